@@ -1,0 +1,9 @@
+#pragma once
+
+// Class registrations of the database-specific classes, one function per database type and side:
+// the database classes (logon settings, dialect helper, catalogue, table creator, logon form) and
+// the conversion classes (writer, date format parser). Called once by `StartUnits`.
+void RegisterMsSqlDBClasses();
+void RegisterMsSqlConvertClasses();
+void RegisterSqliteDBClasses();
+void RegisterSqliteConvertClasses();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// The settings of config.ini in the product's data folder. The file is read once at start and never
+// written; a missing file, key or unreadable number keeps the default.
+//
+//   [VIVudere] DefaultFieldType          destination type for source types without a mapping
+//   [VIVudere] DecimalSeparator          first character; empty keeps the regional separator
+//   [DBRead]   ReadBuffer                rows per fetch; 50 (or missing) falls back to [Unload] ReadBuffer
+//   [DBExport] NotCreateEmptyExportFile  no export file when there are no rows
+class TConfigSettings {
+public:
+    static constexpr int DefaultReadBuffer = 50;
+
+    QString DefaultFieldType;
+    QString DecimalSeparatorText; // the first character of the configured value, or empty
+    int ReadBuffer = DefaultReadBuffer;
+    bool NotCreateEmptyExportFile = false;
+
+    // The decimal separator for number text: the configured one, else the regional one.
+    QChar DecimalSeparator() const;
+    // The rows per fetch that readers use: `ReadBuffer` when it lies in 1..65535, else 50.
+    int EffectiveReadBuffer() const;
+
+    // Reads the settings from an INI file; a missing file gives the defaults.
+    static TConfigSettings Read(const QString& fileName);
+    // The path of config.ini: the data folder named after the product.
+    static QString DefaultFileName();
+
+    // The settings in force, loaded by `Load` at start (defaults before that).
+    static const TConfigSettings& Current();
+    static void Load(const QString& fileName);
+    static void Set(const TConfigSettings& settings);
+};

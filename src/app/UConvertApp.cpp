@@ -1,0 +1,54 @@
+#include "app/UConvertApp.h"
+
+#include "app/UConvertGlobalStore.h"
+#include "app/UExceptions.h"
+#include "automation/ULogonBatchFileCreator.h"
+#include "session/USessionManager.h"
+#include "session/USessionObjectFactory.h"
+
+TConvertApp::TConvertApp() = default;
+
+TConvertApp::~TConvertApp() {
+    if (UConvertGlobalStore::SessionObjectFactory == FSessionObjectFactory.get())
+        UConvertGlobalStore::SessionObjectFactory = nullptr;
+}
+
+TConvertApp& TConvertApp::ConvertInstance() {
+    auto* app = Exists() ? dynamic_cast<TConvertApp*>(&Instance()) : nullptr;
+    if (!app)
+        throw Exception(QStringLiteral("TConvertApp not create."));
+    return *app;
+}
+
+void TConvertApp::Construct() {
+    TApp::Construct();
+    try {
+        FSessionObjectFactory = CreateSessionObjectFactory();
+        InitDatabases();
+        UConvertGlobalStore::SessionObjectFactory = FSessionObjectFactory.get();
+        UConvertGlobalStore::IsoDateTimeText = ReadDateTimeAsIsoText();
+        FBatchFileCreator = std::make_unique<TLogonBatchFileCreator>(GetSourceLogonOption(), GetTargetLogonOption());
+        FSessionManager = std::make_unique<TSessionManager>(FBatchFileCreator.get());
+    } catch (const Exception& e) {
+        ShowErrorReport(e.Message());
+        throw EAbort();
+    } catch (const std::exception& e) {
+        ShowErrorReport(QString::fromUtf8(e.what()));
+        throw EAbort();
+    }
+}
+
+void TConvertApp::Run() {
+    // The entry point releases the application object after `Run` (`FreeInstance`).
+    TDataApp::Run();
+}
+
+void TConvertApp::BeforeDestruction() {
+    if (UConvertGlobalStore::SessionObjectFactory == FSessionObjectFactory.get())
+        UConvertGlobalStore::SessionObjectFactory = nullptr;
+    FSessionObjectFactory.reset();
+    FreeDatabases();
+    FSessionManager.reset();
+    FBatchFileCreator.reset();
+    TDataApp::BeforeDestruction();
+}

@@ -1,0 +1,106 @@
+#include "app/UDBConvertApp.h"
+
+#include "app/UDBConvertGlobalStore.h"
+#include "app/UDBConvertObjectFactory.h"
+#include "app/UDBGlobalStore.h"
+#include "app/UDBObjectFactory.h"
+#include "app/UDBTypeKeys.h"
+#include "app/UExceptions.h"
+#include "automation/UDBConvertCmdLineProcessor.h"
+#include "platform/URegistry.h"
+
+TDBConvertApp::TDBConvertApp() = default;
+
+TDBConvertApp::~TDBConvertApp() { FreeDatabases(); }
+
+TDBConvertApp& TDBConvertApp::DBConvertInstance() {
+    auto* app = Exists() ? dynamic_cast<TDBConvertApp*>(&Instance()) : nullptr;
+    if (!app)
+        throw Exception(QStringLiteral("TDBConvertApp not create."));
+    return *app;
+}
+
+QString TDBConvertApp::SourceDBTypeFromProductName(const QString& productName) {
+    const qsizetype at = productName.indexOf(QStringLiteral("To"));
+    return UDBTypeKeys::ShortNameToKey(at < 0 ? productName : productName.left(at));
+}
+
+QString TDBConvertApp::TargetDBTypeFromProductName(const QString& productName) {
+    const qsizetype at = productName.indexOf(QStringLiteral("To"));
+    return UDBTypeKeys::ShortNameToKey(at < 0 ? QString() : productName.mid(at + 2));
+}
+
+void TDBConvertApp::InitSourceDBType() { SourceDBType = SourceDBTypeFromProductName(AppName); }
+
+void TDBConvertApp::InitTargetDBType() { TargetDBType = TargetDBTypeFromProductName(AppName); }
+
+int TDBConvertApp::RunCommandLine() {
+    TDBConvertCmdLineProcessor processor;
+    processor.SetSourceDB(SourceDB());
+    processor.SetTargetDB(TargetDB());
+    processor.SetSourceConvertFactory(SourceConvertFactory());
+    processor.SetTargetConvertFactory(TargetConvertFactory());
+    processor.SetSessionObjectFactory(SessionObjectFactory());
+    return processor.Execute(Arguments()) ? 0 : 1;
+}
+
+QString TDBConvertApp::GetSystemInfo() const {
+    QString info = TConvertApp::GetSystemInfo();
+    if (SourceDB() && SourceDB()->IsConnected())
+        info += QStringLiteral("\r\nSource DB Version: ") + SourceDB()->ServerVersion();
+    if (TargetDB() && TargetDB()->IsConnected())
+        info += QStringLiteral("\r\nDest DB Version: ") + TargetDB()->ServerVersion();
+    return info;
+}
+
+void TDBConvertApp::InitDatabases() {
+    InitSourceDBType();
+    InitTargetDBType();
+    if (!SourceDBType.isEmpty())
+        FSourceDB = std::make_unique<TDBObjectFactory>(SourceDBType);
+    if (!SharesSourceDatabase() && !TargetDBType.isEmpty())
+        FTargetDB = std::make_unique<TDBObjectFactory>(TargetDBType);
+    FSourceConvertFactory = std::make_unique<TDBConvertObjectFactory>();
+    FTargetConvertFactory = std::make_unique<TDBConvertObjectFactory>();
+    if (SourceDB())
+        FSourceConvertFactory->SetConnection(SourceDB()->Connection());
+    if (TargetDB())
+        FTargetConvertFactory->SetConnection(TargetDB()->Connection());
+    Publish();
+}
+
+void TDBConvertApp::Publish() {
+    UDBGlobalStore::SourceDB = SourceDB();
+    UDBGlobalStore::TargetDB = TargetDB();
+    UDBConvertGlobalStore::SourceConvertFactory = SourceConvertFactory();
+    UDBConvertGlobalStore::TargetConvertFactory = TargetConvertFactory();
+}
+
+void TDBConvertApp::FreeDatabases() {
+    if (UDBGlobalStore::SourceDB == FSourceDB.get())
+        UDBGlobalStore::SourceDB = nullptr;
+    if (UDBGlobalStore::TargetDB == TargetDB())
+        UDBGlobalStore::TargetDB = nullptr;
+    if (UDBConvertGlobalStore::SourceConvertFactory == FSourceConvertFactory.get())
+        UDBConvertGlobalStore::SourceConvertFactory = nullptr;
+    if (UDBConvertGlobalStore::TargetConvertFactory == FTargetConvertFactory.get())
+        UDBConvertGlobalStore::TargetConvertFactory = nullptr;
+    FSourceDB.reset();
+    FTargetDB.reset();
+    FSourceConvertFactory.reset();
+    FTargetConvertFactory.reset();
+}
+
+TDBLogonOption* TDBConvertApp::GetSourceLogonOption() const { return nullptr; }
+
+TDBLogonOption* TDBConvertApp::GetTargetLogonOption() const { return nullptr; }
+
+QString TDBConvertApp::DatabaseInfo(const TDBObjectFactory* db) {
+    if (!db || !db->IsConnected())
+        return {};
+    return QStringLiteral("DB Type: ") + db->DBType() + QStringLiteral("\r\nVersion: ") + db->ServerVersion();
+}
+
+QString TDBConvertApp::SourceDatabaseInfo() const { return DatabaseInfo(SourceDB()); }
+
+QString TDBConvertApp::TargetDatabaseInfo() const { return DatabaseInfo(TargetDB()); }

@@ -1,0 +1,6 @@
+#include "app/UClassInit.h"
+
+#include "app/URttiUtil.h"
+
+void RegisterSqliteDBClasses() {
+}

@@ -1,0 +1,41 @@
+#include "app/UStartup.h"
+
+#include "app/UAppSettings.h"
+#include "app/UClassInit.h"
+#include "app/UConfigSettings.h"
+#include "app/UExceptions.h"
+#include "log/UDebugHelper.h"
+#include "log/ULog.h"
+
+namespace {
+bool gStarted = false;
+}
+
+void StartUnits() {
+    if (gStarted)
+        return;
+    gStarted = true;
+    TDebugHelper::Initialize();
+    try {
+        TConfigSettings::Load(TConfigSettings::DefaultFileName());
+    } catch (const Exception& e) {
+        // Without a data folder every setting keeps its default.
+        TLog::Global().Debug(e.Message());
+    }
+    try {
+        TAppSettings::Load();
+    } catch (const Exception& e) {
+        TLog::Global().Debug(e.Message());
+    }
+    RegisterMsSqlDBClasses();
+    RegisterMsSqlConvertClasses();
+    RegisterSqliteDBClasses();
+    RegisterSqliteConvertClasses();
+}
+
+void StopUnits() {
+    if (!gStarted)
+        return;
+    TDebugHelper::Finalize();
+    gStarted = false;
+}

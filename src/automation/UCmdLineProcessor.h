@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/UObjects.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TFileLogAppender;
+class TLogger;
+class TSessionObjectFactory;
+
+// Runs the program's command line: every argument is a name=value pair; the "cmdline" logger writes
+// to the file named by `logfile`.
+class TCmdLineProcessor : public TObject {
+    BW_CLASS(TCmdLineProcessor)
+public:
+    TCmdLineProcessor();
+    ~TCmdLineProcessor() override;
+
+    void SetSessionObjectFactory(TSessionObjectFactory* factory) { SessionObjectFactory = factory; }
+
+    // Parses `arguments`, attaches the log file, runs `Process` and returns its result. An error that
+    // escapes `Process` is logged at error level and gives false. Without arguments returns false at
+    // once.
+    bool Execute(const QStringList& arguments);
+
+    // The value of the first argument whose name equals `name` without regard to letter case, with
+    // blanks and control characters at both ends removed; empty when there is none.
+    QString ParamValue(const QString& name) const;
+
+    QStringList Params;
+    QString LogFile;
+    TSessionObjectFactory* SessionObjectFactory = nullptr; // not owned
+    TLogger* Log = nullptr;
+    std::unique_ptr<TFileLogAppender> LogAppender;
+
+protected:
+    virtual bool Process() { return false; }
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "log/ULogAppender.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The local time as "yyyy-mm-dd hh:mm:ss:zzz", every colon replaced by the regional time separator.
+QString FormatLogTime(const QDateTime& time);
+
+// Appends one line to `fileName`: "[" + time + "] " + `text` + CR LF, in the system's 8-bit code
+// page. The file is opened and closed for every line, so the log is complete on disk at every
+// moment. Does nothing when `fileName` is empty; raises `EInOutError` when the file cannot be
+// opened or written.
+void AppendLogLine(const QString& fileName, const QString& text);
+
+// Writes every message it accepts as one line of a text file. An empty file name drops every
+// message.
+class TFileLogAppender : public TLogAppender {
+public:
+    explicit TFileLogAppender(QString fileName) : FFileName(std::move(fileName)) {}
+
+    const QString& FileName() const { return FFileName; }
+    void Append(const QString& text) override { AppendLogLine(FFileName, text); }
+
+private:
+    QString FFileName;
+};
