@@ -62,9 +62,10 @@ public:
     QString DetectFormat(const QString& text) const;
     // The table index (0-based) of the format `DetectFormat` returns, or -1.
     int DetectFormatIndex(const QString& text) const;
-    // The same answer as `DetectFormat`, found by trying each row's own pattern in turn. It is the
-    // plain reading of the table and serves as the reference that the combined search is checked
-    // and measured against.
+    // The same answer as `DetectFormat`, found by trying each row's own pattern in turn on the
+    // normalised text as it is. It is the plain reading of the table and serves as the reference
+    // that the combined search is checked and measured against; unlike `DetectFormat` it does not
+    // shorten long runs of white space, so its time can grow with the square of such a run.
     QString DetectFormatByRows(const QString& text) const;
 
     // The text as detection sees it: trimmed of leading and trailing blanks and control
@@ -79,6 +80,8 @@ public:
     // The table index of the format named exactly `name`, or -1.
     static int IndexOfFormat(const QString& name);
     // Matches the compiled pattern of row `index` against `normalizedText` (a text already passed
-    // through `NormalizeText`). An invalid index gives a match that has not matched.
+    // through `NormalizeText`), after shortening runs of more than two white space characters to
+    // two as detection does; the captured groups are texts of that shortened text. An invalid index
+    // gives a match that has not matched.
     static QRegularExpressionMatch MatchRow(int index, const QString& normalizedText);
 };

@@ -155,10 +155,13 @@ QString Rewrite(TRule rule, const QString& format, const QString& t) {
     case TRule::DayMonthYear4: {
         if (length == 10)
             return Chars(t, 7, 4) + Dash + Chars(t, 4, 2) + Dash + Chars(t, 1, 2);
-        // A day or month of one digit would otherwise pass on in day-first order, which the server
-        // reads month first.
+        // A padded value, or a day or month of one digit, would otherwise pass on in day-first
+        // order, which the server reads month first.
+        const QString trimmed = TrimBlanks(t);
+        if (trimmed.size() == 10)
+            return Chars(trimmed, 7, 4) + Dash + Chars(trimmed, 4, 2) + Dash + Chars(trimmed, 1, 2);
         QString d, m, y;
-        if (SplitShortDate(t, dateSeparator, 4, d, m, y))
+        if (SplitShortDate(trimmed, dateSeparator, 4, d, m, y))
             return Join(y, m, d);
         return t;
     }
@@ -171,8 +174,12 @@ QString Rewrite(TRule rule, const QString& format, const QString& t) {
     case TRule::DayMonthYear2: {
         if (length == 8)
             return Chars(t, 4, 2) + Dash + Chars(t, 1, 2) + QStringLiteral("-20") + Chars(t, 7, 2);
+        // As above: padded values and one-digit days or months keep their day-first meaning.
+        const QString trimmed = TrimBlanks(t);
+        if (trimmed.size() == 8)
+            return Chars(trimmed, 4, 2) + Dash + Chars(trimmed, 1, 2) + QStringLiteral("-20") + Chars(trimmed, 7, 2);
         QString d, m, y;
-        if (SplitShortDate(t, dateSeparator, 2, d, m, y))
+        if (SplitShortDate(trimmed, dateSeparator, 2, d, m, y))
             return m + Dash + d + QStringLiteral("-20") + y;
         return t;
     }

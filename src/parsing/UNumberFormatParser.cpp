@@ -115,7 +115,9 @@ TNumberFormat TNumberFormatParser::ClassifyNumber(const QString& text) const {
         if (following == 3) {
             if (QStringView(text).left(comma) == QLatin1String("0") || FRegionalSeparator == Comma)
                 return nfNethedland;
-        } else if (text.indexOf(Comma, comma + 1) < 0) {
+        } else if (text.indexOf(Comma, comma + 1) < 0 && text.indexOf(Point, comma + 1) < 0) {
+            // A point after the comma makes the comma a thousands separator ("1,234.50"), which
+            // the decimal-comma rewrite would turn into 1.23450.
             return nfNethedland;
         }
     }

@@ -1,112 +1,12 @@
 #include "common/BwTestEnvironment.h"
 
+#include "DateFormatSamples.h"
 #include "parsing/UDateFormatDetector.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
-
-// One row of the format table: its number, its name and a sample text that detects as it.
-struct TFormatSample {
-    int Number;
-    const char* Name;
-    const char* Sample;
-};
-
-// Every row of the table is reachable: for each one a text exists that no earlier row claims. The
-// samples of rows that share a shape with an earlier row show what it takes to get past that row
-// (a day above 12, a first field above 31, a blank instead of an AM word).
-const TFormatSample FormatSamples[] = {
-    {1, "dd/mon/yyyy:hh24:mi:ss TZR", "15/Jan/2020:10:30:00 +0100"},
-    {2, "mon dd yyyy hh:miAM", "Jan 15 2020 10:30AM"},
-    {3, "mm/dd/yyyy", "01/15/2020"},
-    {4, "yyyy.mm.dd", "2020.01.15"},
-    {5, "dd/mm/yyyy", "15/01/2020"},      // a day above 12: "mm/dd/yyyy" comes first
-    {6, "dd.mm.yyyy", "15.01.2020"},
-    {7, "dd-mm-yyyy", "15-01-2020"},
-    {8, "dd mon yyyy", "15 Jan 2020"},
-    {9, "mon dd, yyyy", "Jan 15, 2020"},
-    {10, "hh24:mi:ss", "10:30:00"},
-    {11, "mon dd yyyy hh:mi:ss:fffAM", "Jan 15 2020 10:30:00:123AM"},
-    {12, "mm-dd-yyyy", "01-15-2020"},     // a day above 12: "dd-mm-yyyy" comes first
-    {13, "yyyy/mm/dd", "2020/01/15"},
-    {14, "yyyymmdd", "20200115"},
-    {15, "yyyymmddhh24miss", "20200115103000"},
-    {16, "dd mon yyyy hh24:mi:ss:fff", "15 Jan 2020 10:30:00:123"},
-    {17, "hh24:mi:ss:fff", "10:30:00:123"},
-    {18, "hh24:mi:ss AM", "10:30:00 PM"},
-    {19, "yyyy-mm-dd hh24:mi:ss", "2020-01-15 10:30:00"},
-    {20, "yyyy-mm-dd hh24:mi", "2020-01-15 10:30"},
-    {21, "yyyymmdd hh24:mi:ss", "20200115 10:30:00"},
-    {22, "yyyy-mm-dd hh24:mi:ss.f", "2020-01-15 10:30:00.1"},
-    {23, "yyyy-mm-dd hh24:mi:ss.ff", "2020-01-15 10:30:00.12"},
-    {24, "yyyy-mm-dd hh24:mi:ss.fff", "2020-01-15 10:30:00.123"},
-    {25, "yyyy-mm-ddThh24:mi:ss.fff", "2020-01-15T10:30:00.123"},
-    {26, "yyyy.mm.dd hh24:mi:ss.fff", "2020/01/15 10:30:00.123"}, // "-" would fall to row 24
-    {27, "yyyy mm dd hh24:mi:ss", "2020 01 15 10:30:00"},
-    {28, "mm/dd/yy", "01/15/20"},
-    {29, "yy.mm.dd", "20.01.15"},
-    {30, "dd/mm/yy", "15/01/20"},         // a first field above 12: "mm/dd/yy" comes first
-    {31, "dd.mm.yy", "15.01.45"},         // a last field above 31: "yy.mm.dd" comes first
-    {32, "dd-mm-yy", "15-01-20"},
-    {33, "dd mon yy", "15 Jan 20"},
-    {34, "mon dd, yy", "Jan 15, 20"},
-    {35, "mm-dd-yy", "01-15-20"},         // a middle field above 12: "dd-mm-yy" comes first
-    {36, "yy/mm/dd", "45/01/15"},         // a first field above 31: "dd/mm/yy" comes first
-    {37, "yymmdd", "200115"},
-    {38, "yyyymm", "202001"},             // "yymmdd" takes 2001 as a month and fails
-    {39, "yyyy-mm", "2020-01"},
-    {40, "mm/dd/yy hh:mi:ss AM", "01/15/20 10:30:00 PM"},
-    {41, "yyyy-mm-dd", "2020-01-15"},
-    {42, "dd/mm/yyyy hh24:mi:ss", "15/01/2020 10:30:00"},
-    {43, "mm.dd.yyyy hh24.mi.ss", "01.15.2020 10.30.00"},
-    {44, "yyyy/mm/dd hh24:mi", "2020/01/15 10:30"},
-    {45, "dd/mm/yyyy hh24:mi", "15/01/2020 10:30"},
-    {46, "dd-mon-yy", "15-Jan-20"},
-    {47, "yyyy/mm/dd AM hh:mi:ss", "2020/01/15 PM 03:30:00"},
-    {48, "yyyy-mm-dd AM hh:mi:ss", "2020-01-15 PM 03:30:00"},
-    {49, "yyyy-mm-dd-hh24.mi.ss.ffffff", "2020-01-15-10.30.00.123456"},
-    {50, "yyyy-mm-dd hh24:mi:ss.ffffff", "2020-01-15 10:30:00.123456"},
-    {51, "yyyy-mm-dd hh24:mi:ss.fffffff", "2020-01-15 10:30:00.1234567"},
-    {52, "yyyy-mm-dd hh24:mi:ss.fffffffff", "2020-01-15 10:30:00.123456789"},
-    {53, "yyyy-mm-dd hh24:mi:ss.fffffff TZR", "2020-01-15 10:30:00.1234567 +01:00"},
-    {54, "yyyy-mm-dd hh24:mi:ss.ffffffTZR", "2020-01-15 10:30:00.123456+01:00"},
-    {55, "dy, dd mon yyyy", "Wed, 15 Jan 2020"},
-    {56, "dy, dd mon yyyy hh24:mi:ss TZR", "Wed, 15 Jan 2020 10:30:00 +0100"},
-    {57, "dy mon dd yyyy hh24:mi:ss GMTTZR", "Wed Jan 15 2020 10:30:00 GMT+0100"},
-    {58, "dy mon dd hh24:mi:ss TZR yyyy", "Wed Jan 15 10:30:00 +0100 2020"},
-    {59, "ISODate", "ISODate(\"2020-01-15T10:30:00Z\")"},
-    {60, "yyyy-mm-dd hh24:mi:ssTZR", "2020-01-15 10:30:00+01:00"},
-    {61, "yyyy-mm-dd hh24:mi:ssZ", "2020-01-15 10:30:00Z"},
-    {62, "yyyy-mm-ddThh24:mi:ssZ", "2020-01-15T10:30:00Z"},
-    {63, "yyyy-mm-ddThh24:mi:ss.fffZ", "2020-01-15T10:30:00.123Z"},
-    {64, "yyyy-mm-ddThh24:mi:ss.ffffffZ", "2020-01-15T10:30:00.123456Z"},
-    {65, "yyyy-mm-ddThh24:mi:ss.ffffff", "2020-01-15T10:30:00.123456"},
-    {66, "yyyy-mm-ddThh24:mi:ss", "2020-01-15T10:30:00"},
-    {67, "yyyy-mm-ddThh24:mi:ssTZR", "2020-01-15T10:30:00+01:00"},
-    {68, "yyyy-mm-ddThh24:mi:ss.fffTZR", "2020-01-15T10:30:00.123+01:00"},
-    {69, "dd.mm.yyyy.", "15.01.2020."},
-    {70, "dd.mm.yyyy. hh24:mi:ss", "15.01.2020. 10:30:00"},
-    {71, "dd.mm.yyyy hh24:mi:ss", "15.01.2020 10:30:00"},
-    {72, "yyyy/mm/dd hh24:mi:ss", "2020/01/15 10:30:00"},
-    {73, "mm/dd/yy hh24:mi:ss", "01/15/20 10:30:00"}, // no blank after the seconds, unlike row 40
-    {74, "dd-mm-yy hh24:mi", "15-01-20 10:30"},
-    {75, "mm/dd/yyyy hh:mi:ss AM", "01/15/2020 10:30:00 PM"},
-    {76, "dd/mm/yyyy hh:mi:ss AM", "15/01/2020 10:30:00 PM"},
-    {77, "mm/dd/yy hh:mi AM", "01/15/20 10:30 PM"},
-    {78, "dd/mm/yyyy hh24.mi", "15/01/2020 10.30"},
-    {79, "yyyy_mm_dd_hh24:mi:ss", "2020_01_15_10:30:00"},
-    {80, "yyyy_mm_dd hh24:mi:ss", "2020_01_15 10:30:00"},
-    {81, "yyyy_mm_dd hh24_mi_ss", "2020_01_15 10_30_00"},
-    {82, "yyyy:mm:dd", "2020:01:15"},
-    {83, "yyyy:mm:dd hh24:mi:ss", "2020:01:15 10:30:00"},
-    {84, "yyyy:mm:dd hh24:mi:ssTZR", "2020:01:15 10:30:00+01:00"},
-    {85, "yyyy-mm-dd hh24:mi:ss UTC", "2020-01-15 10:30:00 UTC"},
-    {86, "Excel Time", "0.25"},
-    {87, "Excel Date", "43845"},
-    {88, "Excel DateTime", "43845.5"},
-};
 
 class FormatRowTest : public ::testing::TestWithParam<TFormatSample> {};
 
