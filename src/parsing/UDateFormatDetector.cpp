@@ -117,8 +117,24 @@ const char* const FormatNameList[TDateFormatDetector::FormatCount] = {
 };
 
 // One token of a format name.
-enum class TTokenKind { Year4, Year2, Month, MonthWord, Day, Weekday, Hour, Minute, Second, Fraction, AmPm,
-                        Zone, Gmt, Utc, Blank, Literal };
+enum class TTokenKind {
+    Year4,
+    Year2,
+    Month,
+    MonthWord,
+    Day,
+    Weekday,
+    Hour,
+    Minute,
+    Second,
+    Fraction,
+    AmPm,
+    Zone,
+    Gmt,
+    Utc,
+    Blank,
+    Literal
+};
 
 struct TToken {
     TTokenKind Kind;
@@ -147,10 +163,10 @@ std::vector<TToken> Tokenize(const QString& name) {
         const char* Text;
         TTokenKind Kind;
     } words[] = {
-        {"yyyy", TTokenKind::Year4}, {"yy", TTokenKind::Year2},     {"mon", TTokenKind::MonthWord},
-        {"mm", TTokenKind::Month},   {"mi", TTokenKind::Minute},    {"dd", TTokenKind::Day},
-        {"dy", TTokenKind::Weekday}, {"hh24", TTokenKind::Hour},    {"hh", TTokenKind::Hour},
-        {"ss", TTokenKind::Second},  {"AM", TTokenKind::AmPm},      {"TZR", TTokenKind::Zone},
+        {"yyyy", TTokenKind::Year4}, {"yy", TTokenKind::Year2},  {"mon", TTokenKind::MonthWord},
+        {"mm", TTokenKind::Month},   {"mi", TTokenKind::Minute}, {"dd", TTokenKind::Day},
+        {"dy", TTokenKind::Weekday}, {"hh24", TTokenKind::Hour}, {"hh", TTokenKind::Hour},
+        {"ss", TTokenKind::Second},  {"AM", TTokenKind::AmPm},   {"TZR", TTokenKind::Zone},
         {"GMT", TTokenKind::Gmt},    {"UTC", TTokenKind::Utc},
     };
     std::vector<TToken> tokens;
@@ -312,7 +328,7 @@ struct TFormatTable {
             Rows.push_back(BuildRow(QString::fromLatin1(name)));
         ApplyExceptions(Rows);
         QString combined = QStringLiteral("^(?:");
-        int groups = 0;
+        int markers = 0;
         for (size_t i = 0; i < Rows.size(); ++i) {
             const TDateFormatRow& row = Rows[i];
             Names << row.Name;
@@ -321,12 +337,15 @@ struct TFormatTable {
             pattern.optimize();
             Q_ASSERT(pattern.isValid());
             Q_ASSERT(pattern.captureCount() == static_cast<int>(row.Parts.size()));
-            groups += pattern.captureCount();
             RowPatterns.push_back(pattern);
             if (i > 0)
                 combined += QLatin1Char('|');
-            combined += QStringLiteral("(?:") + row.Pattern.mid(1) + QStringLiteral(")()");
-            MarkerGroups.push_back(++groups);
+            // Inside the alternation the rows' groups capture nothing (the patterns hold no literal
+            // parentheses), which leaves the markers as the only groups to record per match.
+            QString body = row.Pattern.mid(1);
+            body.replace(QLatin1Char('('), QStringLiteral("(?:"));
+            combined += QStringLiteral("(?:") + body + QStringLiteral(")()");
+            MarkerGroups.push_back(++markers);
         }
         combined += QLatin1Char(')');
         Combined.setPattern(combined);
@@ -378,7 +397,9 @@ QString ShortenSpaceRuns(const QString& text) {
 
 } // namespace
 
-TDateFormatDetector::TDateFormatDetector() { Table(); }
+TDateFormatDetector::TDateFormatDetector() {
+    Table();
+}
 
 QString TDateFormatDetector::NormalizeText(const QString& text) {
     QString result = UTextUtil::TrimBlanks(text).toUpper();
@@ -413,11 +434,17 @@ QString TDateFormatDetector::DetectFormatByRows(const QString& text) const {
     return UDateFormatNames::CannotDetect;
 }
 
-const std::vector<TDateFormatRow>& TDateFormatDetector::Rows() { return Table().Rows; }
+const std::vector<TDateFormatRow>& TDateFormatDetector::Rows() {
+    return Table().Rows;
+}
 
-const QStringList& TDateFormatDetector::FormatNames() { return Table().Names; }
+const QStringList& TDateFormatDetector::FormatNames() {
+    return Table().Names;
+}
 
-int TDateFormatDetector::IndexOfFormat(const QString& name) { return Table().IndexByName.value(name, -1); }
+int TDateFormatDetector::IndexOfFormat(const QString& name) {
+    return Table().IndexByName.value(name, -1);
+}
 
 QRegularExpressionMatch TDateFormatDetector::MatchRow(int index, const QString& normalizedText) {
     const TFormatTable& table = Table();

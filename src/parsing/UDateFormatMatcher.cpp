@@ -2,18 +2,25 @@
 
 #include "parsing/UDateFormatParser.h"
 
-TDateFormatParser* TDateFormatMatcher::GetParser() const { return nullptr; }
+TDateFormatParser* TDateFormatMatcher::GetParser() const {
+    return nullptr;
+}
 
 QString TDateFormatMatcher::DetectColumn(int columnIndex, const QList<QStringList>& rows) const {
     TDateFormatParser* parser = GetParser();
     return parser ? parser->DetectColumnFormat(rows, columnIndex) : QString();
 }
 
-bool TDateFormatMatcher::IsEnabled() const { return false; }
+bool TDateFormatMatcher::IsEnabled() const {
+    return false;
+}
 
-bool TDateFormatMatcher::IsDateField(const QString&) const { return false; }
+bool TDateFormatMatcher::IsDateField(const QString&) const {
+    return false;
+}
 
-QString TDateFormatMatcher::Match(const QString& fieldName, int columnIndex, const QList<QStringList>& rows) const {
+QString TDateFormatMatcher::Match(const QString& fieldName, int columnIndex,
+                                  const QList<QStringList>& rows) const {
     if (!IsEnabled() || !IsDateField(fieldName) || !GetParser())
         return QString();
     return DetectColumn(columnIndex, rows);
@@ -24,7 +31,9 @@ QStringList TDateFormatMatcher::FormatList() const {
     return parser ? parser->FormatList() : QStringList();
 }
 
-TDateFormatParser* TTableDateFormatMatcher::GetParser() const { return FSource ? FSource->DateFormatParser() : nullptr; }
+TDateFormatParser* TTableDateFormatMatcher::GetParser() const {
+    return FSource ? FSource->DateFormatParser() : nullptr;
+}
 
 bool TTableDateFormatMatcher::IsDateField(const QString& fieldName) const {
     if (!FSource)

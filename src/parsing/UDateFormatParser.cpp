@@ -16,8 +16,8 @@ const QString ExcelTime = QStringLiteral("Excel Time");
 // Day 0 of the serial numbers (OLE Automation dates) and the range of days that stays within the
 // years 1 to 9999.
 const QDate SerialEpoch(1899, 12, 30);
-constexpr double FirstSerialDay = -693593.0;  // 0001-01-01
-constexpr double EndSerialDay = 2958466.0;    // 10000-01-01, excluded
+constexpr double FirstSerialDay = -693593.0; // 0001-01-01
+constexpr double EndSerialDay = 2958466.0;   // 10000-01-01, excluded
 constexpr qint64 MillisecondsPerDay = 86400000;
 
 // Reads `text` as a floating-point number written with `decimalSeparator` or with a point (the
@@ -40,7 +40,9 @@ bool ReadSerialNumber(const QString& text, QChar decimalSeparator, double& numbe
 }
 } // namespace
 
-TDateFormatParser::TDateFormatParser() : TDateFormatParser(TNoInitialize{}) { Initialize(); }
+TDateFormatParser::TDateFormatParser() : TDateFormatParser(TNoInitialize{}) {
+    Initialize();
+}
 
 TDateFormatParser::TDateFormatParser(TNoInitialize)
     : FDecimalSeparator(TRegionalSettings::Current().DecimalSeparator) {}
@@ -63,9 +65,13 @@ void TDateFormatParser::RewriteForTarget() {}
 
 void TDateFormatParser::NormalizeText() {}
 
-QString TDateFormatParser::DisplayFormatName(const QString& formatName) const { return formatName; }
+QString TDateFormatParser::DisplayFormatName(const QString& formatName) const {
+    return formatName;
+}
 
-QString TDateFormatParser::ConversionFunctionText(const QString& format, TFieldType) const { return format; }
+QString TDateFormatParser::ConversionFunctionText(const QString& format, TFieldType) const {
+    return format;
+}
 
 void TDateFormatParser::AddRewriteFormat(const QString& formatName) {
     if (FRewriteKeys.contains(formatName.toLower()))
@@ -88,7 +94,9 @@ QString TDateFormatParser::FormatNameOfDisplay(const QString& text) const {
     return found == FDisplayToName.constEnd() ? text : found.value();
 }
 
-QString TDateFormatParser::DefaultFormat() const { return DisplayFormatName(UDateFormatNames::DefaultFormat); }
+QString TDateFormatParser::DefaultFormat() const {
+    return DisplayFormatName(UDateFormatNames::DefaultFormat);
+}
 
 QString TDateFormatParser::DetectValueFormat(const QString& text) {
     ClearCaches();
@@ -163,8 +171,9 @@ void TDateFormatParser::ConvertSerialNumber() {
         throw EConvertError(QStringLiteral("'%1' is not a valid date serial number").arg(FText));
 
     const qint64 seconds = milliseconds / 1000;
-    const QString time = QString::asprintf("%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                                           static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    const QString time =
+        QString::asprintf("%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                          static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
     const QString day = QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
     if (number < 1)
         FText = time;

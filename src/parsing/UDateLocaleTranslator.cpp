@@ -6,10 +6,10 @@
 namespace {
 // The month names used where the regional settings hold none.
 const QStringList& DefaultShortMonths() {
-    static const QStringList names = {
-        QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
-        QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
-        QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    static const QStringList names = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+                                      QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+                                      QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                                      QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
     return names;
 }
 } // namespace
@@ -22,15 +22,16 @@ TDateLocaleTranslator::TDateLocaleTranslator(const TRegionalSettings& settings)
 }
 
 const QStringList& TDateLocaleTranslator::EnglishMonths() {
-    static const QStringList names = {
-        QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("apr"),
-        QStringLiteral("may"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("aug"),
-        QStringLiteral("sep"), QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+    static const QStringList names = {QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
+                                      QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
+                                      QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
+                                      QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
     return names;
 }
 
 bool TDateLocaleTranslator::ContainsLocalAmPm(const QString& text) const {
-    return (!FLocalAm.isEmpty() && text.contains(FLocalAm)) || (!FLocalPm.isEmpty() && text.contains(FLocalPm));
+    return (!FLocalAm.isEmpty() && text.contains(FLocalAm)) ||
+           (!FLocalPm.isEmpty() && text.contains(FLocalPm));
 }
 
 QString TDateLocaleTranslator::TranslateAmPm(const QString& text) const {

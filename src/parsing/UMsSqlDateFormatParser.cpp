@@ -106,7 +106,9 @@ const QRegularExpression& ZonePattern() {
     return pattern;
 }
 
-QString Join(const QString& a, const QString& b, const QString& c) { return a + Dash + b + Dash + c; }
+QString Join(const QString& a, const QString& b, const QString& c) {
+    return a + Dash + b + Dash + c;
+}
 
 // Splits a date written with one-digit days or months ("5/1/2020") into day, month and year. Only
 // texts of exactly three parts, day and month of one or two characters and a year of `yearLength`
@@ -177,7 +179,8 @@ QString Rewrite(TRule rule, const QString& format, const QString& t) {
         // As above: padded values and one-digit days or months keep their day-first meaning.
         const QString trimmed = TrimBlanks(t);
         if (trimmed.size() == 8)
-            return Chars(trimmed, 4, 2) + Dash + Chars(trimmed, 1, 2) + QStringLiteral("-20") + Chars(trimmed, 7, 2);
+            return Chars(trimmed, 4, 2) + Dash + Chars(trimmed, 1, 2) + QStringLiteral("-20") +
+                   Chars(trimmed, 7, 2);
         QString d, m, y;
         if (SplitShortDate(trimmed, dateSeparator, 2, d, m, y))
             return m + Dash + d + QStringLiteral("-20") + y;
@@ -231,7 +234,8 @@ QString Rewrite(TRule rule, const QString& format, const QString& t) {
         return ReplaceEvery(Before(t, Space), QStringLiteral(":"), Dash) + Space + After(t, Space);
     case TRule::DashedDotTime:
         if (length > 20)
-            return Chars(t, 1, 10) + Space + ReplaceEvery(Chars(t, 12, 8), QStringLiteral("."), QStringLiteral(":")) +
+            return Chars(t, 1, 10) + Space +
+                   ReplaceEvery(Chars(t, 12, 8), QStringLiteral("."), QStringLiteral(":")) +
                    Chars(t, 20, length - 19);
         return t;
     case TRule::SlashAmPmFirst: {
@@ -360,7 +364,8 @@ void TMsSqlDateFormatParser::NormalizeText() {
     if (hasMonthWord)
         FText = Translator().MonthsToNumbers(FText);
     // 3. Local AM/PM words.
-    if (FAmPmCache.contains(format) || (format.contains(QLatin1String("AM")) && Translator().ContainsLocalAmPm(FText))) {
+    if (FAmPmCache.contains(format) ||
+        (format.contains(QLatin1String("AM")) && Translator().ContainsLocalAmPm(FText))) {
         FAmPmCache.insert(format);
         FText = Translator().TranslateAmPm(FText);
     }

@@ -101,7 +101,8 @@ QString NumberFormatName(TNumberFormat format) {
 }
 
 TNumberFormatParser::TNumberFormatParser()
-    : TNumberFormatParser(TRegionalSettings::Current().DecimalSeparator, TConfigSettings::Current().DecimalSeparator()) {}
+    : TNumberFormatParser(TRegionalSettings::Current().DecimalSeparator,
+                          TConfigSettings::Current().DecimalSeparator()) {}
 
 TNumberFormatParser::TNumberFormatParser(QChar regionalSeparator, QChar configuredSeparator)
     : FRegionalSeparator(regionalSeparator), FConfiguredSeparator(configuredSeparator) {}
@@ -167,7 +168,8 @@ QString TNumberFormatParser::NormalText(const QString& text, bool fieldValue) co
     return result;
 }
 
-QString TNumberFormatParser::ConvertNumber(const QString& text, TNumberFormat format, const QString& target) const {
+QString TNumberFormatParser::ConvertNumber(const QString& text, TNumberFormat format,
+                                           const QString& target) const {
     const bool fieldValue = target == TargetDB;
     QString result;
     switch (format) {

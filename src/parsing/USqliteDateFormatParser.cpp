@@ -5,9 +5,13 @@
 namespace {
 const QString IsoDateFormat = QStringLiteral("ISODate");
 
-bool IsSerialFormat(const QString& name) { return name.startsWith(QLatin1String("Excel ")); }
+bool IsSerialFormat(const QString& name) {
+    return name.startsWith(QLatin1String("Excel "));
+}
 
-QString TwoDigits(const QString& number) { return number.size() < 2 ? number.rightJustified(2, QLatin1Char('0')) : number; }
+QString TwoDigits(const QString& number) {
+    return number.size() < 2 ? number.rightJustified(2, QLatin1Char('0')) : number;
+}
 
 // The month number (1-12) of an English month word, recognised by its first three letters, or 0.
 int MonthOfWord(const QString& word) {
@@ -32,7 +36,9 @@ QString IsoDateContent(const QString& text) {
 }
 } // namespace
 
-TSqliteDateFormatParser::TSqliteDateFormatParser() : TDateFormatParser(TNoInitialize{}) { Initialize(); }
+TSqliteDateFormatParser::TSqliteDateFormatParser() : TDateFormatParser(TNoInitialize{}) {
+    Initialize();
+}
 
 void TSqliteDateFormatParser::RegisterRewriteFormats() {
     for (const QString& name : TDateFormatDetector::FormatNames()) {
@@ -63,7 +69,8 @@ void TSqliteDateFormatParser::RewriteForTarget() {
     if (Translator().ContainsLocalAmPm(text))
         text = Translator().TranslateAmPm(text);
 
-    const QRegularExpressionMatch match = TDateFormatDetector::MatchRow(index, TDateFormatDetector::NormalizeText(text));
+    const QRegularExpressionMatch match =
+        TDateFormatDetector::MatchRow(index, TDateFormatDetector::NormalizeText(text));
     if (!match.hasMatch())
         return;
 
@@ -132,8 +139,8 @@ void TSqliteDateFormatParser::RewriteForTarget() {
             hours += 12;
         else if (amPm.startsWith(QLatin1Char('A')) && hours == 12)
             hours = 0;
-        QString time = TwoDigits(QString::number(hours)) + QLatin1Char(':') + TwoDigits(minute) + QLatin1Char(':') +
-                       TwoDigits(second.isEmpty() ? QStringLiteral("0") : second);
+        QString time = TwoDigits(QString::number(hours)) + QLatin1Char(':') + TwoDigits(minute) +
+                       QLatin1Char(':') + TwoDigits(second.isEmpty() ? QStringLiteral("0") : second);
         if (!fraction.isEmpty())
             time += QLatin1Char('.') + fraction;
         result = result.isEmpty() ? time : result + QLatin1Char(' ') + time;

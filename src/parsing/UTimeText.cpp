@@ -29,7 +29,8 @@ QString TimeStampText(const TSqlTimeStamp& stamp) {
 
 QString TimeStampOffsetText(const TSqlTimeStampOffset& stamp) {
     const bool negative = stamp.TimeZoneHour < 0 || stamp.TimeZoneMinute < 0;
-    return TimeStampText(stamp) + QString::asprintf(" %c%02d:%02d", negative ? '-' : '+', std::abs(stamp.TimeZoneHour),
+    return TimeStampText(stamp) + QString::asprintf(" %c%02d:%02d", negative ? '-' : '+',
+                                                    std::abs(stamp.TimeZoneHour),
                                                     std::abs(stamp.TimeZoneMinute));
 }
 
@@ -54,8 +55,12 @@ QString FieldValueText(TFieldType dataType, const QVariant& value) {
             return TimeStampText(value.value<TSqlTimeStamp>());
         if (value.metaType() == QMetaType::fromType<QDateTime>() && value.toDateTime().isValid()) {
             const QDateTime dt = value.toDateTime();
-            TSqlTimeStamp stamp{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
-                                dt.time().minute(), dt.time().second(),
+            TSqlTimeStamp stamp{dt.date().year(),
+                                dt.date().month(),
+                                dt.date().day(),
+                                dt.time().hour(),
+                                dt.time().minute(),
+                                dt.time().second(),
                                 static_cast<quint32>(dt.time().msec()) * 1000000u};
             return TimeStampText(stamp);
         }
@@ -93,8 +98,9 @@ QString FormatElapsed(qint64 milliseconds, bool withMilliseconds) {
 qint64 EstimateRemaining(qint64 elapsedMilliseconds, qint64 done, qint64 all) {
     if (done == 0 || all == 0)
         return 0;
-    const double remaining = static_cast<double>(elapsedMilliseconds) / (static_cast<double>(done) / static_cast<double>(all)) -
-                             static_cast<double>(elapsedMilliseconds);
+    const double remaining =
+        static_cast<double>(elapsedMilliseconds) / (static_cast<double>(done) / static_cast<double>(all)) -
+        static_cast<double>(elapsedMilliseconds);
     if (!std::isfinite(remaining) || std::fabs(remaining) > 9.0e18)
         return 0;
     return std::llround(remaining);
@@ -109,9 +115,12 @@ QString ExpandFileNamePlaceholders(const QString& fileName, const QDateTime& now
         const char* Placeholder;
         QString Value;
     } parts[] = {
-        {"#yyyy#", QString::asprintf("%04d", date.year())}, {"#mm#", QString::asprintf("%02d", date.month())},
-        {"#dd#", QString::asprintf("%02d", date.day())},    {"#hh#", QString::asprintf("%02d", time.hour())},
-        {"#mi#", QString::asprintf("%02d", time.minute())}, {"#ss#", QString::asprintf("%02d", time.second())},
+        {"#yyyy#", QString::asprintf("%04d", date.year())},
+        {"#mm#", QString::asprintf("%02d", date.month())},
+        {"#dd#", QString::asprintf("%02d", date.day())},
+        {"#hh#", QString::asprintf("%02d", time.hour())},
+        {"#mi#", QString::asprintf("%02d", time.minute())},
+        {"#ss#", QString::asprintf("%02d", time.second())},
     };
     QString result = fileName;
     for (const auto& part : parts)

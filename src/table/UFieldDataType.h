@@ -64,15 +64,17 @@ enum TFieldType : int {
 // enumeration.
 inline QString FieldTypeName(TFieldType type) {
     static const char* const names[] = {
-        "ftUnknown",     "ftString",     "ftSmallint",    "ftInteger",      "ftWord",        "ftBoolean",
-        "ftFloat",       "ftCurrency",   "ftBCD",         "ftDate",         "ftTime",        "ftDateTime",
-        "ftBytes",       "ftVarBytes",   "ftAutoInc",     "ftBlob",         "ftMemo",        "ftGraphic",
-        "ftFmtMemo",     "ftParadoxOle", "ftDBaseOle",    "ftTypedBinary",  "ftCursor",      "ftFixedChar",
-        "ftWideString",  "ftLargeint",   "ftADT",         "ftArray",        "ftReference",   "ftDataSet",
-        "ftOraBlob",     "ftOraClob",    "ftVariant",     "ftInterface",    "ftIDispatch",   "ftGuid",
-        "ftTimeStamp",   "ftFMTBcd",     "ftFixedWideChar", "ftWideMemo",   "ftOraTimeStamp", "ftOraInterval",
-        "ftLongWord",    "ftShortint",   "ftByte",        "ftExtended",     "ftConnection",  "ftParams",
-        "ftStream",      "ftTimeStampOffset", "ftObject", "ftSingle",
+        "ftUnknown",      "ftString",      "ftSmallint", "ftInteger",       "ftWord",
+        "ftBoolean",      "ftFloat",       "ftCurrency", "ftBCD",           "ftDate",
+        "ftTime",         "ftDateTime",    "ftBytes",    "ftVarBytes",      "ftAutoInc",
+        "ftBlob",         "ftMemo",        "ftGraphic",  "ftFmtMemo",       "ftParadoxOle",
+        "ftDBaseOle",     "ftTypedBinary", "ftCursor",   "ftFixedChar",     "ftWideString",
+        "ftLargeint",     "ftADT",         "ftArray",    "ftReference",     "ftDataSet",
+        "ftOraBlob",      "ftOraClob",     "ftVariant",  "ftInterface",     "ftIDispatch",
+        "ftGuid",         "ftTimeStamp",   "ftFMTBcd",   "ftFixedWideChar", "ftWideMemo",
+        "ftOraTimeStamp", "ftOraInterval", "ftLongWord", "ftShortint",      "ftByte",
+        "ftExtended",     "ftConnection",  "ftParams",   "ftStream",        "ftTimeStampOffset",
+        "ftObject",       "ftSingle",
     };
     const int index = static_cast<int>(type);
     if (index < 0 || index >= static_cast<int>(sizeof(names) / sizeof(names[0])))
@@ -88,8 +90,9 @@ inline bool IsDateTimeFieldType(TFieldType type) {
 
 // The number group. ftFMTBcd, ftLongWord, ftByte, ftExtended and ftSingle are deliberately not in it.
 inline bool IsNumberFieldType(TFieldType type) {
-    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat || type == ftCurrency ||
-           type == ftBCD || type == ftAutoInc || type == ftLargeint || type == ftShortint;
+    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
+           type == ftCurrency || type == ftBCD || type == ftAutoInc || type == ftLargeint ||
+           type == ftShortint;
 }
 
 // The binary large-object group.
@@ -103,4 +106,6 @@ inline bool IsTextLobFieldType(TFieldType type) {
 }
 
 // The large-object group: binary and character large objects.
-inline bool IsLargeObjectFieldType(TFieldType type) { return IsBinaryLobFieldType(type) || IsTextLobFieldType(type); }
+inline bool IsLargeObjectFieldType(TFieldType type) {
+    return IsBinaryLobFieldType(type) || IsTextLobFieldType(type);
+}

@@ -18,14 +18,14 @@ inline const TFormatSample FormatSamples[] = {
     {2, "mon dd yyyy hh:miAM", "Jan 15 2020 10:30AM", "2020-01-15 10:30:00"},
     {3, "mm/dd/yyyy", "01/15/2020", "2020-01-15"},
     {4, "yyyy.mm.dd", "2020.01.15", "2020-01-15"},
-    {5, "dd/mm/yyyy", "15/01/2020", "2020-01-15"},      // a day above 12: "mm/dd/yyyy" comes first
+    {5, "dd/mm/yyyy", "15/01/2020", "2020-01-15"}, // a day above 12: "mm/dd/yyyy" comes first
     {6, "dd.mm.yyyy", "15.01.2020", "2020-01-15"},
     {7, "dd-mm-yyyy", "15-01-2020", "2020-01-15"},
     {8, "dd mon yyyy", "15 Jan 2020", "2020-01-15"},
     {9, "mon dd, yyyy", "Jan 15, 2020", "2020-01-15"},
     {10, "hh24:mi:ss", "10:30:00", "10:30:00"},
     {11, "mon dd yyyy hh:mi:ss:fffAM", "Jan 15 2020 10:30:00:123AM", "2020-01-15 10:30:00.123"},
-    {12, "mm-dd-yyyy", "01-15-2020", "2020-01-15"},     // a day above 12: "dd-mm-yyyy" comes first
+    {12, "mm-dd-yyyy", "01-15-2020", "2020-01-15"}, // a day above 12: "dd-mm-yyyy" comes first
     {13, "yyyy/mm/dd", "2020/01/15", "2020-01-15"},
     {14, "yyyymmdd", "20200115", "2020-01-15"},
     {15, "yyyymmddhh24miss", "20200115103000", "2020-01-15 10:30:00"},
@@ -39,19 +39,20 @@ inline const TFormatSample FormatSamples[] = {
     {23, "yyyy-mm-dd hh24:mi:ss.ff", "2020-01-15 10:30:00.12", "2020-01-15 10:30:00.12"},
     {24, "yyyy-mm-dd hh24:mi:ss.fff", "2020-01-15 10:30:00.123", "2020-01-15 10:30:00.123"},
     {25, "yyyy-mm-ddThh24:mi:ss.fff", "2020-01-15T10:30:00.123", "2020-01-15 10:30:00.123"},
-    {26, "yyyy.mm.dd hh24:mi:ss.fff", "2020/01/15 10:30:00.123", "2020-01-15 10:30:00.123"}, // "-" would fall to row 24
+    {26, "yyyy.mm.dd hh24:mi:ss.fff", "2020/01/15 10:30:00.123",
+     "2020-01-15 10:30:00.123"}, // "-" would fall to row 24
     {27, "yyyy mm dd hh24:mi:ss", "2020 01 15 10:30:00", "2020-01-15 10:30:00"},
     {28, "mm/dd/yy", "01/15/20", "2020-01-15"},
     {29, "yy.mm.dd", "20.01.15", "2020-01-15"},
-    {30, "dd/mm/yy", "15/01/20", "2020-01-15"},         // a first field above 12: "mm/dd/yy" comes first
-    {31, "dd.mm.yy", "15.01.45", "2045-01-15"},         // a last field above 31: "yy.mm.dd" comes first
+    {30, "dd/mm/yy", "15/01/20", "2020-01-15"}, // a first field above 12: "mm/dd/yy" comes first
+    {31, "dd.mm.yy", "15.01.45", "2045-01-15"}, // a last field above 31: "yy.mm.dd" comes first
     {32, "dd-mm-yy", "15-01-20", "2020-01-15"},
     {33, "dd mon yy", "15 Jan 20", "2020-01-15"},
     {34, "mon dd, yy", "Jan 15, 20", "2020-01-15"},
-    {35, "mm-dd-yy", "01-15-20", "2020-01-15"},         // a middle field above 12: "dd-mm-yy" comes first
-    {36, "yy/mm/dd", "45/01/15", "2045-01-15"},         // a first field above 31: "dd/mm/yy" comes first
+    {35, "mm-dd-yy", "01-15-20", "2020-01-15"}, // a middle field above 12: "dd-mm-yy" comes first
+    {36, "yy/mm/dd", "45/01/15", "2045-01-15"}, // a first field above 31: "dd/mm/yy" comes first
     {37, "yymmdd", "200115", "2020-01-15"},
-    {38, "yyyymm", "202001", "2020-01-01"},             // "yymmdd" takes 2001 as a month and fails
+    {38, "yyyymm", "202001", "2020-01-01"}, // "yymmdd" takes 2001 as a month and fails
     {39, "yyyy-mm", "2020-01", "2020-01-01"},
     {40, "mm/dd/yy hh:mi:ss AM", "01/15/20 10:30:00 PM", "2020-01-15 22:30:00"},
     {41, "yyyy-mm-dd", "2020-01-15", "2020-01-15"},
@@ -66,7 +67,8 @@ inline const TFormatSample FormatSamples[] = {
     {50, "yyyy-mm-dd hh24:mi:ss.ffffff", "2020-01-15 10:30:00.123456", "2020-01-15 10:30:00.123456"},
     {51, "yyyy-mm-dd hh24:mi:ss.fffffff", "2020-01-15 10:30:00.1234567", "2020-01-15 10:30:00.1234567"},
     {52, "yyyy-mm-dd hh24:mi:ss.fffffffff", "2020-01-15 10:30:00.123456789", "2020-01-15 10:30:00.123456789"},
-    {53, "yyyy-mm-dd hh24:mi:ss.fffffff TZR", "2020-01-15 10:30:00.1234567 +01:00", "2020-01-15 10:30:00.1234567"},
+    {53, "yyyy-mm-dd hh24:mi:ss.fffffff TZR", "2020-01-15 10:30:00.1234567 +01:00",
+     "2020-01-15 10:30:00.1234567"},
     {54, "yyyy-mm-dd hh24:mi:ss.ffffffTZR", "2020-01-15 10:30:00.123456+01:00", "2020-01-15 10:30:00.123456"},
     {55, "dy, dd mon yyyy", "Wed, 15 Jan 2020", "2020-01-15"},
     {56, "dy, dd mon yyyy hh24:mi:ss TZR", "Wed, 15 Jan 2020 10:30:00 +0100", "2020-01-15 10:30:00"},
@@ -86,7 +88,8 @@ inline const TFormatSample FormatSamples[] = {
     {70, "dd.mm.yyyy. hh24:mi:ss", "15.01.2020. 10:30:00", "2020-01-15 10:30:00"},
     {71, "dd.mm.yyyy hh24:mi:ss", "15.01.2020 10:30:00", "2020-01-15 10:30:00"},
     {72, "yyyy/mm/dd hh24:mi:ss", "2020/01/15 10:30:00", "2020-01-15 10:30:00"},
-    {73, "mm/dd/yy hh24:mi:ss", "01/15/20 10:30:00", "2020-01-15 10:30:00"}, // no blank after the seconds, unlike row 40
+    {73, "mm/dd/yy hh24:mi:ss", "01/15/20 10:30:00",
+     "2020-01-15 10:30:00"}, // no blank after the seconds, unlike row 40
     {74, "dd-mm-yy hh24:mi", "15-01-20 10:30", "2020-01-15 10:30:00"},
     {75, "mm/dd/yyyy hh:mi:ss AM", "01/15/2020 10:30:00 PM", "2020-01-15 22:30:00"},
     {76, "dd/mm/yyyy hh:mi:ss AM", "15/01/2020 10:30:00 PM", "2020-01-15 22:30:00"},

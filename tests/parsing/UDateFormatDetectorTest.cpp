@@ -33,7 +33,8 @@ TEST(DateFormatDetectorTest, TableHasEightyEightDistinctRows) {
         names.insert(row.Name);
         patterns.insert(row.Pattern);
         const QRegularExpression compiled(row.Pattern);
-        EXPECT_TRUE(compiled.isValid()) << row.Name.toStdString() << ": " << compiled.errorString().toStdString();
+        EXPECT_TRUE(compiled.isValid())
+            << row.Name.toStdString() << ": " << compiled.errorString().toStdString();
         EXPECT_EQ(compiled.captureCount(), int(row.Parts.size())) << row.Name.toStdString();
     }
     EXPECT_EQ(names.size(), 88);
@@ -48,27 +49,35 @@ TEST(DateFormatDetectorTest, PatternsFollowTheBuildingRuleAndItsExceptions) {
         int Number;
         const char* Pattern;
     } whole[] = {
-        {1, R"(^([1|2][0-9]|3[0-1]|0?[0-9])/([^\d\s\-\\]*)/(\d{4}):(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)"},
-        {2, R"(^([^\d\s\-\\]*)\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])([^\d\s]*)$)"},
-        {21, R"(^(\d{4})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)"},
-        {22, R"(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d)$)"},
+        {1,
+         R"(^([1|2][0-9]|3[0-1]|0?[0-9])/([^\d\s\-\\]*)/(\d{4}):(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)"},
+        {2,
+         R"(^([^\d\s\-\\]*)\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])([^\d\s]*)$)"},
+        {21,
+         R"(^(\d{4})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)"},
+        {22,
+         R"(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d)$)"},
         {37, R"(^(\d{2})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])$)"},
         {55, R"(^\w{3},\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+([^\d\s\-\\]*)\s+(\d{4})$)"},
-        {85, R"(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+(UTC)$)"},
+        {85,
+         R"(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+(UTC)$)"},
         // The nine rows that do not follow the rule.
         {14, R"(^(19|20)(\d{2})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])$)"},
-        {26, R"(^(\d{4}).(1[0-2]|0?[0-9]).([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)"},
+        {26,
+         R"(^(\d{4}).(1[0-2]|0?[0-9]).([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)"},
         {38, R"(^(19|20)(\d{2})(1[0-2]|0[0-9])$)"},
         {39, R"(^(\d{4})-(1[0-2]|0[0-9])$)"},
         {59, R"(^ISODATE)"},
-        {74, R"(^(\d{2})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])$)"},
+        {74,
+         R"(^(\d{2})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])$)"},
         {86, R"(^0\.(\d*)$)"},
         {87, R"(^(\d{1,5})$)"},
         {88, R"(^(\d{1,5})\.(\d*)$)"},
     };
     for (const auto& c : whole)
         EXPECT_EQ(pattern(c.Number), QString::fromUtf8(c.Pattern)) << "row " << c.Number;
-    EXPECT_TRUE(pattern(57).endsWith(QStringLiteral(R"(\s+(GMT)[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)")));
+    EXPECT_TRUE(
+        pattern(57).endsWith(QStringLiteral(R"(\s+(GMT)[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)")));
     EXPECT_TRUE(pattern(58).endsWith(
         QStringLiteral(R"(\s+[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?\s+(\d{4})$)")));
     EXPECT_TRUE(pattern(58).startsWith(QStringLiteral(R"(^\w{3}\s+([^\d\s\-\\]*)\s+)")));
@@ -83,14 +92,14 @@ TEST(DateFormatDetectorTest, NormalisationTiesAndEdgeCases) {
         const char* Text;
         const char* Expected;
     } cases[] = {
-        {"2020-01-15t10:30:00z", "yyyy-mm-ddThh24:mi:ssZ"},        // upper-cased before matching
+        {"2020-01-15t10:30:00z", "yyyy-mm-ddThh24:mi:ssZ"}, // upper-cased before matching
         {"'2020-01-15'", "yyyy-mm-dd"},
         {"\"2020-01-15\"", "yyyy-mm-dd"},
         {"  2020-01-15\t", "yyyy-mm-dd"},
-        {"\"'2020-01-15'\"", "yyyy-mm-dd"},                         // double quotes first, then single
-        {"'2020-01-15\"", "Cannot Detect"},                          // not enclosed
-        {"\"ISODate(\"\"2020-01-15\"\")\"", "ISODate"},              // a doubled quote stands for one
-        {"' 2020-01-15 '", "Cannot Detect"},                         // blanks inside the quotes stay
+        {"\"'2020-01-15'\"", "yyyy-mm-dd"},             // double quotes first, then single
+        {"'2020-01-15\"", "Cannot Detect"},             // not enclosed
+        {"\"ISODate(\"\"2020-01-15\"\")\"", "ISODate"}, // a doubled quote stands for one
+        {"' 2020-01-15 '", "Cannot Detect"},            // blanks inside the quotes stay
         {"13/01/2020", "dd/mm/yyyy"},
         {"01/13/2020", "mm/dd/yyyy"},
         {"01/02/2020", "mm/dd/yyyy"},
@@ -103,18 +112,18 @@ TEST(DateFormatDetectorTest, NormalisationTiesAndEdgeCases) {
         {"123456", "Cannot Detect"},
         {"2020-01-15-10:30:00", "Cannot Detect"},
         {"2020/01/15 10:30:00.123", "yyyy.mm.dd hh24:mi:ss.fff"},
-        {"2020x01y15 10:30:00.123", "yyyy.mm.dd hh24:mi:ss.fff"},   // any character between the fields
-        {"31/02/2020", "dd/mm/yyyy"},                                // no calendar check
-        {"15 März 2020", "dd mon yyyy"},                             // any word passes as a month
+        {"2020x01y15 10:30:00.123", "yyyy.mm.dd hh24:mi:ss.fff"}, // any character between the fields
+        {"31/02/2020", "dd/mm/yyyy"},                             // no calendar check
+        {"15 März 2020", "dd mon yyyy"},                          // any word passes as a month
         {"10:30:00 下午", "hh24:mi:ss AM"},
-        {"|9/01/2020", "dd/mm/yyyy"},                             // the class [1|2] admits the bar
+        {"|9/01/2020", "dd/mm/yyyy"}, // the class [1|2] admits the bar
         {"", "Cannot Detect"},
         {"hello", "Cannot Detect"},
-        {"2020-01-15\n10:30:00", "yyyy-mm-dd hh24:mi:ss"},          // any run of white space separates
-        {"15  2020", "dd mon yyyy"},                                 // an empty month word between two blanks
+        {"2020-01-15\n10:30:00", "yyyy-mm-dd hh24:mi:ss"}, // any run of white space separates
+        {"15  2020", "dd mon yyyy"},                       // an empty month word between two blanks
         {"15 \t\n \r  2020", "dd mon yyyy"},
         {"15 2020", "Cannot Detect"},
-        {"'2020-01-15\n'", "yyyy-mm-dd"},                            // "$" also matches before a final line feed
+        {"'2020-01-15\n'", "yyyy-mm-dd"}, // "$" also matches before a final line feed
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.Text);

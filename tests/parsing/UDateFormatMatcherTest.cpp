@@ -27,12 +27,14 @@ TEST(DateFormatMatcherTest, TableMatcherDetectsDateColumnsOnly) {
     TMsSqlDateFormatParser parser;
     TFakeColumns columns;
     columns.Parser = &parser;
-    columns.Types = {{"Id", ftInteger},  {"Stamp", ftDateTime}, {"Day", ftDate},       {"At", ftTime},
+    columns.Types = {{"Id", ftInteger},   {"Stamp", ftDateTime},     {"Day", ftDate},       {"At", ftTime},
                      {"Ts", ftTimeStamp}, {"Tz", ftTimeStampOffset}, {"Name", ftWideString}};
     const TTableDateFormatMatcher matcher(&columns);
     EXPECT_TRUE(matcher.IsEnabled());
     for (const char* field : {"Stamp", "Day", "At", "Ts", "Tz"})
-        EXPECT_EQ(matcher.Match(QString::fromLatin1(field), 1, Sample), QStringLiteral("yyyy-mm-dd hh:mi:ss.nnn")) << field;
+        EXPECT_EQ(matcher.Match(QString::fromLatin1(field), 1, Sample),
+                  QStringLiteral("yyyy-mm-dd hh:mi:ss.nnn"))
+            << field;
     EXPECT_EQ(matcher.Match(QStringLiteral("Id"), 1, Sample), QString());
     EXPECT_EQ(matcher.Match(QStringLiteral("Name"), 1, Sample), QString());
     EXPECT_EQ(matcher.Match(QStringLiteral("stamp"), 1, Sample), QString()); // no such column

@@ -16,7 +16,8 @@ TEST(DateLocaleTranslatorTest, TakesTheWordsOfTheRegionalSettingsAtCreation) {
     EXPECT_EQ(translator.LocalMonths().size(), 12);
     EXPECT_TRUE(translator.ContainsLocalMonth(QStringLiteral("15 Mai 2020")));
     EXPECT_FALSE(translator.ContainsLocalMonth(QStringLiteral("15 mai 2020"))); // case-sensitive
-    EXPECT_EQ(translator.TranslateMonths(QStringLiteral("15 Mai 2020, 1 Mai")), QStringLiteral("15 may 2020, 1 Mai"));
+    EXPECT_EQ(translator.TranslateMonths(QStringLiteral("15 Mai 2020, 1 Mai")),
+              QStringLiteral("15 may 2020, 1 Mai"));
     EXPECT_EQ(translator.MonthsToNumbers(QStringLiteral("Dez. 15 2020")), QStringLiteral("12 15 2020"));
     EXPECT_EQ(translator.MonthsToNumbers(QStringLiteral("2020-JAN-15 OCT")), QStringLiteral("2020-1-15 10"));
 }

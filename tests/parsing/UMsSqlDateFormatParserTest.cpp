@@ -104,7 +104,8 @@ TEST(MsSqlDateFormatParserTest, NormalisingStepsResolutionAndPassThrough) {
         {"yyyy-mm-dd hh24:mi:ssTZR", "2020-01-15 10:00:00+05:30", "2020-01-15 10:00:00"},
         {"yyyy-mm-dd hh24:mi:ssTZR", "2020-03-15 10:00:00-03", "2020-03-15 10:00:00"},
         {"yyyy-mm-ddThh24:mi:ss.fffTZR", "2020-01-15T10:00:00.123-05:00", "2020-01-15T10:00:00.123"},
-        {"yyyy-mm-dd hh24:mi:ss.fffffff TZR", "2020-01-15 10:30:00.1234567 +01:00", "2020-01-15 10:30:00.1234567 "},
+        {"yyyy-mm-dd hh24:mi:ss.fffffff TZR", "2020-01-15 10:30:00.1234567 +01:00",
+         "2020-01-15 10:30:00.1234567 "},
         // The ISODate wrapper.
         {"ISODate", "ISODate(\"2020-01-15T10:00:00Z\")", "2020-01-15T10:00:00Z"},
         {"ISODate", "ISODate(\"2020-01-15T10:00:00.000+0100\")", "2020-01-15T10:00:00.000"},
@@ -156,8 +157,9 @@ TEST(MsSqlDateFormatParserTest, LocalWordsAreTranslated) {
                   QStringLiteral("2020-3-15"));
         EXPECT_EQ(parser.PrepareDateText(QStringLiteral("15 Jan. 2020"), QStringLiteral("dd mon yyyy")),
                   QStringLiteral("2020-1-15"));
-        EXPECT_EQ(parser.PrepareDateText(QStringLiteral("Di, 15 Dez. 2020"), QStringLiteral("dy, dd mon yyyy")),
-                  QStringLiteral("2020-12-15"));
+        EXPECT_EQ(
+            parser.PrepareDateText(QStringLiteral("Di, 15 Dez. 2020"), QStringLiteral("dy, dd mon yyyy")),
+            QStringLiteral("2020-12-15"));
     }
     {
         TRegionalSettingsScope regional(QLocale(QLocale::Chinese, QLocale::China));
@@ -183,11 +185,11 @@ TEST(MsSqlDateFormatParserTest, SerialNumbers) {
         {PointDecimalLocale(), "Excel Time", "0.25", "06:00:00"},
         {PointDecimalLocale(), "Excel Date", "1", "1899-12-31"},
         {PointDecimalLocale(), "Excel Date", "2958465", "9999-12-31"},
-        {PointDecimalLocale(), "Excel Date", "-693593", "00:00:00"},     // below 1: a time of day
+        {PointDecimalLocale(), "Excel Date", "-693593", "00:00:00"}, // below 1: a time of day
         {PointDecimalLocale(), "Excel DateTime", "43845.999999999", "2020-01-16 00:00:00"},
         {PointDecimalLocale(), "Excel DateTime", "43845", "2020-01-15"},
-        {PointDecimalLocale(), "Excel Date", "abc", "abc"},        // not a number: passed on
-        {PointDecimalLocale(), "Excel Date", "1,000", "1,000"},    // no group separators
+        {PointDecimalLocale(), "Excel Date", "abc", "abc"},     // not a number: passed on
+        {PointDecimalLocale(), "Excel Date", "1,000", "1,000"}, // no group separators
         {CommaDecimalLocale(), "Excel DateTime", "43845,5", "2020-01-15 12:00:00"},
         {CommaDecimalLocale(), "Excel DateTime", "43845.5", "2020-01-15 12:00:00"},
         {CommaDecimalLocale(), "Excel Time", "0,75", "18:00:00"},
@@ -238,7 +240,8 @@ TEST(MsSqlDateFormatParserTest, DetectsValuesAndColumns) {
     EXPECT_EQ(parser.DetectValueDisplayFormat(QStringLiteral("2020-01-15 10:30:00.123")),
               QStringLiteral("yyyy-mm-dd hh:mi:ss.nnn"));
     EXPECT_EQ(parser.DetectValueFormat(QStringLiteral("hello")), QStringLiteral("Cannot Detect"));
-    EXPECT_EQ(parser.DetectValueDisplayFormat(QStringLiteral("hello")), QStringLiteral("yyyy-mm-dd hh:mi:ss"));
+    EXPECT_EQ(parser.DetectValueDisplayFormat(QStringLiteral("hello")),
+              QStringLiteral("yyyy-mm-dd hh:mi:ss"));
 
     const auto rows = [](std::initializer_list<QStringList> list) { return QList<QStringList>(list); };
     const struct {
@@ -246,7 +249,8 @@ TEST(MsSqlDateFormatParserTest, DetectsValuesAndColumns) {
         int Column;
         const char* Expected;
     } cases[] = {
-        {rows({{"a", "2020-01-15"}, {"b", ""}, {"c", "N/A"}, {"d", "15.01.2020"}, {"e", "n/a"}}), 1, "dd.mm.yyyy"},
+        {rows({{"a", "2020-01-15"}, {"b", ""}, {"c", "N/A"}, {"d", "15.01.2020"}, {"e", "n/a"}}), 1,
+         "dd.mm.yyyy"},
         {rows({{"2020-01-15 10:30:00.123"}, {""}}), 0, "yyyy-mm-dd hh:mi:ss.nnn"},
         {rows({{"15.01.2020"}, {"hello"}}), 0, "yyyy-mm-dd hh:mi:ss"},
         {rows({{""}, {"N/A"}}), 0, "yyyy-mm-dd hh:mi:ss"},
@@ -260,13 +264,15 @@ TEST(MsSqlDateFormatParserTest, DetectsValuesAndColumns) {
 }
 
 TEST(MsSqlDateFormatParserTest, IsFoundByItsQualifiedName) {
-    const QString name = TRttiUtil::QualifiedName(QStringLiteral("MsSql"), QStringLiteral("DateFormatParser"));
+    const QString name =
+        TRttiUtil::QualifiedName(QStringLiteral("MsSql"), QStringLiteral("DateFormatParser"));
     EXPECT_EQ(name, QStringLiteral("UMsSqlDateFormatParser.TMsSqlDateFormatParser"));
     const auto parser = TRttiUtil::CreateAs<TDateFormatParser>(name);
     EXPECT_EQ(parser->ClassName(), QStringLiteral("TMsSqlDateFormatParser"));
     EXPECT_EQ(parser->RewriteFormats().size(), 42);
     EXPECT_EQ(parser->DefaultFormat(), QStringLiteral("yyyy-mm-dd hh:mi:ss"));
-    EXPECT_EQ(parser->ConversionFunctionText(QStringLiteral("dd/mm/yyyy"), ftDateTime), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(parser->ConversionFunctionText(QStringLiteral("dd/mm/yyyy"), ftDateTime),
+              QStringLiteral("dd/mm/yyyy"));
 }
 
 } // namespace

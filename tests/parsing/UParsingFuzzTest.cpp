@@ -173,7 +173,8 @@ TEST(ParsingFuzzTest, ArbitraryTextNeverCrashesHangsOrRaisesUnexpectedly) {
                         try {
                             const QString prepared = parsers[p]->PrepareDateText(text, format);
                             if (!UTextUtil::TrimBlanks(text).isEmpty()) {
-                                EXPECT_FALSE(UTextUtil::TrimBlanks(prepared).isEmpty()) << format.toStdString();
+                                EXPECT_FALSE(UTextUtil::TrimBlanks(prepared).isEmpty())
+                                    << format.toStdString();
                             }
                         } catch (const EConvertError&) {
                             EXPECT_TRUE(IsSerialOrDetected(format)) << format.toStdString();
@@ -193,7 +194,8 @@ TEST(ParsingFuzzTest, ArbitraryTextNeverCrashesHangsOrRaisesUnexpectedly) {
                             } catch (const EConvertError&) {
                                 EXPECT_EQ(kind, nfHex);
                             } catch (const std::exception& e) {
-                                ADD_FAILURE() << NumberFormatName(TNumberFormat(kind)).toStdString() << ": " << e.what();
+                                ADD_FAILURE() << NumberFormatName(TNumberFormat(kind)).toStdString() << ": "
+                                              << e.what();
                             }
                         }
                     }

@@ -39,14 +39,14 @@ TEST(SqliteDateFormatParserTest, WordsClockAndMismatches) {
         const char* Value;
         const char* Expected;
     } cases[] = {
-        {"dd mon yyyy", "5 März 2020", "2020-03-05"},            // local month name
-        {"dd mon yyyy", "5 september 2020", "2020-09-05"},       // English word, any case
-        {"dd mon yyyy", "5 Foo 2020", "5 Foo 2020"},             // no month: unchanged
+        {"dd mon yyyy", "5 März 2020", "2020-03-05"},      // local month name
+        {"dd mon yyyy", "5 september 2020", "2020-09-05"}, // English word, any case
+        {"dd mon yyyy", "5 Foo 2020", "5 Foo 2020"},       // no month: unchanged
         {"hh24:mi:ss AM", "12:15:00 AM", "00:15:00"},
         {"hh24:mi:ss AM", "12:15:00 pm", "12:15:00"},
         {"hh24:mi:ss AM", "1:05:09 p", "13:05:09"},
         {"yyyy-mm-dd hh24:mi", "2020-1-5 7:05", "2020-01-05 07:05:00"},
-        {"dd/mm/yyyy", "2020-01-15", "2020-01-15"},               // does not follow the format: unchanged
+        {"dd/mm/yyyy", "2020-01-15", "2020-01-15"}, // does not follow the format: unchanged
         {"ISODate", "ISODate(\"15.01.2020\")", "2020-01-15"},
         {"ISODate", "ISODate(\"hello\")", "ISODate(\"hello\")"},
         {"Excel DateTime", "43845,5", "2020-01-15 12:00:00"},
@@ -64,9 +64,11 @@ TEST(SqliteDateFormatParserTest, WordsClockAndMismatches) {
 }
 
 TEST(SqliteDateFormatParserTest, IsFoundByItsQualifiedName) {
-    const QString name = TRttiUtil::QualifiedName(QStringLiteral("Sqlite"), QStringLiteral("DateFormatParser"));
+    const QString name =
+        TRttiUtil::QualifiedName(QStringLiteral("Sqlite"), QStringLiteral("DateFormatParser"));
     EXPECT_EQ(name, QStringLiteral("USqliteDateFormatParser.TSqliteDateFormatParser"));
-    EXPECT_EQ(TRttiUtil::CreateAs<TDateFormatParser>(name)->ClassName(), QStringLiteral("TSqliteDateFormatParser"));
+    EXPECT_EQ(TRttiUtil::CreateAs<TDateFormatParser>(name)->ClassName(),
+              QStringLiteral("TSqliteDateFormatParser"));
 }
 
 } // namespace

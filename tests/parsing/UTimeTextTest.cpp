@@ -25,7 +25,8 @@ TEST(TimeTextTest, FieldValueTextByDataType) {
         {ftTime, QTime(21, 5, 7), "21:05:07"},
         {ftDateTime, dateTime, "2020-01-05 09:05:07"},
         {ftTimeStamp, QVariant::fromValue(stamp), "2020-01-05 09:05:07.005"},
-        {ftTimeStamp, QVariant::fromValue(TSqlTimeStamp{2020, 1, 5, 9, 5, 7, 123456700}), "2020-01-05 09:05:07.1234567"},
+        {ftTimeStamp, QVariant::fromValue(TSqlTimeStamp{2020, 1, 5, 9, 5, 7, 123456700}),
+         "2020-01-05 09:05:07.1234567"},
         {ftTimeStamp, QVariant::fromValue(TSqlTimeStamp{2020, 1, 5, 9, 5, 7, 0}), "2020-01-05 09:05:07.000"},
         {ftTimeStamp, dateTime, "2020-01-05 09:05:07.120"},
         {ftTimeStampOffset, QVariant::fromValue(offset), "2020-01-05 09:05:07.123 +01:00"},
@@ -46,13 +47,14 @@ TEST(TimeTextTest, ElapsedAndRemaining) {
         bool WithMilliseconds;
         const char* Expected;
     } cases[] = {
-        {3725000, false, "01:02:05"},  {3725123, true, "01:02:05.123"}, {3725499, false, "01:02:05"},
-        {3725500, false, "01:02:06"},  {59500, false, "00:01:00"},      {3599999, false, "01:00:00"},
-        {3599999, true, "00:59:59.999"}, {0, false, "00:00:00"},         {-5, true, "00:00:00.000"},
+        {3725000, false, "01:02:05"},    {3725123, true, "01:02:05.123"}, {3725499, false, "01:02:05"},
+        {3725500, false, "01:02:06"},    {59500, false, "00:01:00"},      {3599999, false, "01:00:00"},
+        {3599999, true, "00:59:59.999"}, {0, false, "00:00:00"},          {-5, true, "00:00:00.000"},
         {360000000, false, "100:00:00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(UTimeText::FormatElapsed(c.Milliseconds, c.WithMilliseconds), QString::fromLatin1(c.Expected));
+        EXPECT_EQ(UTimeText::FormatElapsed(c.Milliseconds, c.WithMilliseconds),
+                  QString::fromLatin1(c.Expected));
     EXPECT_EQ(UTimeText::EstimateRemaining(10000, 25, 100), 30000);
     EXPECT_EQ(UTimeText::EstimateRemaining(10000, 100, 100), 0);
     EXPECT_EQ(UTimeText::EstimateRemaining(10000, 0, 100), 0);
@@ -65,8 +67,10 @@ TEST(TimeTextTest, FileNamePlaceholders) {
               QStringLiteral("bad_202401.txt"));
     EXPECT_EQ(UTimeText::ExpandFileNamePlaceholders(QStringLiteral("#dd#-#Hh#-#MI#-#ss#-#yyyy#-#dd#"), now),
               QStringLiteral("05-07-08-09-2024-05"));
-    EXPECT_EQ(UTimeText::ExpandFileNamePlaceholders(QStringLiteral("plain.txt"), now), QStringLiteral("plain.txt"));
-    EXPECT_EQ(UTimeText::ExpandFileNamePlaceholders(QStringLiteral("a#b#c.txt"), now), QStringLiteral("a#b#c.txt"));
+    EXPECT_EQ(UTimeText::ExpandFileNamePlaceholders(QStringLiteral("plain.txt"), now),
+              QStringLiteral("plain.txt"));
+    EXPECT_EQ(UTimeText::ExpandFileNamePlaceholders(QStringLiteral("a#b#c.txt"), now),
+              QStringLiteral("a#b#c.txt"));
     const QString today = UTimeText::ExpandFileNamePlaceholders(QStringLiteral("#yyyy#"));
     EXPECT_EQ(today.size(), 4);
 }
