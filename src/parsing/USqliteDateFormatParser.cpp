@@ -48,7 +48,7 @@ void TSqliteDateFormatParser::RegisterRewriteFormats() {
 }
 
 void TSqliteDateFormatParser::RewriteForTarget() {
-    int index = -1;
+    int index = TDateFormatDetector::IndexOfFormat(FResolvedFormat);
     const QStringList& names = TDateFormatDetector::FormatNames();
     for (qsizetype i = 0; i < names.size() && index < 0; ++i) {
         if (names.at(i).compare(FResolvedFormat, Qt::CaseInsensitive) == 0)
