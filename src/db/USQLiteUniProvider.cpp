@@ -5,6 +5,7 @@
 #include "db/UUniConnection.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 QString TSQLiteUniProvider::DriverName() {
     const QString configured = TConfigSettings::Current().SqliteDriver.trimmed();
@@ -102,4 +103,19 @@ QString TSQLiteUniProvider::ReleaseSavepointSql(const QString& name) const { ret
 void TSQLiteUniProvider::AdjustMetaDataRestrictions(QMap<QString, QString>& restrictions) const {
     restrictions.remove(QStringLiteral("TABLE_CATALOG"));
     restrictions.remove(QStringLiteral("TABLE_SCHEMA"));
+}
+
+void TSQLiteUniProvider::AdjustMetaDataSize(const QString& typeName, int& sqlType, qint64& size, qint64& digits) const {
+    const QString type = typeName.trimmed().toLower();
+    if (type.startsWith(QStringLiteral("decimal")) || type.startsWith(QStringLiteral("numeric")))
+        sqlType = SQL_DECIMAL; // reported as varchar
+    static const QRegularExpression declared(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+    const QRegularExpressionMatch m = declared.match(typeName);
+    if (!m.hasMatch()) {
+        size = -1;
+        digits = -1;
+        return;
+    }
+    size = m.captured(1).toLongLong();
+    digits = m.captured(2).isEmpty() ? 0 : m.captured(2).toLongLong();
 }

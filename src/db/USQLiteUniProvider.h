@@ -26,7 +26,9 @@
 // - REAL values are rendered with 15 significant digits by the driver itself; digits beyond that are
 //   lost before any caller can see them. This cannot be worked around through the driver.
 // - Catalogue functions ignore the table-type restriction and match no catalogue or schema name; the
-//   metadata sets filter by table type themselves.
+//   metadata sets filter by table type themselves. Type names come in the case they were declared in or
+//   upper case, and the decimal digits of columns are not their scale: sizes and scales are read from
+//   the declared type ("decimal(12,3)").
 class TSQLiteUniProvider : public TUniProvider {
     BW_CLASS(TSQLiteUniProvider)
 public:
@@ -46,6 +48,8 @@ public:
     QString ReleaseSavepointSql(const QString& name) const override;
     void AdjustMetaDataRestrictions(QMap<QString, QString>& restrictions) const override;
     // The driver reports the text "NULL" for a column without a default.
+    QString MetaDataTypeName(const QString& driverTypeName) const override { return driverTypeName.toLower(); }
+    void AdjustMetaDataSize(const QString& typeName, int& sqlType, qint64& size, qint64& digits) const override;
     bool MetaDataDefaultIsNull(const QString& text, bool null) const override {
         return null || text.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0;
     }

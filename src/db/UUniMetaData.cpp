@@ -175,14 +175,18 @@ void TUniMetaData::Open() {
             const TOut cat = text(res, 0), sch = text(res, 1), tab = text(res, 2);
             if (!keep(cat, sch, tab))
                 return;
-            const int sqlType = int(number(res, 4).I);
-            QString typeName = text(res, 5).S;
+            int sqlType = int(number(res, 4).I);
+            const QString reportedType = text(res, 5).S;
+            QString typeName = reportedType;
             const qsizetype paren = typeName.indexOf(QLatin1Char('('));
             if (paren >= 0)
                 typeName = typeName.left(paren);
             typeName = provider->MetaDataTypeName(typeName.trimmed());
-            const TOut size = number(res, 6);
-            const TOut digits = number(res, 8);
+            const TOut reportedSize = number(res, 6);
+            const TOut reportedDigits = number(res, 8);
+            qint64 size = reportedSize.Kind == TOut::Int ? reportedSize.I : -1;
+            qint64 digits = reportedDigits.Kind == TOut::Int ? reportedDigits.I : -1;
+            provider->AdjustMetaDataSize(reportedType, sqlType, size, digits);
             const bool character = sqlType == SQL_CHAR || sqlType == SQL_VARCHAR || sqlType == SQL_LONGVARCHAR ||
                                    sqlType == SQL_WCHAR || sqlType == SQL_WVARCHAR || sqlType == SQL_WLONGVARCHAR ||
                                    sqlType == SQL_BINARY || sqlType == SQL_VARBINARY || sqlType == SQL_LONGVARBINARY ||
@@ -191,12 +195,13 @@ void TUniMetaData::Open() {
             TOut precision = TOut::Of(QString(), true);
             TOut scale = TOut::Of(QString(), true);
             if (character) {
-                // Unlimited types ((n)varchar(max), varbinary(max), xml) have the length -1.
-                const qint64 n = size.Kind == TOut::Int ? size.I : 0;
-                length = TOut::Of(n <= 0 || n >= (qint64(1) << 30) ? qint64(-1) : n);
+                // Unlimited types ((n)varchar(max), varbinary(max), text, xml) have the length -1.
+                length = TOut::Of(size <= 0 || size >= (qint64(1) << 30) ? qint64(-1) : size);
             } else {
-                precision = size;
-                scale = digits;
+                if (size >= 0)
+                    precision = TOut::Of(size);
+                if (digits >= 0)
+                    scale = TOut::Of(digits);
             }
             const TOut nullable = TOut::Of(qint64(number(res, 10).I == SQL_NO_NULLS ? 0 : 1));
             TOut def = text(res, 12);

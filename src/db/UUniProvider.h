@@ -60,6 +60,15 @@ public:
     virtual void AdjustMetaDataRestrictions(QMap<QString, QString>& restrictions) const { Q_UNUSED(restrictions); }
     // The database's type name as the "Columns" metadata reports it in DATA_TYPE.
     virtual QString MetaDataTypeName(const QString& driverTypeName) const { return driverTypeName; }
+    // Corrects the SQL type, size and decimal digits a driver reported in "Columns" metadata for a
+    // column of type `typeName` (as the driver names it, with any size in parentheses); `digits` -1
+    // means none.
+    virtual void AdjustMetaDataSize(const QString& typeName, int& sqlType, qint64& size, qint64& digits) const {
+        Q_UNUSED(typeName);
+        Q_UNUSED(sqlType);
+        Q_UNUSED(size);
+        Q_UNUSED(digits);
+    }
     // Whether a column default the driver reported (`null` when it reported NULL) means "no default".
     virtual bool MetaDataDefaultIsNull(const QString& text, bool null) const {
         Q_UNUSED(text);
