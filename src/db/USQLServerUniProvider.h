@@ -17,6 +17,9 @@ public:
     QString SavepointSql(const QString& name) const override;
     QString RollbackToSavepointSql(const QString& name) const override;
     QString ReleaseSavepointSql(const QString& name) const override;
+    // Error 628: "Cannot issue SAVE TRANSACTION when there is no active transaction." - the driver starts
+    // the server's transaction with the first statement after StartTransaction.
+    bool SavepointRefusedBeforeWork(int nativeError) const override { return nativeError == 628; }
     TSqlScriptOptions ScriptOptions() const override;
     QString MetaDataTypeName(const QString& driverTypeName) const override;
 

@@ -278,7 +278,7 @@ void TUniCursor::CheckBlock() {
 
 void TUniCursor::ReadLongRow() {
     FLongRow.Clear();
-    std::vector<char> chunk;
+    std::vector<char>& chunk = FChunk;
     for (size_t i = 0; i < FColumns.size(); ++i) {
         const TUniColumnInfo& c = FColumns[i];
         const SQLUSMALLINT column = SQLUSMALLINT(i + 1);
@@ -298,7 +298,8 @@ void TUniCursor::ReadLongRow() {
         // terminating NUL) and reports SQL_SUCCESS_WITH_INFO until the last part.
         const bool text = c.Kind == TUniValueKind::Text;
         const qint64 terminator = text ? qint64(sizeof(SQLWCHAR)) : 0;
-        chunk.resize(size_t(kLongChunkBytes));
+        if (chunk.size() != size_t(kLongChunkBytes))
+            chunk.resize(size_t(kLongChunkBytes));
         bool started = false;
         for (;;) {
             SQLLEN ind = 0;

@@ -96,6 +96,7 @@ private:
     qint64 FRowInBlock = 0;
     bool FAtEnd = false;
     TUniRowStore FLongRow;
+    std::vector<char> FChunk; // the buffer of SQLGetData
 };
 
 // What a data set shows: its fields and rows, read from a cursor, from memory, or from both (rows read

@@ -24,6 +24,9 @@ QString TUniProvider::CountSql(const QString& sql) const {
 
 void TUniProvider::StandardColumnMapping(TUniColumnInfo& c) {
     using K = TUniValueKind;
+    // (n)varchar(max) and varbinary(max) come as variable types without a size (or with a huge one):
+    // they are large objects.
+    const bool unlimited = c.ColumnSize == 0 || c.ColumnSize >= (qulonglong(1) << 30);
     const auto text = [&c](TFieldType type, qulonglong maxBound) {
         c.DataType = type;
         c.Kind = K::Text;
@@ -39,7 +42,7 @@ void TUniProvider::StandardColumnMapping(TUniColumnInfo& c) {
         text(ftFixedChar, kMaxBoundCharacters);
         break;
     case SQL_VARCHAR:
-        text(ftString, kMaxBoundCharacters);
+        text(unlimited ? ftMemo : ftString, kMaxBoundCharacters);
         break;
     case SQL_LONGVARCHAR:
         c.DataType = ftMemo;
@@ -50,7 +53,7 @@ void TUniProvider::StandardColumnMapping(TUniColumnInfo& c) {
         text(ftFixedWideChar, kMaxBoundCharacters);
         break;
     case SQL_WVARCHAR:
-        text(ftWideString, kMaxBoundCharacters);
+        text(unlimited ? ftWideMemo : ftWideString, kMaxBoundCharacters);
         break;
     case SQL_WLONGVARCHAR:
     case BW_SQL_SS_XML:
@@ -122,7 +125,7 @@ void TUniProvider::StandardColumnMapping(TUniColumnInfo& c) {
         binary(ftBytes);
         break;
     case SQL_VARBINARY:
-        binary(ftVarBytes);
+        binary(unlimited ? ftBlob : ftVarBytes);
         break;
     case SQL_LONGVARBINARY:
     case BW_SQL_SS_UDT:

@@ -49,6 +49,13 @@ public:
     virtual QString RollbackToSavepointSql(const QString& name) const = 0;
     virtual QString ReleaseSavepointSql(const QString& name) const = 0;
 
+    // Whether a refused savepoint means that the caller's transaction has done no work yet, so that
+    // undoing the whole transaction loses nothing.
+    virtual bool SavepointRefusedBeforeWork(int nativeError) const {
+        Q_UNUSED(nativeError);
+        return false;
+    }
+
     // The statement that counts the rows of a row-returning statement.
     virtual QString CountSql(const QString& sql) const;
     // How scripts for this database are split into statements.

@@ -643,14 +643,19 @@ void TUniQuery::ExecuteArray(int iterations) {
         connection->StartTransaction();
     } else {
         savepoint = QStringLiteral("bw_array_%1").arg(++FSavepointCounter);
+        if (provider->SavepointSql(savepoint).isEmpty())
+            throw EUniError(QStringLiteral("Parameter arrays inside a transaction need savepoints, which the %1 "
+                                           "provider does not have.")
+                                .arg(provider->ProviderName()));
         try {
-            if (!provider->SavepointSql(savepoint).isEmpty()) {
-                connection->ExecSQL(provider->SavepointSql(savepoint));
-                savepointSet = true;
-            }
-        } catch (const EUniError&) {
-            // SQL Server refuses a savepoint before the transaction has done any work; then there is
-            // nothing of the caller's to keep, and a failure rolls the (empty) transaction back.
+            connection->ExecSQL(provider->SavepointSql(savepoint));
+            savepointSet = true;
+        } catch (const EUniError& error) {
+            // A savepoint refused before the transaction did any work leaves nothing of the caller's to
+            // keep: a failure rolls the (empty) transaction back. Any other refusal stops the array
+            // before it runs, since it could not be undone alone.
+            if (!provider->SavepointRefusedBeforeWork(error.NativeError()))
+                throw;
         }
     }
     qint64 affected = 0;
@@ -704,15 +709,28 @@ void TUniQuery::RunArrayChunk(int from, int count, qint64& affected) {
         // at a failing row without saying which one failed (see its provider).
         for (int r = 0; r < count; ++r) {
             binder.BindAt(r);
-            try {
-                const qint64 rows = UOdbcUtil::DrainResults(stmt, SQLExecute(stmt), false, nullptr);
-                SQLFreeStmt(stmt, SQL_CLOSE);
-                if (rows > 0)
-                    affected += rows;
-            } catch (const EUniError& e) {
-                SQLFreeStmt(stmt, SQL_RESET_PARAMS);
-                throw EUniError(e.Message(), e.SqlState(), e.NativeError(), from + r);
+            const SQLRETURN rc = SQLExecute(stmt);
+            QList<UOdbcUtil::TDiagRecord> problems;
+            if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
+                problems = UOdbcUtil::DiagRecords(SQL_HANDLE_STMT, stmt);
+                if (problems.isEmpty())
+                    problems.append({QStringLiteral("HY000"), 0, QStringLiteral("The statement failed."), 0});
+            } else if (rc == SQL_SUCCESS_WITH_INFO) {
+                // A row that "succeeded with information" other than a plain warning has failed.
+                for (const auto& record : UOdbcUtil::DiagRecords(SQL_HANDLE_STMT, stmt))
+                    if (!record.SqlState.startsWith(QStringLiteral("01")))
+                        problems.append(record);
             }
+            if (!problems.isEmpty()) {
+                SQLFreeStmt(stmt, SQL_CLOSE);
+                SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+                const EUniError error = UOdbcUtil::MakeError(problems, QStringLiteral("The statement failed."));
+                throw EUniError(error.Message(), error.SqlState(), error.NativeError(), from + r);
+            }
+            SQLLEN rows = -1;
+            if (rc != SQL_NO_DATA && UOdbcUtil::Succeeded(SQLRowCount(stmt, &rows)) && rows > 0)
+                affected += rows;
+            SQLFreeStmt(stmt, SQL_CLOSE);
         }
         SQLFreeStmt(stmt, SQL_RESET_PARAMS);
         return;

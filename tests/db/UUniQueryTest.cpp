@@ -45,7 +45,7 @@ TEST_P(QueryTest, ValuesComeBackExactly) {
     };
     const QString planes = QStringLiteral("aä€😀𝄞中");
     const QString longText = Repeat(QStringLiteral("0123456789äöü😀"), 20000);
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {"integer", "int", ftInteger, "-2147483648", "-2147483648", ftInteger},
         {"bigint", "bigint", ftLargeint, "9223372036854775807", "9223372036854775807", ftLargeint},
         {"varchar(20)", "nvarchar(20)", ftWideString, planes, planes, ftWideString},
@@ -64,6 +64,23 @@ TEST_P(QueryTest, ValuesComeBackExactly) {
         {"date", "date", ftDate, "1753-01-01", "1753-01-01", ftDate},
         {"blob", "varbinary(max)", ftBlob, "00FF10", "00FF10", ftBlob},
     };
+    if (!IsSqlite()) {
+        const QString latin = Repeat(QStringLiteral("äöü"), 5000);
+        cases.insert(cases.end(), {
+            {"", "datetimeoffset(7)", ftTimeStampOffset, "2024-01-02 03:04:05.1234567 +01:00",
+             "2024-01-02 03:04:05.1234567 +01:00", ftTimeStampOffset},
+            {"", "datetime", ftDateTime, "2024-01-02 03:04:05.123", "2024-01-02 03:04:05.123", ftDateTime},
+            {"", "time(7)", ftTime, "03:04:05.1234567", "03:04:05.1234567", ftTime},
+            {"", "uniqueidentifier", ftGuid, "6F9619FF-8B86-D011-B42D-00C04FC964FF",
+             "6F9619FF-8B86-D011-B42D-00C04FC964FF", ftGuid},
+            {"", "xml", ftWideMemo, "<a>ä😀</a>", "<a>ä😀</a>", ftWideMemo},
+            {"", "varchar(max)", ftMemo, latin, latin, ftMemo},
+            {"", "real", ftFloat, "0.1", "0.1", ftFloat},
+            {"", "bit", ftBoolean, "1", "True", ftBoolean},
+            {"", "tinyint", ftInteger, "255", "255", ftWord},
+            {"", "binary(4)", ftBytes, "00010203", "00010203", ftBytes},
+        });
+    }
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.MsSqlType.toStdString() + " " + c.Value.left(40).toStdString());
         Exec(QStringLiteral("create table v (id int, x %1)").arg(Pick(c.SqliteType, c.MsSqlType)));
