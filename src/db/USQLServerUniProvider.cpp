@@ -4,6 +4,8 @@
 #include "db/UOdbcUtil.h"
 #include "db/UUniConnection.h"
 
+#include <QRegularExpression>
+
 namespace {
 const char* const kDefaultDrivers[] = {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server", "FreeTDS"};
 constexpr int kDefaultPort = 1433;
@@ -98,4 +100,69 @@ QString TSQLServerUniProvider::MetaDataTypeName(const QString& driverTypeName) c
     if (name.endsWith(QStringLiteral(" identity"), Qt::CaseInsensitive))
         name.chop(9);
     return name;
+}
+
+qsizetype TSQLServerUniProvider::TopLevelOrderBy(const QString& sql) {
+    const qsizetype n = sql.size();
+    qsizetype found = -1;
+    int depth = 0;
+    qsizetype i = 0;
+    const auto skipQuoted = [&](QChar close) {
+        ++i;
+        while (i < n) {
+            if (sql.at(i) == close) {
+                if (i + 1 < n && sql.at(i + 1) == close) {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                return;
+            }
+            ++i;
+        }
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            skipQuoted(c);
+        } else if (c == QLatin1Char('[')) {
+            skipQuoted(QLatin1Char(']'));
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+            ++i;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            qsizetype end = i;
+            while (end < n && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
+                ++end;
+            if (depth == 0 && sql.mid(i, end - i).compare(QStringLiteral("order"), Qt::CaseInsensitive) == 0) {
+                qsizetype next = end;
+                while (next < n && sql.at(next).isSpace())
+                    ++next;
+                if (sql.mid(next, 2).compare(QStringLiteral("by"), Qt::CaseInsensitive) == 0 &&
+                    (next + 2 == n || !sql.at(next + 2).isLetterOrNumber()))
+                    found = i;
+            }
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
+QString TSQLServerUniProvider::CountSql(const QString& sql) const {
+    const qsizetype order = TopLevelOrderBy(sql);
+    static const QRegularExpression offset(QStringLiteral("\\boffset\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (order >= 0 && !offset.match(sql, order).hasMatch())
+        return TUniProvider::CountSql(sql.left(order).trimmed());
+    return TUniProvider::CountSql(sql);
 }

@@ -21,6 +21,12 @@ public:
     // the server's transaction with the first statement after StartTransaction.
     bool SavepointRefusedBeforeWork(int nativeError) const override { return nativeError == 628; }
     TSqlScriptOptions ScriptOptions() const override;
+    // SQL Server refuses ORDER BY in a derived table: a final ORDER BY at the top level of the statement
+    // is left out of the count (unless OFFSET ... FETCH needs it).
+    QString CountSql(const QString& sql) const override;
+    // The position of the last ORDER BY at the top level of `sql` (outside parentheses, strings, quoted
+    // names and comments), or -1.
+    static qsizetype TopLevelOrderBy(const QString& sql);
     QString MetaDataTypeName(const QString& driverTypeName) const override;
 
     // The ODBC driver to use (see the class comment); raises `EUniError` when none is installed.

@@ -196,7 +196,7 @@ void TUniMetaData::Open() {
             TOut scale = TOut::Of(QString(), true);
             if (character) {
                 // Unlimited types ((n)varchar(max), varbinary(max), text, xml) have the length -1.
-                length = TOut::Of(size <= 0 || size >= (qint64(1) << 30) ? qint64(-1) : size);
+                length = TOut::Of(size <= 0 || size >= 0x3FFFFFFF ? qint64(-1) : size);
             } else {
                 if (size >= 0)
                     precision = TOut::Of(size);

@@ -19,14 +19,15 @@ bool TUniProvider::MultipleActiveStatements(const TUniConnection& connection) co
 void TUniProvider::DescribeColumn(TUniColumnInfo& column) const { StandardColumnMapping(column); }
 
 QString TUniProvider::CountSql(const QString& sql) const {
-    return QStringLiteral("select count(*) from (") + sql + QStringLiteral(") bw_count");
+    // The closing parenthesis on a line of its own: a statement may end with a line comment.
+    return QStringLiteral("select count(*) from (") + sql + QStringLiteral("\n) bw_count");
 }
 
 void TUniProvider::StandardColumnMapping(TUniColumnInfo& c) {
     using K = TUniValueKind;
     // (n)varchar(max) and varbinary(max) come as variable types without a size (or with a huge one):
     // they are large objects.
-    const bool unlimited = c.ColumnSize == 0 || c.ColumnSize >= (qulonglong(1) << 30);
+    const bool unlimited = c.ColumnSize == 0 || c.ColumnSize >= 0x3FFFFFFF;
     const auto text = [&c](TFieldType type, qulonglong maxBound) {
         c.DataType = type;
         c.Kind = K::Text;

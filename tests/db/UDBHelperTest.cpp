@@ -4,6 +4,7 @@
 #include "app/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "db/UMsSqlDBHelper.h"
+#include "db/USQLServerUniProvider.h"
 #include "db/USqliteDBHelper.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +122,18 @@ TEST(DBHelperTest, BaseDefaultsAndTheMissingDateFunction) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Class: TNeedyHelper Should implement GetStringToDateFunction"));
     }
+}
+
+TEST(SqlServerProviderTest, CountsLeaveOutAFinalOrderBy) {
+    const TSQLServerUniProvider provider;
+    const std::pair<const char*, const char*> cases[] = {
+        {"select a from t order by a", "select count(*) from (select a from t\n) bw_count"},
+        {"select a from (select top 5 a from t order by a) x order by 1 desc",
+         "select count(*) from (select a from (select top 5 a from t order by a) x\n) bw_count"},
+        {"select 'order by' as x from [order by]", "select count(*) from (select 'order by' as x from [order by]\n) bw_count"},
+        {"select a from t order by a offset 5 rows", "select count(*) from (select a from t order by a offset 5 rows\n) bw_count"},
+        {"select a, ordered from t -- order by a", "select count(*) from (select a, ordered from t -- order by a\n) bw_count"},
+    };
+    for (const auto& [sql, count] : cases)
+        EXPECT_EQ(provider.CountSql(QString::fromUtf8(sql)), QString::fromUtf8(count)) << sql;
 }
