@@ -1,5 +1,7 @@
 #include "common/BwDatabaseFixture.h"
 
+#include "app/URttiUtil.h"
+#include "db/USQLiteUniProvider.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniQuery.h"
@@ -363,4 +365,45 @@ TEST(SqliteConnectionTest, TruncationIsReportedNotHidden) {
     c.Connect();
     q.Open();
     EXPECT_EQ(q.Fields(0)->AsString(), QStringLiteral("abcdefgh"));
+}
+
+namespace {
+// SQLite behaving like a driver that allows one open result per connection (FreeTDS).
+class TOneResultProvider : public TSQLiteUniProvider {
+    BW_CLASS(TOneResultProvider)
+public:
+    explicit TOneResultProvider(TComponent* owner = nullptr) : TSQLiteUniProvider(owner) {}
+    bool MultipleActiveStatements(const TUniConnection&) const override { return false; }
+};
+} // namespace
+
+TEST(OneResultDriverTest, AnOpenResultIsReadIntoMemoryBeforeTheNextStatement) {
+    TRttiUtil::RegisterComponentCreator(QStringLiteral("OneResultDriver"),
+                                        [](TComponent* owner) -> TComponent* { return new TOneResultProvider(owner); });
+    TTempFolder folder;
+    TUniConnection c;
+    c.ProviderName = QStringLiteral("OneResultDriver");
+    c.Database = folder.File(QStringLiteral("one.db"));
+    c.SpecificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+    c.Connect();
+    c.ExecSQL(QStringLiteral("create table o (id int)"));
+    for (int i = 1; i <= 10; ++i)
+        c.ExecSQL(QStringLiteral("insert into o values (%1)").arg(i));
+    TUniQuery reader;
+    reader.SetConnection(&c);
+    reader.UniDirectional = true;
+    reader.SetSQL(QStringLiteral("select id from o order by id"));
+    reader.Open();
+    reader.Next();
+    EXPECT_TRUE(reader.HasOpenCursor());
+    TUniQuery other;
+    other.SetConnection(&c);
+    other.SetSQL(QStringLiteral("select count(*) from o"));
+    other.Open();
+    EXPECT_FALSE(reader.HasOpenCursor()); // its rows were read first
+    EXPECT_EQ(other.Fields(0)->AsInteger(), 10);
+    QStringList rest;
+    for (; !reader.Eof(); reader.Next())
+        rest << reader.Fields(0)->AsString();
+    EXPECT_EQ(rest, QStringList({"2", "3", "4", "5", "6", "7", "8", "9", "10"}));
 }
