@@ -36,6 +36,10 @@ TConfigSettings TConfigSettings::Read(const QString& fileName) {
         s.ReadBuffer = ini.ReadInteger(QStringLiteral("Unload"), QStringLiteral("ReadBuffer"), DefaultReadBuffer);
     s.NotCreateEmptyExportFile =
         ini.ReadBool(QStringLiteral("DBExport"), QStringLiteral("NotCreateEmptyExportFile"), false);
+    s.SqlServerDriver = ini.ReadString(QStringLiteral("ODBC"), QStringLiteral("SqlServerDriver"));
+    s.SqlServerAttributes = ini.ReadString(QStringLiteral("ODBC"), QStringLiteral("SqlServerAttributes"));
+    s.SqliteDriver = ini.ReadString(QStringLiteral("ODBC"), QStringLiteral("SqliteDriver"));
+    s.PasswordKey = ini.ReadString(QStringLiteral("Security"), QStringLiteral("PasswordKey"));
     return s;
 }
 

@@ -10,6 +10,15 @@
 //   [VIVudere] DecimalSeparator          first character; empty keeps the regional separator
 //   [DBRead]   ReadBuffer                rows per fetch; 50 (or missing) falls back to [Unload] ReadBuffer
 //   [DBExport] NotCreateEmptyExportFile  no export file when there are no rows
+//   [ODBC]     SqlServerDriver           ODBC driver for SQL Server; empty takes the first installed of
+//                                        "ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server",
+//                                        "FreeTDS"
+//   [ODBC]     SqlServerAttributes       further connection-string attributes for SQL Server, such as
+//                                        "Encrypt=yes;TrustServerCertificate=yes"
+//   [ODBC]     SqliteDriver              ODBC driver for SQLite files; empty is "SQLite3"
+//   [Security] PasswordKey               the text the saved-password key is made from; empty keeps the
+//                                        built-in text (passwords saved under one key text are readable
+//                                        only with the same text)
 class TConfigSettings {
 public:
     static constexpr int DefaultReadBuffer = 50;
@@ -18,6 +27,10 @@ public:
     QString DecimalSeparatorText; // the first character of the configured value, or empty
     int ReadBuffer = DefaultReadBuffer;
     bool NotCreateEmptyExportFile = false;
+    QString SqlServerDriver;
+    QString SqlServerAttributes;
+    QString SqliteDriver;
+    QString PasswordKey;
 
     // The decimal separator for number text: the configured one, else the regional one.
     QChar DecimalSeparator() const;

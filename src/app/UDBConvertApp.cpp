@@ -7,7 +7,13 @@
 #include "app/UDBTypeKeys.h"
 #include "app/UExceptions.h"
 #include "automation/UDBConvertCmdLineProcessor.h"
+#include "automation/ULogonBatchFileCreator.h"
+#include "db/UDBLogon.h"
+#include "db/UUniConnection.h"
+#include "platform/UIniFile.h"
 #include "platform/URegistry.h"
+
+#include <QFileInfo>
 
 TDBConvertApp::TDBConvertApp() = default;
 
@@ -58,8 +64,10 @@ void TDBConvertApp::InitDatabases() {
     InitTargetDBType();
     if (!SourceDBType.isEmpty())
         FSourceDB = std::make_unique<TDBObjectFactory>(SourceDBType);
-    if (!SharesSourceDatabase() && !TargetDBType.isEmpty())
+    if (!SharesSourceDatabase() && !TargetDBType.isEmpty()) {
         FTargetDB = std::make_unique<TDBObjectFactory>(TargetDBType);
+        PrepareTarget(FTargetDB.get());
+    }
     FSourceConvertFactory = std::make_unique<TDBConvertObjectFactory>();
     FTargetConvertFactory = std::make_unique<TDBConvertObjectFactory>();
     if (SourceDB())
@@ -91,9 +99,58 @@ void TDBConvertApp::FreeDatabases() {
     FTargetConvertFactory.reset();
 }
 
-TDBLogonOption* TDBConvertApp::GetSourceLogonOption() const { return nullptr; }
+TDBLogonOption* TDBConvertApp::GetSourceLogonOption() const {
+    return SourceDB() ? SourceDB()->Logon()->LogonOption() : nullptr;
+}
 
-TDBLogonOption* TDBConvertApp::GetTargetLogonOption() const { return nullptr; }
+TDBLogonOption* TDBConvertApp::GetTargetLogonOption() const {
+    return TargetDB() ? TargetDB()->Logon()->LogonOption() : nullptr;
+}
+
+void TDBConvertApp::PrepareTarget(TDBObjectFactory* db) {
+    if (db && db->Connection())
+        db->Connection()->SpecificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+}
+
+void TDBConvertApp::ReplaceDatabase(TDBSide side, const QString& dbType) {
+    if (SharesSourceDatabase())
+        side = TDBSide::Source;
+    const bool source = side == TDBSide::Source;
+    TDBObjectFactory* current = source ? SourceDB() : TargetDB();
+    if (current && current->DBType() == dbType)
+        return;
+    auto db = std::make_unique<TDBObjectFactory>(dbType);
+    auto convertFactory = std::make_unique<TDBConvertObjectFactory>();
+    convertFactory->SetConnection(db->Connection());
+    if (!source)
+        PrepareTarget(db.get());
+    // The new objects are published before the old ones go, so no store ever points at a freed object.
+    std::unique_ptr<TDBObjectFactory> oldDB = std::move(source ? FSourceDB : FTargetDB);
+    std::unique_ptr<TDBConvertObjectFactory> oldFactory =
+        std::move(source ? FSourceConvertFactory : FTargetConvertFactory);
+    (source ? FSourceDB : FTargetDB) = std::move(db);
+    (source ? FSourceConvertFactory : FTargetConvertFactory) = std::move(convertFactory);
+    (source ? SourceDBType : TargetDBType) = dbType;
+    Publish();
+    if (TLogonBatchFileCreator* creator = BatchFileCreator()) {
+        if (source)
+            creator->SetSourceLogonOption(GetSourceLogonOption());
+        else
+            creator->SetTargetLogonOption(GetTargetLogonOption());
+    }
+    oldDB.reset();
+    oldFactory.reset();
+}
+
+QString TDBConvertApp::IniSectionDBType(const QString& fileName, const QString& section) {
+    const QString provider =
+        TIniFile(QFileInfo(fileName).absoluteFilePath()).ReadString(section, QStringLiteral("DBType")).trimmed();
+    return provider.isEmpty() ? UDBTypeKeys::MsSql : UDBTypeKeys::ProviderNameToKey(provider);
+}
+
+void TDBConvertApp::UseIniSectionDBType(TDBSide side, const QString& fileName, const QString& section) {
+    ReplaceDatabase(side, IniSectionDBType(fileName, section));
+}
 
 QString TDBConvertApp::DatabaseInfo(const TDBObjectFactory* db) {
     if (!db || !db->IsConnected())

@@ -42,6 +42,18 @@ public:
     QString SourceDBType;
     QString TargetDBType;
 
+    enum class TDBSide { Source, Target };
+    // Replaces the database objects of one side (database object, conversion factory, global stores,
+    // the batch-file creator's logon settings) by new ones of type key `dbType`, unless that side is
+    // already of that type. The old objects are released; nothing of them may be held afterwards.
+    void ReplaceDatabase(TDBSide side, const QString& dbType);
+    // The type key named by the "DBType" key of a logon section of an INI-format file ("SourceDB",
+    // "TargetDB"): the provider name turned into its key ("SQLite" gives "Sqlite"); "MsSql" when the
+    // key is missing or empty.
+    static QString IniSectionDBType(const QString& fileName, const QString& section);
+    // Before a side logs on from an INI section: gives the side the database type the section names.
+    void UseIniSectionDBType(TDBSide side, const QString& fileName, const QString& section);
+
     TDBObjectFactory* SourceDB() const { return FSourceDB.get(); }
     TDBObjectFactory* TargetDB() const { return SharesSourceDatabase() ? FSourceDB.get() : FTargetDB.get(); }
     TDBConvertObjectFactory* SourceConvertFactory() const { return FSourceConvertFactory.get(); }
@@ -53,6 +65,8 @@ protected:
 private:
     static QString DatabaseInfo(const TDBObjectFactory* db);
     void Publish();
+    // A target database file may be created when it does not exist yet.
+    static void PrepareTarget(TDBObjectFactory* db);
 
     std::unique_ptr<TDBObjectFactory> FSourceDB;
     std::unique_ptr<TDBObjectFactory> FTargetDB; // empty when the target shares the source

@@ -1,18 +1,67 @@
 #include "app/UDBObjectFactory.h"
 
+#include "app/UDBTypeKeys.h"
+#include "app/URttiUtil.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBHelper.h"
 #include "db/UDBLogon.h"
+#include "db/UDBLogonForm.h"
+#include "db/UDBLogonOption.h"
+#include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
 
-// The logon, catalogue and executor classes complete these holders as the database layer grows;
-// until then a database object knows only its type key and is never connected.
+namespace {
+QString KeyOf(const QString& dbType) { return UDBTypeKeys::ProviderNameToKey(dbType); }
+} // namespace
 
-TDBObjectFactory::TDBObjectFactory(const QString& dbType) : FDBType(dbType) {}
+TDBObjectFactory::TDBObjectFactory(const QString& dbType) : FDBType(dbType) {
+    FLogon = NewDBLogon(dbType);
+    FDictionary = NewDictionary(FLogon->Connection());
+    FSqlExecutor = NewSqlExecutor(FLogon->Connection());
+}
 
-TDBObjectFactory::~TDBObjectFactory() = default;
+TDBObjectFactory::~TDBObjectFactory() {
+    FSqlExecutor.reset();
+    FDictionary.reset();
+    FLogon.reset();
+}
 
-TUniConnection* TDBObjectFactory::Connection() const { return nullptr; }
+TUniConnection* TDBObjectFactory::Connection() const { return FLogon ? FLogon->Connection() : nullptr; }
 
-bool TDBObjectFactory::IsConnected() const { return false; }
+bool TDBObjectFactory::IsConnected() const { return FLogon && FLogon->IsConnected(); }
 
-QString TDBObjectFactory::ServerVersion() const { return {}; }
+QString TDBObjectFactory::ServerVersion() const { return IsConnected() ? Connection()->ServerVersion() : QString(); }
+
+std::unique_ptr<TUniConnection> TDBObjectFactory::NewConnection(const QString& dbType) {
+    auto connection = std::make_unique<TUniConnection>();
+    connection->LoginPrompt = false;
+    connection->ProviderName = UDBTypeKeys::KeyToProviderName(KeyOf(dbType));
+    return connection;
+}
+
+std::unique_ptr<TDBDictionary> TDBObjectFactory::NewDictionary(TUniConnection* connection) {
+    Q_UNUSED(connection);
+    return std::make_unique<TDBDictionary>();
+}
+
+std::unique_ptr<TUniSqlExecutor> TDBObjectFactory::NewSqlExecutor(TUniConnection* connection) {
+    auto executor = std::make_unique<TUniSqlExecutor>();
+    executor->SetConnection(connection);
+    return executor;
+}
+
+std::unique_ptr<TDBHelper> TDBObjectFactory::NewDBHelper(const QString& dbType) {
+    return TRttiUtil::CreateAs<TDBHelper>(TRttiUtil::QualifiedName(KeyOf(dbType), QStringLiteral("DBHelper")));
+}
+
+std::unique_ptr<TDBLogonForm> TDBObjectFactory::NewLogonForm(const QString& dbType) {
+    return TRttiUtil::CreateAs<TDBLogonForm>(TRttiUtil::QualifiedName(KeyOf(dbType), QStringLiteral("LogonForm")));
+}
+
+std::unique_ptr<TDBLogonOption> TDBObjectFactory::NewDBLogonOption(const QString& dbType) {
+    return TRttiUtil::CreateAs<TDBLogonOption>(TRttiUtil::QualifiedName(KeyOf(dbType), QStringLiteral("DBLogonOption")));
+}
+
+std::unique_ptr<TDBLogon> TDBObjectFactory::NewDBLogon(const QString& dbType) {
+    return std::make_unique<TDBLogon>(KeyOf(dbType));
+}

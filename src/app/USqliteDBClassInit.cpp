@@ -1,6 +1,13 @@
 #include "app/UClassInit.h"
 
 #include "app/URttiUtil.h"
+#include "db/USQLiteUniProvider.h"
+#include "db/USqliteDBHelper.h"
+#include "db/USqliteDBLogonOption.h"
 
+// The SQLite classes, in the same order as SQL Server's.
 void RegisterSqliteDBClasses() {
+    TRttiUtil::Register<TSQLiteUniProvider>(QStringLiteral("SQLiteUniProvider"));
+    TRttiUtil::Register<TSqliteDBLogonOption>(QStringLiteral("USqliteDBLogonOption"));
+    TRttiUtil::Register<TSqliteDBHelper>(QStringLiteral("USqliteDBHelper"));
 }

@@ -13,6 +13,9 @@ public:
 
     TDBLogonOption* SourceLogonOption() const { return FSourceLogonOption; }
     TDBLogonOption* TargetLogonOption() const { return FTargetLogonOption; }
+    // A side whose database objects were replaced (another database type) hands in its new settings.
+    void SetSourceLogonOption(TDBLogonOption* option) { FSourceLogonOption = option; }
+    void SetTargetLogonOption(TDBLogonOption* option) { FTargetLogonOption = option; }
 
 private:
     TDBLogonOption* FSourceLogonOption; // not owned

@@ -8,10 +8,35 @@
 namespace {
 QString gRootOverride;
 
+// Key and value names may hold "/" (saved-logon entries escape a backslash as "//"), which the settings
+// store would take as a separator of nested groups; it is stored as a private-use character instead.
+constexpr char16_t kSlashStandIn = 0xF02F;
+
+QString Encode(const QString& name) {
+    QString encoded = name;
+    encoded.replace(QLatin1Char('/'), QChar(kSlashStandIn));
+    return encoded;
+}
+
+QString Decode(const QString& name) {
+    QString decoded = name;
+    decoded.replace(QChar(kSlashStandIn), QLatin1Char('/'));
+    return decoded;
+}
+
+QStringList Decode(const QStringList& names) {
+    QStringList decoded;
+    for (const QString& name : names)
+        decoded << Decode(name);
+    return decoded;
+}
+
+// A key path is split at backslashes only.
 QStringList SplitPath(const QString& path) {
-    QString normal = path;
-    normal.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return normal.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    for (QString& part : parts)
+        part = Encode(part);
+    return parts;
 }
 } // namespace
 
@@ -38,32 +63,32 @@ TRegistryKey::TRegistryKey(const QString& path) : FPath(path) {
 TRegistryKey::~TRegistryKey() = default;
 
 QString TRegistryKey::ReadString(const QString& name) {
-    if (!FSettings->contains(name)) {
-        FSettings->setValue(name, QString());
+    if (!FSettings->contains(Encode(name))) {
+        FSettings->setValue(Encode(name), QString());
         FSettings->sync();
         return {};
     }
-    return FSettings->value(name).toString();
+    return FSettings->value(Encode(name)).toString();
 }
 
 void TRegistryKey::WriteString(const QString& name, const QString& value) {
-    FSettings->setValue(name, value);
+    FSettings->setValue(Encode(name), value);
     Flush();
 }
 
-bool TRegistryKey::ValueExists(const QString& name) const { return FSettings->contains(name); }
+bool TRegistryKey::ValueExists(const QString& name) const { return FSettings->contains(Encode(name)); }
 
 void TRegistryKey::DeleteValue(const QString& name) {
-    FSettings->remove(name);
+    FSettings->remove(Encode(name));
     Flush();
 }
 
-QStringList TRegistryKey::ValueNames() const { return FSettings->childKeys(); }
+QStringList TRegistryKey::ValueNames() const { return Decode(FSettings->childKeys()); }
 
-QStringList TRegistryKey::SubKeyNames() const { return FSettings->childGroups(); }
+QStringList TRegistryKey::SubKeyNames() const { return Decode(FSettings->childGroups()); }
 
 void TRegistryKey::DeleteSubKey(const QString& name) {
-    FSettings->remove(name);
+    FSettings->remove(Encode(name));
     Flush();
 }
 

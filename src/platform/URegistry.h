@@ -10,6 +10,7 @@ class QSettings;
 // "Brindlewick", "Brindlewick\TableSessions" or a saved-logon list key. On Windows this is the
 // current user's registry; elsewhere Qt's native per-user store (organisation "Kestrelo", one
 // file per top-level key). Tests point the whole store at a folder with `TRegistryRootScope`.
+// Paths are split at backslashes only: key and value names may hold "/".
 class TRegistryKey {
 public:
     // The product's own key, "Software\Kestrelo\Brindlewick".

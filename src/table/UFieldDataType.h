@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// The data type of a result-set column as the data access layer reports it. The ordinal values are
-// fixed: they appear in logs and debug descriptions, and every member keeps its place even where
-// the system never produces it.
+// The data type of a result-set column or a parameter, as the access layer reports it and as table
+// structures store it. The ordinal values are fixed: they are written into logs and compared by
+// every layer, so members are never renumbered. Most members are used; the others exist so that
+// every ordinal has its name in logs.
 enum TFieldType : int {
     ftUnknown = 0,
     ftString = 1,
@@ -60,52 +61,27 @@ enum TFieldType : int {
     ftSingle = 51,
 };
 
-// The name of `type` as logs show it ("ftWideString"); "ftUnknown" for a value outside the
+// The name of a field data type as logs show it ("ftWideString"); "ftUnknown" for a value outside the
 // enumeration.
-inline QString FieldTypeName(TFieldType type) {
-    static const char* const names[] = {
-        "ftUnknown",      "ftString",      "ftSmallint", "ftInteger",       "ftWord",
-        "ftBoolean",      "ftFloat",       "ftCurrency", "ftBCD",           "ftDate",
-        "ftTime",         "ftDateTime",    "ftBytes",    "ftVarBytes",      "ftAutoInc",
-        "ftBlob",         "ftMemo",        "ftGraphic",  "ftFmtMemo",       "ftParadoxOle",
-        "ftDBaseOle",     "ftTypedBinary", "ftCursor",   "ftFixedChar",     "ftWideString",
-        "ftLargeint",     "ftADT",         "ftArray",    "ftReference",     "ftDataSet",
-        "ftOraBlob",      "ftOraClob",     "ftVariant",  "ftInterface",     "ftIDispatch",
-        "ftGuid",         "ftTimeStamp",   "ftFMTBcd",   "ftFixedWideChar", "ftWideMemo",
-        "ftOraTimeStamp", "ftOraInterval", "ftLongWord", "ftShortint",      "ftByte",
-        "ftExtended",     "ftConnection",  "ftParams",   "ftStream",        "ftTimeStampOffset",
-        "ftObject",       "ftSingle",
-    };
-    const int index = static_cast<int>(type);
-    if (index < 0 || index >= static_cast<int>(sizeof(names) / sizeof(names[0])))
-        return QStringLiteral("ftUnknown");
-    return QString::fromLatin1(names[index]);
-}
+QString FieldTypeName(TFieldType type);
+// The member named `name` (exact spelling); `ok` tells whether there is one.
+TFieldType FieldTypeFromName(const QString& name, bool* ok = nullptr);
 
-// The date-time group: columns whose values are dates, times or both.
-inline bool IsDateTimeFieldType(TFieldType type) {
-    return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp ||
-           type == ftTimeStampOffset;
-}
+// The three fixed groups of field data types used throughout the system.
+// Date-time group: ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset.
+bool IsDateTimeFieldType(TFieldType type);
+// Number group: ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc, ftLargeint,
+// ftShortint. ftFMTBcd, ftLongWord, ftByte, ftExtended and ftSingle are deliberately not in it.
+bool IsNumberFieldType(TFieldType type);
+// Large-object group: ftVarBytes, ftBlob, ftGraphic, ftOraBlob (binary) and ftMemo, ftFmtMemo,
+// ftOraClob, ftWideMemo (character).
+bool IsLargeObjectFieldType(TFieldType type);
 
-// The number group. ftFMTBcd, ftLongWord, ftByte, ftExtended and ftSingle are deliberately not in it.
-inline bool IsNumberFieldType(TFieldType type) {
-    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
-           type == ftCurrency || type == ftBCD || type == ftAutoInc || type == ftLargeint ||
-           type == ftShortint;
-}
-
-// The binary large-object group.
-inline bool IsBinaryLobFieldType(TFieldType type) {
-    return type == ftVarBytes || type == ftBlob || type == ftGraphic || type == ftOraBlob;
-}
-
-// The character large-object group.
-inline bool IsTextLobFieldType(TFieldType type) {
-    return type == ftMemo || type == ftFmtMemo || type == ftOraClob || type == ftWideMemo;
-}
-
-// The large-object group: binary and character large objects.
-inline bool IsLargeObjectFieldType(TFieldType type) {
-    return IsBinaryLobFieldType(type) || IsTextLobFieldType(type);
-}
+// Finer classes used by the access layer to choose how values are bound and read. They are not groups
+// of the system's rules above; callers that need those use the three functions above.
+// Whole numbers: ftSmallint, ftInteger, ftWord, ftAutoInc, ftLargeint, ftShortint, ftByte, ftLongWord.
+bool IsIntegerFieldType(TFieldType type);
+// Binary values: ftBytes, ftVarBytes, ftBlob, ftGraphic, ftTypedBinary, ftOraBlob.
+bool IsBinaryFieldType(TFieldType type);
+// Exact decimal numbers kept as text: ftBCD, ftFMTBcd, ftCurrency.
+bool IsExactNumericFieldType(TFieldType type);

@@ -43,3 +43,18 @@ TEST(ConfigSettingsTest, ReadRulesAndFallbacks) {
     EXPECT_EQ(missing.ReadBuffer, 50);
     EXPECT_FALSE(missing.NotCreateEmptyExportFile);
 }
+
+TEST(ConfigSettingsTest, DriverAndKeySettings) {
+    TTempFolder dir;
+    const QString path = dir.File(QStringLiteral("config.ini"));
+    WriteFileBytes(path, "[ODBC]\nSqlServerDriver=FreeTDS\nSqlServerAttributes=Encrypt=yes\nSqliteDriver=SQLite3x\n"
+                         "[Security]\nPasswordKey=k3y\n");
+    const TConfigSettings s = TConfigSettings::Read(path);
+    EXPECT_EQ(s.SqlServerDriver, QStringLiteral("FreeTDS"));
+    EXPECT_EQ(s.SqlServerAttributes, QStringLiteral("Encrypt=yes"));
+    EXPECT_EQ(s.SqliteDriver, QStringLiteral("SQLite3x"));
+    EXPECT_EQ(s.PasswordKey, QStringLiteral("k3y"));
+    const TConfigSettings none = TConfigSettings::Read(dir.File(QStringLiteral("none.ini")));
+    EXPECT_EQ(none.SqlServerDriver, QString());
+    EXPECT_EQ(none.PasswordKey, QString());
+}

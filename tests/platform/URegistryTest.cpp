@@ -65,3 +65,16 @@ TEST(RegionalSettingsTest, ComeFromTheLocaleAndCanBeOverridden) {
         EXPECT_EQ(TRegionalSettings::Current().DecimalSeparator, QLatin1Char(','));
     }
 }
+
+TEST(RegistryTest, NamesMayHoldSlashes) {
+    TTempFolder dir;
+    TRegistryRootScope root(dir.Path());
+    TRegistryKey entry(QStringLiteral("SqlServerList\\sa@host//inst:1433:db"));
+    entry.WriteString(QStringLiteral("a/b"), QStringLiteral("v"));
+    EXPECT_EQ(TRegistryKey(QStringLiteral("SqlServerList")).SubKeyNames(), QStringList{QStringLiteral("sa@host//inst:1433:db")});
+    TRegistryKey again(QStringLiteral("SqlServerList\\sa@host//inst:1433:db"));
+    EXPECT_EQ(again.ValueNames(), QStringList{QStringLiteral("a/b")});
+    EXPECT_EQ(again.ReadString(QStringLiteral("a/b")), QStringLiteral("v"));
+    TRegistryKey(QStringLiteral("SqlServerList")).DeleteSubKey(QStringLiteral("sa@host//inst:1433:db"));
+    EXPECT_TRUE(TRegistryKey(QStringLiteral("SqlServerList")).SubKeyNames().isEmpty());
+}

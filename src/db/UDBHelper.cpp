@@ -1,0 +1,87 @@
+#include "db/UDBHelper.h"
+
+#include "app/UExceptions.h"
+
+QString TDBHelper::QuoteName(const QString& name) const { return name; }
+
+QString TDBHelper::EscapeQuotes(const QString& text) const {
+    QString result = text;
+    result.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return result;
+}
+
+bool TDBHelper::UseTransaction() const { return true; }
+
+int TDBHelper::GetCommitInterval() const { return 1000; }
+
+QString TDBHelper::GetTypedParam(const QString& paramName, const QString& typeText) const {
+    Q_UNUSED(typeText);
+    return QLatin1Char(':') + paramName;
+}
+
+QString TDBHelper::GetTypedLobParam(const QString& paramName, const QString& typeText) const {
+    Q_UNUSED(typeText);
+    return QLatin1Char(':') + paramName;
+}
+
+QString TDBHelper::GetDateKeyword() const { return {}; }
+
+QString TDBHelper::GetStringToDateFunction(TFieldType fieldType) const {
+    Q_UNUSED(fieldType);
+    if (NeedStringToDateFunction())
+        throw Exception(QStringLiteral("Class: ") + ClassName() + QStringLiteral(" Should implement GetStringToDateFunction"));
+    return {};
+}
+
+QString TDBHelper::GetTestSql() const { return {}; }
+
+QString TDBHelper::LimitRows(const QString& sql, int count) const {
+    Q_UNUSED(count);
+    return sql;
+}
+
+QString TDBHelper::QuoteFieldName(const QString& name, const QString& tableName) const {
+    Q_UNUSED(tableName);
+    return QuoteName(name);
+}
+
+QString TDBHelper::QuoteObjectName(const QString& name, const QString& schemaName) const {
+    Q_UNUSED(schemaName);
+    return QuoteName(name);
+}
+
+QString TDBHelper::GetBlobTypeText() const { return QStringLiteral("BLOB"); }
+
+QString TDBHelper::GetClobTypeText() const { return QStringLiteral("CLOB"); }
+
+QString TDBHelper::GetNClobTypeText() const { return GetClobTypeText(); }
+
+bool TDBHelper::CanUseRecordCount(TUniConnection* connection, const QString& sql) const {
+    Q_UNUSED(connection);
+    Q_UNUSED(sql);
+    return true;
+}
+
+void TDBHelper::AdjustTypeMap(QStringList& list) const { Q_UNUSED(list); }
+
+QString TDBHelper::QualifiedName(const QString& schema, const QString& name) const {
+    const QString quoted = QuoteName(name.trimmed());
+    const QString s = schema.trimmed();
+    return s.isEmpty() ? quoted : QuoteName(s) + QLatin1Char('.') + quoted;
+}
+
+QString TDBHelper::QuoteNameList(const QStringList& names) const {
+    QStringList quoted;
+    quoted.reserve(names.size());
+    for (const QString& name : names)
+        quoted << QuoteName(name);
+    return quoted.join(QLatin1Char(','));
+}
+
+int TDBHelper::KeyFieldIndex(const QString& keyField, const QStringList& fieldNames) const {
+    for (qsizetype i = 0; i < fieldNames.size(); ++i)
+        if (fieldNames.at(i).compare(keyField, Qt::CaseInsensitive) == 0)
+            return int(i);
+    throw Exception(ClassName() + QStringLiteral(".GetUpsertSql, key field ") + keyField +
+                    QStringLiteral(" is not among the field names: ") + fieldNames.join(QLatin1Char(',')));
+}

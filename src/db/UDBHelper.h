@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/UObjects.h"
+#include "table/UFieldDataType.h"
+
+#include <QString>
+#include <QStringList>
+
+class TUniConnection;
+
+// Every piece of SQL text that depends on the database's dialect. Stateless: all operations are pure
+// functions of their arguments. One subclass per database type (`TMsSqlDBHelper`, `TSqliteDBHelper`),
+// made by type key or provider name through `TDBObjectFactory::NewDBHelper`; the caller owns it.
+class TDBHelper : public TObject {
+    BW_CLASS(TDBHelper)
+public:
+    // A name as the dialect quotes it; the default leaves it unchanged.
+    virtual QString QuoteName(const QString& name) const;
+    // Text for inside a string literal: every "'" doubled.
+    virtual QString EscapeQuotes(const QString& text) const;
+    // Whether the one-by-one writer works in transactions, and after how many rows it commits.
+    virtual bool UseTransaction() const;
+    virtual int GetCommitInterval() const;
+    // The statement that inserts a row, or updates it when a row with the same key exists. `fieldNames`
+    // and `values` are parallel (values are formatted SQL values or parameter markers); `keyField` must
+    // be one of `fieldNames` (compared without regard to case), else the statement cannot be built and
+    // an `Exception` is raised.
+    virtual QString GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
+                                 const QStringList& fieldNames, const QStringList& values) const = 0;
+    // The parameter placeholder for a value of type `typeText`; for large-object columns the second.
+    virtual QString GetTypedParam(const QString& paramName, const QString& typeText) const;
+    virtual QString GetTypedLobParam(const QString& paramName, const QString& typeText) const;
+    // A date-time value whose trimmed lower-case text equals this keyword is written without quotes.
+    virtual QString GetDateKeyword() const;
+    virtual bool NeedStringToDateFunction() const = 0;
+    // The function that turns text into a date for `fieldType`. A helper that says it needs one but
+    // gives none raises "Class: " + its class name + " Should implement GetStringToDateFunction".
+    virtual QString GetStringToDateFunction(TFieldType fieldType) const;
+    // A statement that succeeds on a live connection; empty when the dialect has none.
+    virtual QString GetTestSql() const;
+    // The first `count` rows of a query.
+    virtual QString LimitRows(const QString& sql, int count) const;
+    // Quoting entry points for a column of a table and for an object of a schema; the second text is
+    // not used by any dialect of this system.
+    virtual QString QuoteFieldName(const QString& name, const QString& tableName) const;
+    virtual QString QuoteObjectName(const QString& name, const QString& schemaName) const;
+    // The dialect's names of large binary, character and Unicode character types.
+    virtual QString GetBlobTypeText() const;
+    virtual QString GetClobTypeText() const;
+    virtual QString GetNClobTypeText() const;
+    // Whether the access layer's own record count may be used for `sql` on `connection`.
+    virtual bool CanUseRecordCount(TUniConnection* connection, const QString& sql) const;
+    // Adjusts a type map when source and destination types are the same; nothing by default.
+    virtual void AdjustTypeMap(QStringList& list) const;
+
+    // `QuoteName` of the trimmed name, preceded by the quoted trimmed schema and "." when the schema is
+    // not empty: [dbo].[Orders].
+    QString QualifiedName(const QString& schema, const QString& name) const;
+    // `QuoteName` of each name, joined by "," without blanks.
+    QString QuoteNameList(const QStringList& names) const;
+
+protected:
+    // The position of `keyField` in `fieldNames` (without regard to case); raises when it is missing.
+    int KeyFieldIndex(const QString& keyField, const QStringList& fieldNames) const;
+};

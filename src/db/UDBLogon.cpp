@@ -1,0 +1,179 @@
+#include "db/UDBLogon.h"
+
+#include "app/UDBGlobalStore.h"
+#include "app/UDBObjectFactory.h"
+#include "app/UDBTypeKeys.h"
+#include "app/URttiUtil.h"
+#include "db/UDBHelper.h"
+#include "db/UDBLogonForm.h"
+#include "db/UDBLogonOption.h"
+#include "db/USSHConnection.h"
+#include "db/UUniConnection.h"
+#include "db/UUniError.h"
+#include "db/UUniProvider.h"
+#include "db/UUniQuery.h"
+#include "platform/UUserPrompt.h"
+
+TDBLogon::TDBLogon(const QString& dbType) : FDBType(dbType) {
+    FProvider = TRttiUtil::CreateAs<TUniProvider>(UDBTypeKeys::KeyToProviderClass(dbType));
+    FConnection = TDBObjectFactory::NewConnection(dbType);
+    FSSHConnection = std::make_unique<TSSHConnection>();
+    FLogonOption = TDBObjectFactory::NewDBLogonOption(dbType);
+    FLogonOption->AttachConnection(FConnection.get());
+}
+
+TDBLogon::~TDBLogon() {
+    try {
+        Disconnect();
+    } catch (...) {
+        // Nothing more can be done while the logon goes away.
+    }
+    FLogonForm.reset();
+    FLogonOption.reset();
+    FSSHConnection.reset();
+    FProvider.reset();
+    FConnection.reset();
+}
+
+TDBLogonForm* TDBLogon::LogonForm() {
+    if (!FLogonForm) {
+        FLogonForm = TDBObjectFactory::NewLogonForm(FDBType);
+        FLogonForm->SetLogonObjects(FSSHConnection.get(), FLogonOption.get());
+    }
+    FLogonForm->SetConnection(FConnection.get());
+    return FLogonForm.get();
+}
+
+void TDBLogon::OpenTunnelFor(TUniConnection* connection) {
+    FSSHConnection->DestPort = connection->Port;
+    FSSHConnection->OpenTunnel();
+    connection->Server = QStringLiteral("127.0.0.1");
+    connection->Port = FSSHConnection->LocalPort;
+}
+
+bool TDBLogon::LogonByIni(const QString& fileName, const QString& section) {
+    FLogonOption->LoadFromIni(fileName, section);
+    FLogonOption->ApplyToConnection(FConnection.get(), FSSHConnection.get());
+    const QString prefix = QStringLiteral("Can not via ini login database ");
+    if (FLogonOption->UseSSH) {
+        try {
+            OpenTunnelFor(FConnection.get());
+        } catch (const Exception& e) {
+            throw Exception(prefix + FConnection->Database + QStringLiteral(". At SSH connect: ") + e.Message());
+        }
+    }
+    try {
+        FConnection->Connect();
+    } catch (const Exception& e) {
+        throw Exception(prefix + FConnection->Database + QStringLiteral(". ") + e.Message());
+    }
+    const bool connected = FConnection->Connected();
+    FLogonOption->AfterConnect(FConnection.get());
+    return connected;
+}
+
+bool TDBLogon::LogonByCmd(const QStringList& params) {
+    FLogonOption->LoadFromParams(params);
+    FLogonOption->ApplyToConnection(FConnection.get(), FSSHConnection.get());
+    try {
+        FConnection->Connect();
+    } catch (const Exception& e) {
+        throw Exception(QStringLiteral("Can not via cmd login database ") + FConnection->Database + QStringLiteral(". ") +
+                        e.Message());
+    }
+    const bool connected = FConnection->Connected();
+    FLogonOption->AfterConnect(FConnection.get());
+    return connected;
+}
+
+void TDBLogon::LogonByForm() {
+    TDBLogonForm* form = FLogonForm ? FLogonForm.get() : LogonForm();
+    if (!form->CheckInput())
+        return;
+    form->SetStatus(QStringLiteral("Connecting ..."), false);
+    form->SetBusy(true);
+    try {
+        form->ControlsToOption();
+        FLogonOption->ApplyToConnection(FConnection.get(), FSSHConnection.get());
+        if (FLogonOption->UseSSH)
+            OpenTunnelFor(FConnection.get());
+        FConnection->Connect();
+        if (FConnection->Connected()) {
+            const QString name = GetConnectionName();
+            FLogonOption->SaveToRegistry(name);
+            FLogonOption->SetLastConnection(LastServerPrefix(), name);
+        }
+        form->SetStatus(QStringLiteral("Connected."), false);
+    } catch (const Exception& e) {
+        form->SetBusy(false);
+        form->SetStatus(QStringLiteral("Cannot Connect."), true);
+        throw Exception(e.Message() + form->ExtraErrorText());
+    }
+    form->SetBusy(false);
+}
+
+bool TDBLogon::TestConnection() {
+    TDBLogonForm* form = FLogonForm ? FLogonForm.get() : LogonForm();
+    if (!form->CheckInput())
+        return false;
+    form->ControlsToOption();
+    FLogonOption->ApplyToConnection(FConnection.get(), FSSHConnection.get());
+    FConnection->Database.clear();
+    try {
+        if (FLogonOption->UseSSH)
+            OpenTunnelFor(FConnection.get());
+        FConnection->Connect();
+    } catch (const EUniError& e) {
+        TUserPrompt::ShowError(e.Message());
+        return false;
+    }
+    return FConnection->Connected();
+}
+
+void TDBLogon::Disconnect() {
+    FConnection->Disconnect();
+    FSSHConnection->Disconnect();
+}
+
+bool TDBLogon::IsConnected() const { return FConnection->Connected(); }
+
+bool TDBLogon::EnsureConnected() {
+    const std::unique_ptr<TDBHelper> helper =
+        TDBObjectFactory::NewDBHelper(UDBTypeKeys::ProviderNameToKey(FConnection->ProviderName));
+    const QString sql = helper->GetTestSql();
+    bool alive = FConnection->Connected();
+    if (alive && !sql.isEmpty()) {
+        try {
+            TUniQuery query;
+            query.SetConnection(FConnection.get());
+            query.SetSQL(sql);
+            query.Open();
+        } catch (const Exception&) {
+            alive = false;
+        }
+    }
+    if (!alive) {
+        try {
+            FConnection->Disconnect();
+            FConnection->Connect();
+        } catch (const Exception& e) {
+            TUserPrompt::ShowMessage(e.Message());
+        }
+    }
+    return FConnection->Connected();
+}
+
+void TDBLogon::ChangeDatabase(const QString& name) {
+    if (FConnection->ProviderName == QStringLiteral("MySQL"))
+        FConnection->Database = name;
+}
+
+QString TDBLogon::GetConnectionName() const { return FLogonOption->GetConnectionName(FConnection.get()); }
+
+QString TDBLogon::LastServerPrefix() const {
+    TDBObjectFactory* source = UDBGlobalStore::SourceDB;
+    TDBObjectFactory* target = UDBGlobalStore::TargetDB;
+    if (!source || !target || source == target)
+        return {};
+    return source->Connection() == FConnection.get() ? QStringLiteral("Source") : QStringLiteral("Dest");
+}

@@ -1,0 +1,53 @@
+#include "db/UMsSqlDBHelper.h"
+
+#include <QRegularExpression>
+
+QString TMsSqlDBHelper::QuoteName(const QString& name) const {
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) {
+        // Wholly bracketed: every "]" inside is doubled.
+        const QString inner = name.mid(1, name.size() - 2);
+        bool whole = true;
+        for (qsizetype i = 0; i < inner.size() && whole; ++i) {
+            if (inner.at(i) == QLatin1Char(']')) {
+                if (i + 1 < inner.size() && inner.at(i + 1) == QLatin1Char(']'))
+                    ++i;
+                else
+                    whole = false;
+            }
+        }
+        if (whole)
+            return name;
+    }
+    QString escaped = name;
+    escaped.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return QLatin1Char('[') + escaped + QLatin1Char(']');
+}
+
+QString TMsSqlDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
+                                     const QStringList& fieldNames, const QStringList& values) const {
+    const QString t = QualifiedName(schema, table);
+    const int key = KeyFieldIndex(keyField, fieldNames);
+    QStringList sets;
+    for (qsizetype i = 0; i < fieldNames.size(); ++i)
+        sets << QuoteName(fieldNames.at(i)) + QLatin1Char('=') + values.value(i);
+    const QString k = QuoteName(keyField) + QLatin1Char('=') + values.value(key);
+    return QStringLiteral("if not exists (select 1 from ") + t + QStringLiteral(" where ") + k + QStringLiteral(")\r\n\t") +
+           QStringLiteral("insert into ") + t + QStringLiteral(" (") + QuoteNameList(fieldNames) + QStringLiteral(") values (") +
+           values.join(QLatin1Char(',')) + QStringLiteral(")\r\nelse\r\n\tupdate ") + t + QStringLiteral(" set ") +
+           sets.join(QLatin1Char(',')) + QStringLiteral(" where ") + k;
+}
+
+QString TMsSqlDBHelper::GetTypedParam(const QString& paramName, const QString& typeText) const {
+    return QStringLiteral("convert(") + typeText + QStringLiteral(",:") + paramName + QLatin1Char(')');
+}
+
+QString TMsSqlDBHelper::GetTypedLobParam(const QString& paramName, const QString& typeText) const {
+    return GetTypedParam(paramName, typeText);
+}
+
+QString TMsSqlDBHelper::LimitRows(const QString& sql, int count) const {
+    static const QRegularExpression select(QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = select.match(sql);
+    const QString rest = m.hasMatch() ? sql.mid(m.capturedEnd()) : QString();
+    return QStringLiteral("select top ") + QString::number(count) + rest;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "db/UDBHelper.h"
+
+// SQL Server's dialect: square-bracket quoting, "select top", the if-exists upsert, typed parameters
+// through convert().
+class TMsSqlDBHelper : public TDBHelper {
+    BW_CLASS(TMsSqlDBHelper)
+public:
+    // "[" + name + "]" with every "]" inside doubled ("x]y" gives "[x]]y]"), so that no name can end
+    // its brackets early; a name that is already wholly bracketed ("[Order Details]") stays unchanged.
+    QString QuoteName(const QString& name) const override;
+    int GetCommitInterval() const override { return 100; }
+    // if not exists (select 1 from T where K) CR LF TAB insert ... CR LF else CR LF TAB update ...
+    QString GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
+                         const QStringList& fieldNames, const QStringList& values) const override;
+    // "convert(" + type + ",:" + name + ")".
+    QString GetTypedParam(const QString& paramName, const QString& typeText) const override;
+    QString GetTypedLobParam(const QString& paramName, const QString& typeText) const override;
+    bool NeedStringToDateFunction() const override { return false; }
+    QString GetTestSql() const override { return QStringLiteral("select getdate()"); }
+    // "select top " + count + the text after the first word "select" (any case); "select top " + count
+    // alone for a statement without one.
+    QString LimitRows(const QString& sql, int count) const override;
+    QString GetBlobTypeText() const override { return QStringLiteral("IMAGE, VARBINARY(MAX)"); }
+    QString GetClobTypeText() const override { return QStringLiteral("[N]TEXT, [N]VARCHAR(MAX)"); }
+    QString GetNClobTypeText() const override { return QStringLiteral("NVARCHAR(MAX)"); }
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "db/UUniProvider.h"
+
+// SQL Server through Microsoft's ODBC driver or FreeTDS. The driver is the one named in config.ini
+// ([ODBC] SqlServerDriver), else the first installed of "ODBC Driver 18 for SQL Server", "ODBC Driver 17
+// for SQL Server" and "FreeTDS". FreeTDS speaks TDS 7.4 with a UTF-8 client character set, so that
+// every Unicode character and the max, datetime2 and datetimeoffset types come back whole.
+class TSQLServerUniProvider : public TUniProvider {
+    BW_CLASS(TSQLServerUniProvider)
+public:
+    explicit TSQLServerUniProvider(TComponent* owner = nullptr) : TUniProvider(owner) {}
+
+    QString ProviderName() const override { return QStringLiteral("SQL Server"); }
+    QString ConnectionString(const TUniConnection& connection) const override;
+    bool MultipleActiveStatements(const TUniConnection& connection) const override;
+    QString SavepointSql(const QString& name) const override;
+    QString RollbackToSavepointSql(const QString& name) const override;
+    QString ReleaseSavepointSql(const QString& name) const override;
+    // Error 628: "Cannot issue SAVE TRANSACTION when there is no active transaction." - the driver starts
+    // the server's transaction with the first statement after StartTransaction.
+    bool SavepointRefusedBeforeWork(int nativeError) const override { return nativeError == 628; }
+    TSqlScriptOptions ScriptOptions() const override;
+    // SQL Server refuses ORDER BY in a derived table: a final ORDER BY at the top level of the statement
+    // is left out of the count (unless OFFSET ... FETCH needs it).
+    QString CountSql(const QString& sql) const override;
+    // The position of the last ORDER BY at the top level of `sql` (outside parentheses, strings, quoted
+    // names and comments), or -1.
+    static qsizetype TopLevelOrderBy(const QString& sql);
+    QString MetaDataTypeName(const QString& driverTypeName) const override;
+
+    // The ODBC driver to use (see the class comment); raises `EUniError` when none is installed.
+    static QString DriverName();
+    static bool IsFreeTds(const QString& driverName);
+};

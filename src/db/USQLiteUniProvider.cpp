@@ -1,0 +1,121 @@
+#include "db/USQLiteUniProvider.h"
+
+#include "app/UConfigSettings.h"
+#include "db/UOdbcUtil.h"
+#include "db/UUniConnection.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QString TSQLiteUniProvider::DriverName() {
+    const QString configured = TConfigSettings::Current().SqliteDriver.trimmed();
+    return configured.isEmpty() ? QStringLiteral("SQLite3") : configured;
+}
+
+void TSQLiteUniProvider::BeforeConnect(TUniConnection& connection) {
+    FTrustDeclaredTypes = connection.SpecificOptions.IsTrue(QStringLiteral("TrustDeclaredTypes"));
+    const QString path = connection.Database.trimmed();
+    if (path.isEmpty())
+        throw EUniError(QStringLiteral("No SQLite database file is given."));
+    const QFileInfo file(path);
+    if (!file.exists() && !connection.SpecificOptions.IsTrue(QStringLiteral("ForceCreateDatabase")))
+        throw EUniError(QStringLiteral("The SQLite database file \"%1\" does not exist.").arg(file.absoluteFilePath()));
+    if (file.exists() && !file.isFile())
+        throw EUniError(QStringLiteral("\"%1\" is not an SQLite database file.").arg(file.absoluteFilePath()));
+}
+
+QString TSQLiteUniProvider::FileUri(const QString& path) {
+    QString absolute = QFileInfo(path.trimmed()).absoluteFilePath();
+    if (!absolute.startsWith(QLatin1Char('/')))
+        absolute.prepend(QLatin1Char('/')); // "C:/x.db" becomes "/C:/x.db"
+    QString uri = QStringLiteral("file:");
+    for (const char byte : absolute.toUtf8()) {
+        const uchar b = uchar(byte);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+            b == '_' || b == '~' || b == '/' || b == ':')
+            uri += QLatin1Char(char(b));
+        else
+            uri += QStringLiteral("%%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return uri;
+}
+
+QString TSQLiteUniProvider::ConnectionString(const TUniConnection& c) const {
+    // The driver reads attribute values up to the next ";" and knows no braces: the file is named by an
+    // SQLite URI, in which every character but letters, digits and "-._~/:" is percent-encoded, so that
+    // no file name can end the attribute. Whether a missing file may be created was decided before
+    // connecting (the driver's NoCreat check does not understand URIs).
+    return QStringLiteral("Driver=") + UOdbcUtil::QuoteValue(DriverName()) + QStringLiteral(";Database=") +
+           FileUri(c.Database) +
+           // StepAPI=1: rows are stepped through, not read into memory at once.
+           QStringLiteral(";StepAPI=1;NoCreat=0;LongNames=0;");
+}
+
+bool TSQLiteUniProvider::MultipleActiveStatements(const TUniConnection& connection) const {
+    Q_UNUSED(connection);
+    return true;
+}
+
+void TSQLiteUniProvider::DescribeColumn(TUniColumnInfo& c) const {
+    StandardColumnMapping(c);
+    const QString type = c.TypeName.toLower();
+    // SQLite keeps all text as Unicode.
+    if (c.DataType == ftString)
+        c.DataType = ftWideString;
+    else if (c.DataType == ftFixedChar)
+        c.DataType = ftFixedWideChar;
+    else if (c.DataType == ftMemo)
+        c.DataType = ftWideMemo;
+    // The driver reports declared decimals as varchar.
+    if ((c.SqlType == SQL_VARCHAR || c.SqlType == SQL_WVARCHAR) &&
+        (type.startsWith(QStringLiteral("decimal")) || type.startsWith(QStringLiteral("numeric")) ||
+         type.contains(QStringLiteral("money"))))
+        c.DataType = ftFMTBcd;
+    if (type.startsWith(QStringLiteral("uniqueidentifier")))
+        c.DataType = ftGuid;
+    if (c.DataType == ftDateTime)
+        c.DataType = ftTimeStamp; // stored text may carry any fraction
+    if (c.SqlType == SQL_BINARY && !type.contains(QLatin1Char('(')))
+        c.DataType = ftBlob;
+
+    if (FTrustDeclaredTypes) {
+        // Declared sizes are limits. The driver reports a size of 255 for BLOB columns, which declare
+        // none: those are read whole.
+        if (c.SqlType == SQL_BINARY)
+            c.Long = true;
+        if (c.Kind == TUniValueKind::Single)
+            c.Kind = TUniValueKind::Double; // SQLite has no 4-byte floats
+        return;
+    }
+    if (c.Kind != TUniValueKind::Binary)
+        c.Kind = TUniValueKind::Text;
+    c.Long = true;
+}
+
+QString TSQLiteUniProvider::SavepointSql(const QString& name) const { return QStringLiteral("SAVEPOINT ") + name; }
+
+QString TSQLiteUniProvider::RollbackToSavepointSql(const QString& name) const {
+    return QStringLiteral("ROLLBACK TO ") + name;
+}
+
+QString TSQLiteUniProvider::ReleaseSavepointSql(const QString& name) const { return QStringLiteral("RELEASE ") + name; }
+
+void TSQLiteUniProvider::AdjustMetaDataRestrictions(QMap<QString, QString>& restrictions) const {
+    restrictions.remove(QStringLiteral("TABLE_CATALOG"));
+    restrictions.remove(QStringLiteral("TABLE_SCHEMA"));
+}
+
+void TSQLiteUniProvider::AdjustMetaDataSize(const QString& typeName, int& sqlType, qint64& size, qint64& digits) const {
+    const QString type = typeName.trimmed().toLower();
+    if (type.startsWith(QStringLiteral("decimal")) || type.startsWith(QStringLiteral("numeric")))
+        sqlType = SQL_DECIMAL; // reported as varchar
+    static const QRegularExpression declared(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+    const QRegularExpressionMatch m = declared.match(typeName);
+    if (!m.hasMatch()) {
+        size = -1;
+        digits = -1;
+        return;
+    }
+    size = m.captured(1).toLongLong();
+    digits = m.captured(2).isEmpty() ? 0 : m.captured(2).toLongLong();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "db/UUniProvider.h"
+
+// SQLite files through the SQLite ODBC driver (odbcinst name "SQLite3", or the one named in config.ini
+// [ODBC] SqliteDriver). The connection's Database is the file path; a missing file is an error unless
+// the connection's specific option "ForceCreateDatabase" is "True" (the target of a copy), which
+// creates it.
+//
+// The driver's behaviour that this provider works around (version 0.9998):
+// - Without StepAPI=1 the driver reads a whole result into memory when the statement executes.
+// - Values are typed per row, not per column: a declared type and size say nothing about what a column
+//   holds ("varchar(10)" may hold a megabyte of text, "integer" may hold text, which the driver reads
+//   as NULL when fetched as a number). Every value is therefore read as the driver's text (or bytes),
+//   whole, one row at a time, unless the connection's specific option "TrustDeclaredTypes" is "True":
+//   then declared types and sizes are taken as limits and rows are fetched in blocks, and a value
+//   longer than its declared size raises an error rather than being cut.
+// - It cannot read unbound columns of a block of rows (no SQL_GD_BLOCK).
+// - Parameter arrays stop at the first failing row and leave the row status array untouched (every
+//   row reads as a success), and the processed-rows count does not say which row failed: arrays run
+//   row by row here, so the failing row is known.
+// - Diagnostic records have no meaningful row numbers.
+// - A result closed before its last row keeps its table locked ("database table is locked (6)" for a
+//   later DROP TABLE) until the statement handle is freed: such statements are freed.
+// - Timestamp parameters lose everything below the millisecond: date-times are sent as ISO text.
+// - REAL values are rendered with 15 significant digits by the driver itself; digits beyond that are
+//   lost before any caller can see them. This cannot be worked around through the driver.
+// - Catalogue functions ignore the table-type restriction and match no catalogue or schema name; the
+//   metadata sets filter by table type themselves. Type names come in the case they were declared in or
+//   upper case, and the decimal digits of columns are not their scale: sizes and scales are read from
+//   the declared type ("decimal(12,3)").
+class TSQLiteUniProvider : public TUniProvider {
+    BW_CLASS(TSQLiteUniProvider)
+public:
+    explicit TSQLiteUniProvider(TComponent* owner = nullptr) : TUniProvider(owner) {}
+
+    QString ProviderName() const override { return QStringLiteral("SQLite"); }
+    QString ConnectionString(const TUniConnection& connection) const override;
+    void BeforeConnect(TUniConnection& connection) override;
+    bool MultipleActiveStatements(const TUniConnection& connection) const override;
+    bool NativeParameterArrays() const override { return false; }
+    bool DiagRowNumbers() const override { return false; }
+    bool EarlyCloseFreesStatement() const override { return true; }
+    bool DateTimeParametersAsText() const override { return true; }
+    void DescribeColumn(TUniColumnInfo& column) const override;
+    QString SavepointSql(const QString& name) const override;
+    QString RollbackToSavepointSql(const QString& name) const override;
+    QString ReleaseSavepointSql(const QString& name) const override;
+    void AdjustMetaDataRestrictions(QMap<QString, QString>& restrictions) const override;
+    // The driver reports the text "NULL" for a column without a default.
+    QString MetaDataTypeName(const QString& driverTypeName) const override { return driverTypeName.toLower(); }
+    void AdjustMetaDataSize(const QString& typeName, int& sqlType, qint64& size, qint64& digits) const override;
+    bool MetaDataDefaultIsNull(const QString& text, bool null) const override {
+        return null || text.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0;
+    }
+
+    static QString DriverName();
+    // The SQLite URI of a file path ("file:/tmp/a%3Bb.db").
+    static QString FileUri(const QString& path);
+
+private:
+    bool FTrustDeclaredTypes = false;
+};

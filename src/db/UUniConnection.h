@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/UObjects.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TUniDataSet;
+class TUniProvider;
+
+// Provider-specific options of connections and queries by name, compared without regard to case:
+// a connection's "Authentication" ("auServer" or "auWindows") and "ForceCreateDatabase" ("True" lets
+// a file database be created when missing), a query's "FetchAll".
+class TUniSpecificOptions {
+public:
+    QString Values(const QString& name) const { return FValues.value(name.toLower()); }
+    void SetValue(const QString& name, const QString& value) { FValues.insert(name.toLower(), value); }
+    bool Contains(const QString& name) const { return FValues.contains(name.toLower()); }
+    // Whether the option reads as true ("True", "1", "-1", "Yes", any case).
+    bool IsTrue(const QString& name) const;
+    void Clear() { FValues.clear(); }
+
+private:
+    QHash<QString, QString> FValues;
+};
+
+// A connection to one database through its ODBC driver. The provider name chooses the driver and the
+// way the settings become a connection string ("SQL Server": Server, Port, Database, Username,
+// Password and the "Authentication" option; "SQLite": Database is the file path). Settings changed
+// while connected apply at the next `Connect`.
+//
+// Transactions: outside `StartTransaction` every statement commits by itself; `Commit` and `Rollback`
+// end the transaction and return to that mode. Data sets opened on the connection register with it;
+// `Disconnect` closes them.
+class TUniConnection : public TComponent {
+    BW_CLASS(TUniConnection)
+public:
+    explicit TUniConnection(TComponent* owner = nullptr);
+    ~TUniConnection() override;
+    TUniConnection(const TUniConnection&) = delete;
+    TUniConnection& operator=(const TUniConnection&) = delete;
+
+    QString ProviderName;
+    // Kept for callers that switch it off; this layer never prompts.
+    bool LoginPrompt = false;
+    QString Server;
+    int Port = 0; // 0 means the provider's default port
+    QString Database;
+    QString Username;
+    QString Password;
+    TUniSpecificOptions SpecificOptions;
+    // Seconds to wait for the server at `Connect`.
+    int LoginTimeout = 15;
+
+    // Opens the connection; nothing happens when it is open. Raises `EUniError` with the driver's
+    // message when the driver refuses, and the class registry's error for an unknown provider name.
+    void Connect();
+    // Rolls back an open transaction, closes every data set of the connection and disconnects.
+    void Disconnect();
+    bool Connected() const { return FHandle != nullptr; }
+
+    // The server's product name and dotted version ("Microsoft SQL Server 15.00.2000", "SQLite
+    // 3.39.3"); empty when not connected.
+    QString ServerVersion() const { return FServerVersion; }
+    // The ODBC driver the connection was made with.
+    QString DriverName() const { return FDriverName; }
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FInTransaction; }
+
+    // Runs one statement that returns no rows; returns the number of rows it affected (-1 when the
+    // driver does not say).
+    qint64 ExecSQL(const QString& sql);
+
+    // The provider of the open connection (null when not connected).
+    TUniProvider* Provider() const { return FProvider.get(); }
+    // The driver's connection handle (SQLHDBC), for the access layer's own classes.
+    void* Handle() const { return FHandle; }
+    // The connection string without the password, for messages and logs.
+    QString DisplayConnectionString() const;
+
+    // Bookkeeping of the data sets that use the connection (called by `TUniDataSet`).
+    void AttachDataSet(TUniDataSet* dataSet);
+    void DetachDataSet(TUniDataSet* dataSet);
+    // Before a statement runs: when the driver allows only one open result per connection, every other
+    // data set with an open result reads the rest of its rows into memory and frees its result.
+    void ReleaseOpenResults(const TUniDataSet* except);
+
+private:
+    void EndTransaction(bool commit);
+    void ReleaseResults(const TUniDataSet* except);
+    void SetAutoCommit(bool on);
+
+    void* FHandle = nullptr; // SQLHDBC
+    std::unique_ptr<TUniProvider> FProvider;
+    QString FServerVersion;
+    QString FDriverName;
+    QString FConnectionString;
+    bool FInTransaction = false;
+    bool FMultipleActive = true;
+    bool FCursorsSurviveTransactionEnd = true;
+    std::vector<TUniDataSet*> FDataSets;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/UExceptions.h"
+
+#include <QString>
+
+// An error reported by a database driver or by the access layer about a database operation. The
+// message is built from the driver's diagnostic records (each record's text without the driver's
+// bracketed vendor tags, records joined by CR LF); `SqlState` and `NativeError` are those of the first
+// record that is an error rather than a warning. Errors the access layer finds itself (a value that
+// would be truncated, a parameter that cannot be converted) carry the state "HY000" and native code 0.
+class EUniError : public Exception {
+public:
+    EUniError(QString message, QString sqlState = QStringLiteral("HY000"), int nativeError = 0, int errorRow = -1)
+        : Exception(std::move(message)), FSqlState(std::move(sqlState)), FNativeError(nativeError), FErrorRow(errorRow) {}
+
+    const QString& SqlState() const noexcept { return FSqlState; }
+    int NativeError() const noexcept { return FNativeError; }
+    // For an array execution: the 0-based index of the parameter row that failed, or -1 when the
+    // driver could not tell which row failed (the whole array is rolled back either way).
+    int ErrorRow() const noexcept { return FErrorRow; }
+
+private:
+    QString FSqlState;
+    int FNativeError;
+    int FErrorRow;
+};

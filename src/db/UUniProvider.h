@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/UObjects.h"
+#include "db/UUniTypes.h"
+
+#include <QMap>
+#include <QString>
+
+class TUniConnection;
+
+// What the access layer needs to know about one kind of database driver: how to build the connection
+// string, how the driver reports result columns, and which of its features can be trusted. One
+// subclass per provider name ("SQL Server", "SQLite"), found through the class registry by the
+// provider class name of the provider name (`SQLServerUniProvider.TSQLServerUniProvider`).
+class TUniProvider : public TComponent {
+    BW_CLASS(TUniProvider)
+public:
+    explicit TUniProvider(TComponent* owner = nullptr) : TComponent(owner) {}
+
+    // The provider name that connections use ("SQL Server").
+    virtual QString ProviderName() const = 0;
+    // The full ODBC connection string for the connection's settings; every value is quoted with
+    // `UOdbcUtil::QuoteValue`.
+    virtual QString ConnectionString(const TUniConnection& connection) const = 0;
+    // Checks made before connecting (a database file that must exist, for instance); the provider may
+    // also take its settings from the connection's specific options here.
+    virtual void BeforeConnect(TUniConnection& connection);
+
+    // Whether several statements of one connection may have open results at the same time. When not,
+    // the connection reads the rest of an open result into memory before it runs another statement.
+    virtual bool MultipleActiveStatements(const TUniConnection& connection) const;
+    // Whether the driver executes parameter arrays itself with a trustworthy row status array. When not,
+    // the access layer executes the rows one by one (still inside one transaction).
+    virtual bool NativeParameterArrays() const { return true; }
+    // Whether a result closed before its last row is ended only by freeing its statement.
+    virtual bool EarlyCloseFreesStatement() const { return false; }
+    // Whether diagnostic records carry meaningful parameter row numbers.
+    virtual bool DiagRowNumbers() const { return true; }
+    // Whether date-time parameters are sent as ISO text rather than as timestamp structures.
+    virtual bool DateTimeParametersAsText() const { return false; }
+
+    // Completes a column description: `DataType`, `Kind` and `Long` from the driver's type code, size
+    // and type name. The base gives the standard mapping; providers correct their driver's quirks.
+    virtual void DescribeColumn(TUniColumnInfo& column) const;
+
+    // Savepoint statements used to undo a failed parameter array inside a transaction the caller
+    // opened. Empty texts mean the provider has no savepoints.
+    virtual QString SavepointSql(const QString& name) const = 0;
+    virtual QString RollbackToSavepointSql(const QString& name) const = 0;
+    virtual QString ReleaseSavepointSql(const QString& name) const = 0;
+
+    // Whether a refused savepoint means that the caller's transaction has done no work yet, so that
+    // undoing the whole transaction loses nothing.
+    virtual bool SavepointRefusedBeforeWork(int nativeError) const {
+        Q_UNUSED(nativeError);
+        return false;
+    }
+
+    // The statement that counts the rows of a row-returning statement.
+    virtual QString CountSql(const QString& sql) const;
+    // How scripts for this database are split into statements.
+    virtual TSqlScriptOptions ScriptOptions() const { return {}; }
+
+    // Adjusts the catalogue function arguments of metadata sets (kind "Tables", "Columns", ...):
+    // restrictions by name (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE) that the driver
+    // cannot apply are removed here and applied by the metadata set itself.
+    virtual void AdjustMetaDataRestrictions(QMap<QString, QString>& restrictions) const { Q_UNUSED(restrictions); }
+    // The database's type name as the "Columns" metadata reports it in DATA_TYPE.
+    virtual QString MetaDataTypeName(const QString& driverTypeName) const { return driverTypeName; }
+    // Corrects the SQL type, size and decimal digits a driver reported in "Columns" metadata for a
+    // column of type `typeName` (as the driver names it, with any size in parentheses); `digits` -1
+    // means none.
+    virtual void AdjustMetaDataSize(const QString& typeName, int& sqlType, qint64& size, qint64& digits) const {
+        Q_UNUSED(typeName);
+        Q_UNUSED(sqlType);
+        Q_UNUSED(size);
+        Q_UNUSED(digits);
+    }
+    // Whether a column default the driver reported (`null` when it reported NULL) means "no default".
+    virtual bool MetaDataDefaultIsNull(const QString& text, bool null) const {
+        Q_UNUSED(text);
+        return null;
+    }
+
+    // The standard mapping of an ODBC SQL type code to a field data type and value kind.
+    static void StandardColumnMapping(TUniColumnInfo& column);
+};

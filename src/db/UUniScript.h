@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/UObjects.h"
+#include "db/USqlScriptSplitter.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class EUniError;
+class TUniConnection;
+class TUniQuery;
+
+// A script of several statements run in order on a connection (split by `TSqlScriptSplitter` with the
+// provider's options). The statements go to the server as written: ":name" is not a parameter here.
+// When `DataSet` is set, statements run through it, and the rows of the last statement that returns
+// rows stay readable in it after the script, even when statements without rows follow.
+class TUniScript : public TComponent {
+    BW_CLASS(TUniScript)
+public:
+    // What happens after a failed statement: `Fail` ends the script and raises the error, `Abort` ends
+    // it quietly, `Continue` goes on with the next statement.
+    enum class TErrorAction { Fail, Abort, Continue };
+    // Called for each failed statement with the statement's text; `action` is `Fail` on entry.
+    using TErrorEvent = std::function<void(TUniScript& sender, const EUniError& error, const QString& statement,
+                                           TErrorAction& action)>;
+
+    explicit TUniScript(TComponent* owner = nullptr);
+    ~TUniScript() override;
+
+    TUniConnection* Connection = nullptr; // not owned
+    QString SQL;
+    TUniQuery* DataSet = nullptr; // not owned
+    TErrorEvent OnError;
+    std::function<void(TUniScript& sender)> AfterExecute;
+
+    // Runs every statement; without an `OnError` handler the first error is raised.
+    void Execute();
+    // Stops a running script after the current statement (from an `OnError` handler or elsewhere).
+    void BreakExec() { FBreak = true; }
+    // The statements the script runs, in order.
+    QList<TSqlScriptStatement> Statements() const;
+
+private:
+    std::unique_ptr<TUniQuery> FOwnQuery;
+    bool FBreak = false;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "table/UFieldDataType.h"
+
+#include <QDateTime>
+#include <QString>
+
+// How the access layer holds the values of a column in memory, chosen once per column when a result
+// opens: whole numbers as 64-bit integers, floating-point numbers as doubles (or floats for 4-byte
+// columns, so that their shortest text is the float's), bits, binary values as bytes and everything
+// else (character data, exact decimals, dates and times, GUIDs, XML) as the driver's UTF-16 text.
+enum class TUniValueKind { Int64, Double, Single, Bit, Text, Binary };
+
+// The description of one result column: what the driver reports, and what the provider and the
+// access layer made of it.
+struct TUniColumnInfo {
+    QString Name;
+    int SqlType = 0;          // the driver's SQL type code
+    qulonglong ColumnSize = 0; // characters, bytes or digits, as the driver reports it
+    int DecimalDigits = 0;    // scale of numbers, fraction digits of times
+    bool Nullable = true;
+    QString TypeName;         // the database's own type name ("nvarchar", "datetime2", "INTEGER")
+
+    TFieldType DataType = ftUnknown;
+    TUniValueKind Kind = TUniValueKind::Text;
+    // True for values that are read whole, in parts, instead of into a fixed bound buffer: large
+    // objects, columns without a reliable maximum size.
+    bool Long = false;
+};
+
+// A date, time or timestamp with its full fraction (nanoseconds) and an optional offset from UTC, as
+// read from ISO text ("2024-01-02 03:04:05.1234567 +01:00"). Dates and times alone leave the other
+// part zero.
+struct TSQLTimeStamp {
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+    quint32 Fraction = 0;    // nanoseconds
+    int FractionDigits = 0;  // the digits the text gave, 0 to 9
+    bool HasOffset = false;
+    int OffsetMinutes = 0;
+
+    // Reads "yyyy-mm-dd", "yyyy-mm-dd hh:mm[:ss[.f...]]" (also with "T"), "hh:mm[:ss[.f...]]", each
+    // optionally followed by an offset "+hh:mm", "-hh:mm" or "Z". Returns false for anything else,
+    // including dates that do not exist.
+    static bool Parse(const QString& text, TSQLTimeStamp& result);
+    // "yyyy-mm-dd hh:mm:ss" with `fractionDigits` (0 to 9) fraction digits after a point, and the
+    // offset when there is one.
+    QString ToText(int fractionDigits) const;
+    // The date-time in local time (milliseconds kept, finer fraction dropped); an offset, when given,
+    // is honoured.
+    QDateTime ToDateTime() const;
+    static TSQLTimeStamp FromDateTime(const QDateTime& value);
+};
+
+// Shortest decimal text that reads back to the same double ("0.1", "1e+20", "-0"); "INF", "-INF" and
+// "NAN" for the special values.
+QString DoubleToText(double value);
+QString SingleToText(float value);
+// Upper-case hexadecimal text of bytes, two digits per byte, no prefix or separator.
+QString BytesToHex(const QByteArray& bytes);
+// The bytes of hexadecimal text (upper or lower case, an optional "0x" prefix); false when the text is
+// not an even number of hexadecimal digits.
+bool HexToBytes(const QString& text, QByteArray& bytes);
+
+// Options that tell a script how the database's tools split scripts into statements.
+struct TSqlScriptOptions {
+    // A CREATE or ALTER of a procedure, function, trigger or view runs to the end of its batch (the
+    // next GO line), as SQL Server requires such a statement to be alone in its batch; semicolons in
+    // its body do not end it.
+    bool RoutineRunsToBatchEnd = false;
+};

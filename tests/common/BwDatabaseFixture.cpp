@@ -1,0 +1,130 @@
+#include "common/BwDatabaseFixture.h"
+
+#include "app/UConfigSettings.h"
+#include "db/UOdbcUtil.h"
+#include "db/UUniConnection.h"
+
+#include <QRandomGenerator>
+
+QMap<QString, QString> ParseOdbcConnectionString(const QString& text) {
+    QMap<QString, QString> result;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const QString key = text.mid(i, eq - i).trimmed().toUpper();
+        i = eq + 1;
+        QString value;
+        if (i < text.size() && text.at(i) == QLatin1Char('{')) {
+            ++i;
+            while (i < text.size()) {
+                if (text.at(i) == QLatin1Char('}')) {
+                    if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('}')) {
+                        value += QLatin1Char('}');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+            i = semi < 0 ? text.size() : semi + 1;
+        } else {
+            const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+            value = text.mid(i, (semi < 0 ? text.size() : semi) - i).trimmed();
+            i = semi < 0 ? text.size() : semi + 1;
+        }
+        if (!key.isEmpty())
+            result.insert(key, value);
+    }
+    return result;
+}
+
+namespace {
+// Server settings from BRINDLEWICK_MSSQL; the driver and the attributes this layer does not set go into
+// the settings of config.ini.
+void ApplyMsSqlEnvironment(TUniConnection& c) {
+    const QMap<QString, QString> a = ParseOdbcConnectionString(qEnvironmentVariable("BRINDLEWICK_MSSQL"));
+    c.ProviderName = QString::fromLatin1(kMsSqlProvider);
+    QString server = a.value(QStringLiteral("SERVER"), a.value(QStringLiteral("ADDRESS")));
+    if (server.startsWith(QStringLiteral("tcp:"), Qt::CaseInsensitive))
+        server = server.mid(4);
+    const qsizetype comma = server.indexOf(QLatin1Char(','));
+    c.Port = comma >= 0 ? server.mid(comma + 1).toInt() : a.value(QStringLiteral("PORT")).toInt();
+    c.Server = comma >= 0 ? server.left(comma) : server;
+    c.Username = a.value(QStringLiteral("UID"));
+    c.Password = a.value(QStringLiteral("PWD"));
+    const bool trusted = a.value(QStringLiteral("TRUSTED_CONNECTION")).compare(QStringLiteral("yes"), Qt::CaseInsensitive) == 0;
+    c.SpecificOptions.SetValue(QStringLiteral("Authentication"), trusted ? QStringLiteral("auWindows") : QStringLiteral("auServer"));
+    TConfigSettings settings = TConfigSettings::Current();
+    settings.SqlServerDriver = a.value(QStringLiteral("DRIVER"));
+    QStringList extra;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        static const QStringList known = {QStringLiteral("SERVER"),   QStringLiteral("ADDRESS"), QStringLiteral("PORT"),
+                                          QStringLiteral("UID"),      QStringLiteral("PWD"),     QStringLiteral("DRIVER"),
+                                          QStringLiteral("DATABASE"), QStringLiteral("TRUSTED_CONNECTION")};
+        if (!known.contains(it.key()))
+            extra << it.key() + QLatin1Char('=') + UOdbcUtil::QuoteValue(it.value());
+    }
+    settings.SqlServerAttributes = extra.join(QLatin1Char(';'));
+    TConfigSettings::Set(settings);
+}
+} // namespace
+
+bool TDatabaseTest::IsSqlite() const { return Provider() == QLatin1String(kSqliteProvider); }
+
+void TDatabaseTest::ApplySettings(TUniConnection& c) const {
+    if (IsSqlite()) {
+        c.ProviderName = QString::fromLatin1(kSqliteProvider);
+        c.Database = FFile;
+        return;
+    }
+    ApplyMsSqlEnvironment(c);
+    c.Database = FMsSqlDatabase;
+}
+
+void TDatabaseTest::SetUp() {
+    if (!IsSqlite() && qEnvironmentVariableIsEmpty("BRINDLEWICK_MSSQL"))
+        GTEST_SKIP() << "BRINDLEWICK_MSSQL is not set: no SQL Server to test against";
+    FConnection = std::make_unique<TUniConnection>();
+    if (IsSqlite()) {
+        FFile = FFolder.File(QStringLiteral("test.db"));
+        ApplySettings(*FConnection);
+        FConnection->SpecificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+        FConnection->Connect();
+        return;
+    }
+    FMsSqlDatabase = QStringLiteral("bw_test_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+    TUniConnection master;
+    ApplyMsSqlEnvironment(master);
+    master.Connect();
+    master.ExecSQL(QStringLiteral("create database ") + FMsSqlDatabase);
+    master.Disconnect();
+    ApplySettings(*FConnection);
+    FConnection->Connect();
+}
+
+void TDatabaseTest::TearDown() {
+    if (FConnection)
+        FConnection->Disconnect();
+    FConnection.reset();
+    if (!FMsSqlDatabase.isEmpty()) {
+        TUniConnection master;
+        ApplyMsSqlEnvironment(master);
+        master.Connect();
+        master.ExecSQL(QStringLiteral("alter database ") + FMsSqlDatabase +
+                       QStringLiteral(" set single_user with rollback immediate"));
+        master.ExecSQL(QStringLiteral("drop database ") + FMsSqlDatabase);
+    }
+}
+
+std::unique_ptr<TUniConnection> TDatabaseTest::NewConnection() const {
+    auto c = std::make_unique<TUniConnection>();
+    ApplySettings(*c);
+    return c;
+}
+
+void TDatabaseTest::Exec(const QString& sql) { FConnection->ExecSQL(sql); }

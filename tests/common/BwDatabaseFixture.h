@@ -1,0 +1,58 @@
+#pragma once
+
+#include "common/BwTestEnvironment.h"
+
+#include <QMap>
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+class TUniConnection;
+
+// The provider names the database tests run on: "SQLite" always, "SQL Server" when the environment
+// variable BRINDLEWICK_MSSQL holds an ODBC connection string to a server where the tests may create
+// and drop databases.
+inline const char* const kSqliteProvider = "SQLite";
+inline const char* const kMsSqlProvider = "SQL Server";
+
+// The attributes of an ODBC connection string (keys in upper case, values unquoted).
+QMap<QString, QString> ParseOdbcConnectionString(const QString& text);
+
+// A fresh database per test: a new SQLite file in a temporary folder, or a new SQL Server database that
+// is dropped afterwards. Tests are written once and instantiated for both providers.
+class TDatabaseTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    bool IsSqlite() const;
+    QString Provider() const { return QString::fromLatin1(GetParam()); }
+    // The open connection to the test database.
+    TUniConnection& Conn() { return *FConnection; }
+    // A second, unconnected connection with the same settings.
+    std::unique_ptr<TUniConnection> NewConnection() const;
+    // Runs one statement on the test connection.
+    void Exec(const QString& sql);
+    // The dialect's text: the first for SQLite, the second for SQL Server.
+    QString Pick(const QString& sqlite, const QString& mssql) const { return IsSqlite() ? sqlite : mssql; }
+    // The SQLite file of the test (empty for SQL Server).
+    QString DatabaseFile() const { return FFile; }
+    const TTempFolder& Folder() const { return FFolder; }
+
+    // Copies the test database's settings onto `connection` (provider, server, database, ...).
+    void ApplySettings(TUniConnection& connection) const;
+
+private:
+    TTempFolder FFolder;
+    QString FFile;
+    QString FMsSqlDatabase;
+    std::unique_ptr<TUniConnection> FConnection;
+};
+
+// Instantiates a database test suite for SQLite and SQL Server.
+#define BW_DATABASE_TEST_SUITE(Suite)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(kSqliteProvider, kMsSqlProvider),                   \
+                             [](const ::testing::TestParamInfo<const char*>& info) {                         \
+                                 return std::string(info.param) == kSqliteProvider ? std::string("Sqlite")    \
+                                                                                   : std::string("MsSql");    \
+                             })

@@ -1,0 +1,139 @@
+#include "common/BwTestEnvironment.h"
+
+#include "app/UDBObjectFactory.h"
+#include "app/UExceptions.h"
+#include "db/UDBHelper.h"
+#include "db/UMsSqlDBHelper.h"
+#include "db/USQLServerUniProvider.h"
+#include "db/USqliteDBHelper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A helper that claims to need a string-to-date function but gives none.
+class TNeedyHelper : public TDBHelper {
+    BW_CLASS(TNeedyHelper)
+public:
+    QString GetUpsertSql(const QString&, const QString&, const QString&, const QStringList&, const QStringList&) const override {
+        return {};
+    }
+    bool NeedStringToDateFunction() const override { return true; }
+};
+} // namespace
+
+TEST(DBHelperTest, MsSqlTexts) {
+    const auto helper = TDBObjectFactory::NewDBHelper(QStringLiteral("MsSql"));
+    EXPECT_EQ(helper->ClassName(), QStringLiteral("TMsSqlDBHelper"));
+    EXPECT_EQ(TDBObjectFactory::NewDBHelper(QStringLiteral("SQL Server"))->ClassName(), QStringLiteral("TMsSqlDBHelper"));
+    const std::pair<const char*, const char*> quoting[] = {
+        {"Orders", "[Orders]"},
+        {"Order Details", "[Order Details]"},
+        {"[Order Details]", "[Order Details]"},
+        {"x]y", "[x]]y]"},
+        {"a[b", "[a[b]"},
+        {"[a]b]", "[[a]]b]]]"},
+        {"[a]]b]", "[a]]b]"},
+        {"", "[]"},
+    };
+    for (const auto& [name, quoted] : quoting)
+        EXPECT_EQ(helper->QuoteName(QString::fromUtf8(name)), QString::fromUtf8(quoted)) << name;
+    EXPECT_EQ(helper->QualifiedName(QStringLiteral("dbo"), QStringLiteral("Orders")), QStringLiteral("[dbo].[Orders]"));
+    EXPECT_EQ(helper->QualifiedName(QStringLiteral(" dbo "), QStringLiteral(" T ")), QStringLiteral("[dbo].[T]"));
+    EXPECT_EQ(helper->QualifiedName(QString(), QStringLiteral("Orders")), QStringLiteral("[Orders]"));
+    EXPECT_EQ(helper->QuoteNameList({QStringLiteral("a"), QStringLiteral("b c")}), QStringLiteral("[a],[b c]"));
+    EXPECT_EQ(helper->EscapeQuotes(QStringLiteral("O'Brien")), QStringLiteral("O''Brien"));
+    EXPECT_EQ(helper->EscapeQuotes(QString()), QString());
+    EXPECT_TRUE(helper->UseTransaction());
+    EXPECT_EQ(helper->GetCommitInterval(), 100);
+    EXPECT_EQ(helper->GetTypedParam(QStringLiteral("p1"), QStringLiteral("datetime")), QStringLiteral("convert(datetime,:p1)"));
+    EXPECT_EQ(helper->GetTypedLobParam(QStringLiteral("p2"), QStringLiteral("varbinary(MAX)")),
+              QStringLiteral("convert(varbinary(MAX),:p2)"));
+    EXPECT_EQ(helper->GetDateKeyword(), QString());
+    EXPECT_FALSE(helper->NeedStringToDateFunction());
+    EXPECT_EQ(helper->GetStringToDateFunction(ftDateTime), QString());
+    EXPECT_EQ(helper->GetTestSql(), QStringLiteral("select getdate()"));
+    const std::pair<const char*, const char*> limits[] = {
+        {"select * from t", "select top 10 * from t"},
+        {"SELECT a FROM t WHERE b IN (Select c FROM u)", "select top 10 a FROM t WHERE b IN (Select c FROM u)"},
+        {"  Select x from selection", "select top 10 x from selection"},
+        {"exec p", "select top 10"},
+    };
+    for (const auto& [sql, limited] : limits)
+        EXPECT_EQ(helper->LimitRows(QString::fromUtf8(sql), 10), QString::fromUtf8(limited)) << sql;
+    EXPECT_EQ(helper->QuoteFieldName(QStringLiteral("a"), QStringLiteral("ignored")), QStringLiteral("[a]"));
+    EXPECT_EQ(helper->QuoteObjectName(QStringLiteral("a"), QStringLiteral("ignored")), QStringLiteral("[a]"));
+    EXPECT_EQ(helper->GetBlobTypeText(), QStringLiteral("IMAGE, VARBINARY(MAX)"));
+    EXPECT_EQ(helper->GetClobTypeText(), QStringLiteral("[N]TEXT, [N]VARCHAR(MAX)"));
+    EXPECT_EQ(helper->GetNClobTypeText(), QStringLiteral("NVARCHAR(MAX)"));
+    EXPECT_TRUE(helper->CanUseRecordCount(nullptr, QStringLiteral("select 1")));
+
+    EXPECT_EQ(helper->GetUpsertSql(QStringLiteral("dbo"), QStringLiteral("T"), QStringLiteral("id"),
+                                   {QStringLiteral("Id"), QStringLiteral("Name")}, {QStringLiteral("1"), QStringLiteral("'a'")}),
+              QStringLiteral("if not exists (select 1 from [dbo].[T] where [id]=1)\r\n"
+                             "\tinsert into [dbo].[T] ([Id],[Name]) values (1,'a')\r\n"
+                             "else\r\n"
+                             "\tupdate [dbo].[T] set [Id]=1,[Name]='a' where [id]=1"));
+    EXPECT_THROW(helper->GetUpsertSql(QStringLiteral("dbo"), QStringLiteral("T"), QStringLiteral("Code"),
+                                      {QStringLiteral("Id")}, {QStringLiteral("1")}),
+                 Exception);
+}
+
+TEST(DBHelperTest, SqliteTexts) {
+    const auto helper = TDBObjectFactory::NewDBHelper(QStringLiteral("Sqlite"));
+    EXPECT_EQ(helper->ClassName(), QStringLiteral("TSqliteDBHelper"));
+    EXPECT_EQ(TDBObjectFactory::NewDBHelper(QStringLiteral("SQLite"))->ClassName(), QStringLiteral("TSqliteDBHelper"));
+    const std::pair<const char*, const char*> quoting[] = {
+        {"Orders", "\"Orders\""}, {"a\"b", "\"a\"\"b\""}, {"\"Order Details\"", "\"Order Details\""}, {"[x]", "\"[x]\""}};
+    for (const auto& [name, quoted] : quoting)
+        EXPECT_EQ(helper->QuoteName(QString::fromUtf8(name)), QString::fromUtf8(quoted)) << name;
+    EXPECT_EQ(helper->QualifiedName(QStringLiteral("main"), QStringLiteral("t")), QStringLiteral("\"main\".\"t\""));
+    EXPECT_EQ(helper->GetCommitInterval(), 5000);
+    EXPECT_EQ(helper->GetTypedParam(QStringLiteral("p"), QStringLiteral("datetime")), QStringLiteral(":p"));
+    EXPECT_EQ(helper->GetTypedLobParam(QStringLiteral("p"), QStringLiteral("blob")), QStringLiteral(":p"));
+    EXPECT_EQ(helper->GetTestSql(), QStringLiteral("select 1"));
+    EXPECT_EQ(helper->LimitRows(QStringLiteral("select * from t order by a; "), 5),
+              QStringLiteral("select * from (select * from t order by a) limit 5"));
+    EXPECT_EQ(helper->GetBlobTypeText(), QStringLiteral("BLOB"));
+    EXPECT_EQ(helper->GetClobTypeText(), QStringLiteral("TEXT"));
+    EXPECT_EQ(helper->GetNClobTypeText(), QStringLiteral("TEXT"));
+    EXPECT_EQ(helper->GetUpsertSql(QString(), QStringLiteral("T"), QStringLiteral("id"),
+                                   {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Note")},
+                                   {QStringLiteral(":Id"), QStringLiteral(":Name"), QStringLiteral("NULL")}),
+              QStringLiteral("insert into \"T\" (\"Id\",\"Name\",\"Note\") values (:Id,:Name,NULL)\r\n"
+                             "\ton conflict (\"Id\") do update set \"Name\"=excluded.\"Name\",\"Note\"=excluded.\"Note\""));
+    EXPECT_EQ(helper->GetUpsertSql(QString(), QStringLiteral("T"), QStringLiteral("id"), {QStringLiteral("id")},
+                                   {QStringLiteral("1")}),
+              QStringLiteral("insert into \"T\" (\"id\") values (1)\r\n\ton conflict (\"id\") do nothing"));
+}
+
+TEST(DBHelperTest, BaseDefaultsAndTheMissingDateFunction) {
+    const TNeedyHelper helper;
+    EXPECT_EQ(helper.QuoteName(QStringLiteral("a b")), QStringLiteral("a b"));
+    EXPECT_EQ(helper.GetCommitInterval(), 1000);
+    EXPECT_EQ(helper.GetTypedParam(QStringLiteral("p"), QStringLiteral("int")), QStringLiteral(":p"));
+    EXPECT_EQ(helper.LimitRows(QStringLiteral("select 1"), 3), QStringLiteral("select 1"));
+    EXPECT_EQ(helper.GetBlobTypeText(), QStringLiteral("BLOB"));
+    EXPECT_EQ(helper.GetClobTypeText(), QStringLiteral("CLOB"));
+    EXPECT_EQ(helper.GetNClobTypeText(), QStringLiteral("CLOB"));
+    EXPECT_EQ(helper.GetTestSql(), QString());
+    try {
+        helper.GetStringToDateFunction(ftDate);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Class: TNeedyHelper Should implement GetStringToDateFunction"));
+    }
+}
+
+TEST(SqlServerProviderTest, CountsLeaveOutAFinalOrderBy) {
+    const TSQLServerUniProvider provider;
+    const std::pair<const char*, const char*> cases[] = {
+        {"select a from t order by a", "select count(*) from (select a from t\n) bw_count"},
+        {"select a from (select top 5 a from t order by a) x order by 1 desc",
+         "select count(*) from (select a from (select top 5 a from t order by a) x\n) bw_count"},
+        {"select 'order by' as x from [order by]", "select count(*) from (select 'order by' as x from [order by]\n) bw_count"},
+        {"select a from t order by a offset 5 rows", "select count(*) from (select a from t order by a offset 5 rows\n) bw_count"},
+        {"select a, ordered from t -- order by a", "select count(*) from (select a, ordered from t -- order by a\n) bw_count"},
+    };
+    for (const auto& [sql, count] : cases)
+        EXPECT_EQ(provider.CountSql(QString::fromUtf8(sql)), QString::fromUtf8(count)) << sql;
+}
