@@ -1,7 +1,7 @@
 #include "app/URowfarer.h"
 
 #include "app/UDBTypeKeys.h"
-#include "session/USessionObjectFactory.h"
+#include "session/URowfarerSessionObjectFactory.h"
 
 #include <cstdio>
 
@@ -22,8 +22,7 @@ void TRowfarer::RunGui() {
 }
 
 std::unique_ptr<TSessionObjectFactory> TRowfarer::CreateSessionObjectFactory() {
-    // This product's session kinds are entered by the session layer's factory.
-    return nullptr;
+    return std::make_unique<TRowfarerSessionObjectFactory>();
 }
 
 void TRowfarer::InitSourceDBType() { SourceDBType = UDBTypeKeys::MsSql; }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 QString gRootOverride;
 
@@ -103,3 +105,69 @@ void TRegistryKey::Flush() {
 TRegistryRootScope::TRegistryRootScope(QString folder) : FPrevious(gRootOverride) { gRootOverride = std::move(folder); }
 
 TRegistryRootScope::~TRegistryRootScope() { gRootOverride = FPrevious; }
+
+namespace {
+QString RecentValueName(int index) { return QStringLiteral("File") + QString::number(index + 1); }
+
+bool SameFile(const QString& a, const QString& b) {
+#ifdef Q_OS_WIN
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+#else
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+#endif
+}
+} // namespace
+
+TRecentFileList::TRecentFileList(QString keyPath, int maxCount)
+    : FKeyPath(std::move(keyPath)), FMaxCount(maxCount > 0 ? maxCount : DefaultMaxCount) {}
+
+QStringList TRecentFileList::Items() const {
+    TRegistryKey key(FKeyPath);
+    QStringList items;
+    const QStringList names = key.ValueNames();
+    // Read by number, not in the store's order, which sorts "File10" before "File2".
+    QList<std::pair<int, QString>> numbered;
+    for (const QString& name : names) {
+        if (!name.startsWith(QLatin1String("File")))
+            continue;
+        bool ok = false;
+        const int number = name.mid(4).toInt(&ok);
+        if (ok && number > 0)
+            numbered.append({number, name});
+    }
+    std::sort(numbered.begin(), numbered.end());
+    for (const auto& [number, name] : numbered) {
+        const QString value = key.ReadString(name);
+        if (!value.isEmpty() && items.size() < FMaxCount)
+            items << value;
+    }
+    return items;
+}
+
+void TRecentFileList::Add(const QString& fileName) {
+    if (fileName.isEmpty())
+        return;
+    QStringList items = Items();
+    items.removeIf([&](const QString& item) { return SameFile(item, fileName); });
+    items.prepend(fileName);
+    while (items.size() > FMaxCount)
+        items.removeLast();
+    Store(items);
+}
+
+void TRecentFileList::Remove(const QString& fileName) {
+    QStringList items = Items();
+    items.removeIf([&](const QString& item) { return SameFile(item, fileName); });
+    Store(items);
+}
+
+void TRecentFileList::Clear() { Store({}); }
+
+void TRecentFileList::Store(const QStringList& items) {
+    TRegistryKey key(FKeyPath);
+    for (const QString& name : key.ValueNames())
+        if (name.startsWith(QLatin1String("File")))
+            key.DeleteValue(name);
+    for (int i = 0; i < items.size(); ++i)
+        key.WriteString(RecentValueName(i), items[i]);
+}

@@ -44,6 +44,35 @@ private:
     std::unique_ptr<QSettings> FSettings;
 };
 
+// A list of recently used files kept in one key of the per-user store, the newest first. The
+// entries are the string values "File1" (newest) to "FileN"; the key holds nothing else of the
+// list. Adding a file that is already listed moves it to the top; the list keeps at most
+// `MaxCount` files and drops the oldest. File names are compared without regard to letter case on
+// Windows and exactly elsewhere, as the file system does.
+class TRecentFileList {
+public:
+    static constexpr int DefaultMaxCount = 10;
+
+    // `keyPath` as for `TRegistryKey`, for example "Brindlewick\TableSessions".
+    explicit TRecentFileList(QString keyPath, int maxCount = DefaultMaxCount);
+
+    const QString& KeyPath() const { return FKeyPath; }
+    int MaxCount() const { return FMaxCount; }
+
+    // The files, newest first, read from the store at every call. Gaps and empty values are skipped.
+    QStringList Items() const;
+    // Puts `fileName` at the top. Raises `EInOutError` when the store cannot be written.
+    void Add(const QString& fileName);
+    void Remove(const QString& fileName);
+    void Clear();
+
+private:
+    void Store(const QStringList& items);
+
+    QString FKeyPath;
+    int FMaxCount;
+};
+
 // Redirects the per-user store to INI files in `folder` while the scope lives.
 class TRegistryRootScope {
 public:

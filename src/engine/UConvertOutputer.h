@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/UOutputer.h"
+
+class TConvertStatus;
+
+// An outputer that watches the row converter's status: `Bind` connects the status's five events to
+// the five `Status` operations.
+class TConvertOutputer : public TOutputer {
+    BW_CLASS(TConvertOutputer)
+public:
+    // The status to watch; not owned.
+    void SetStatus(TConvertStatus* status) { FStatus = status; }
+    TConvertStatus* Status() const { return FStatus; }
+
+    // Connects `OnError`, `OnMessage`, `OnBegin`, `OnEnd` and `OnProgress` of the status (replacing
+    // what they were connected to). The binding holds this outputer, so it must live while the
+    // status fires, or be released from the status with `Unbind` first.
+    void Bind() override;
+    // Empties the five events of the status.
+    void Unbind();
+
+    virtual void StatusError(TConvertStatus& status) { (void)status; }
+    virtual void StatusMessage(TConvertStatus& status) { (void)status; }
+    virtual void StatusBegin(TConvertStatus& status) { (void)status; }
+    virtual void StatusEnd(TConvertStatus& status) { (void)status; }
+    virtual void StatusProgress(TConvertStatus& status) { (void)status; }
+
+private:
+    TConvertStatus* FStatus = nullptr; // not owned
+};

@@ -1,0 +1,88 @@
+#include "engine/UConvertSession.h"
+
+#include "engine/UConvertItem.h"
+#include "platform/UIniFile.h"
+#include "session/UConvertMiscOptions.h"
+#include "session/UConvertRowsSelectOptions.h"
+#include "session/UConvertSessionObjectFactory.h"
+#include "session/UConvertTypeOptions.h"
+#include "session/UDestSetOptions.h"
+#include "session/UItemMapOptions.h"
+#include "session/USourceSetOptions.h"
+
+#include <QFileInfo>
+
+namespace {
+template <class T>
+T* Keep(std::vector<std::unique_ptr<TDataConvertModel>>& models, std::unique_ptr<T> model) {
+    T* raw = model.get();
+    models.push_back(std::move(model));
+    return raw;
+}
+} // namespace
+
+TConvertSession::TConvertSession(const TConvertTypeOptions& typeOptions, const TSessionFileSetting& setting,
+                                 TConvertSessionObjectFactory& factory)
+    : TTaskSession(setting), FFactory(factory) {
+    auto ownTypeOptions = std::make_unique<TConvertTypeOptions>();
+    ownTypeOptions->CopyFrom(typeOptions);
+    FTypeOptions = Keep(FModels, std::move(ownTypeOptions));
+    FSourceSet = Keep(FModels, factory.NewSourceSetOptions(*FTypeOptions));
+    FDestSet = Keep(FModels, factory.NewDestSetOptions(*FTypeOptions));
+    FItemMap = Keep(FModels, factory.NewItemMapOptions(*FTypeOptions));
+    FItemMap->SetSourceSet(FSourceSet);
+    FItemMap->SetDestSet(FDestSet);
+    FRowsSelectOptions = Keep(FModels, std::make_unique<TConvertRowsSelectOptions>());
+    FMiscOptions = Keep(FModels, std::make_unique<TConvertMiscOptions>());
+    FItem = std::make_unique<TConvertItem>();
+}
+
+TConvertSession::~TConvertSession() = default;
+
+void TConvertSession::LoadFromFile(const QString& fileName) {
+    TTaskSession::LoadFromFile(fileName);
+    const TIniFile file(fileName);
+    const QString section = SectionName();
+    for (const auto& model : FModels) {
+        model->LoadFromIni(file, section);
+        model->Refresh();
+    }
+    if (FTypeOptions->ConvertType.isEmpty())
+        FTypeOptions->ConvertType =
+            FFactory.GetConvertTypeForExt(QLatin1Char('.') + QFileInfo(fileName).suffix());
+    // A file without type keys would otherwise leave the session without its source and destination
+    // types, which the run consults.
+    FTypeOptions->CompleteFromConvertType();
+}
+
+bool TConvertSession::Equals(const TTaskSession& other) const {
+    const auto* o = dynamic_cast<const TConvertSession*>(&other);
+    if (!o || o->FModels.size() != FModels.size())
+        return false;
+    for (size_t i = 0; i < FModels.size(); ++i)
+        if (!FModels[i]->SameAs(*o->FModels[i]))
+            return false;
+    return true;
+}
+
+void TConvertSession::WriteModels(const QString& fileName) {
+    TIniFile file(fileName);
+    const QString section = SectionName();
+    for (const auto& model : FModels)
+        model->SaveToIni(file, section);
+}
+
+bool TConvertSession::IsBlank() const {
+    return FileName.isEmpty() && (FDestSet->GetDestText(0).trimmed().isEmpty() || ItemCount() == 0);
+}
+
+std::unique_ptr<TTaskSession> TConvertSession::NewOfSameType() const { return FFactory.CreateSession(*FTypeOptions); }
+
+QString TConvertSession::GetDescription(int index) const {
+    return QStringLiteral("From : ") + FSourceSet->GetSourceText(index) + QStringLiteral("\r\n") +
+           QStringLiteral("To : ") + FDestSet->GetDestText(index);
+}
+
+int TConvertSession::ItemCount() const { return FItemMap->GetItemCount(); }
+
+void TConvertSession::AfterConvertOne(int index) { FItemMap->AfterConvertOne(index); }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/UObjects.h"
+
+#include <QString>
+#include <functional>
+
+// The run status of one item: counts, times, the last notice and error, and the descriptions of
+// source and destination. The row converter owns it and updates it; the outputers watch it through
+// its events. The converter resets it at the start of every item (`Begin`).
+class TConvertStatus : public TObject {
+    BW_CLASS(TConvertStatus)
+public:
+    // Each event may be empty; it is called with the status.
+    using TEvent = std::function<void(TConvertStatus& status)>;
+
+    // The source's row count, or -1 when it could not be counted.
+    qint32 TotalRows = 0;
+    // Rows read so far minus `ErrorCount`, never below 0.
+    qint32 ConvertedRows = 0;
+    // Rows rejected so far.
+    qint32 ErrorCount = 0;
+    // Tick counts (milliseconds) at `Begin` and `End`.
+    quint32 StartTick = 0;
+    quint32 EndTick = 0;
+    // The last notice, such as the exceeded error allowance.
+    QString Message;
+    // The text of the last row error or exception.
+    QString LastError;
+    // The reader's and the writer's descriptions; empty while unknown.
+    QString SourceDescription;
+    QString DestDescription;
+
+    TEvent OnBegin;
+    TEvent OnEnd;
+    TEvent OnError;
+    TEvent OnMessage;
+    TEvent OnProgress;
+
+    // Counts and texts reset, `StartTick` := now, then `OnBegin`.
+    void Begin();
+    // `EndTick` := now, then `OnEnd`.
+    void End();
+    // When the rows counted beforehand differ from the rows converted and no row failed, the total
+    // becomes the converted count.
+    void AdjustTotal();
+    void DoError();
+    void DoMessage();
+    void DoProgress();
+
+    // Milliseconds from `StartTick` to now.
+    quint32 ElapsedTicks() const;
+    // Milliseconds from `StartTick` to `EndTick`.
+    quint32 RunTicks() const { return EndTick - StartTick; }
+    // Whether both descriptions are known.
+    bool HasDescriptions() const { return !SourceDescription.isEmpty() && !DestDescription.isEmpty(); }
+
+private:
+    void Fire(const TEvent& event);
+};

@@ -1,0 +1,24 @@
+#include "engine/ULogConvertOutputer.h"
+
+#include "engine/UConvertStatus.h"
+#include "parsing/UTimeText.h"
+
+void TLogConvertOutputer::StatusError(TConvertStatus& status) { Output(status.LastError); }
+
+void TLogConvertOutputer::StatusMessage(TConvertStatus& status) { Output(status.Message); }
+
+void TLogConvertOutputer::StatusEnd(TConvertStatus& status) {
+    if (status.HasDescriptions()) {
+        Output(status.SourceDescription);
+        Output(status.DestDescription);
+    }
+    Output(SummaryLine(status));
+}
+
+QString TLogConvertOutputer::SummaryLine(const TConvertStatus& status) {
+    QString line = QString::number(status.ConvertedRows) + QStringLiteral(" records") + QStringLiteral("    Elapsed: ") +
+                   UTimeText::FormatElapsed(status.RunTicks(), true);
+    if (status.ErrorCount > 0)
+        line += QStringLiteral(".  ") + QString::number(status.ErrorCount) + QStringLiteral(" rows can not convert.");
+    return line;
+}

@@ -1,0 +1,3 @@
+#include "session/UDataConvertModel.h"
+
+QString TDataConvertModel::GetDescription() const { return QStringLiteral("DataConvertModel class ") + ClassName(); }

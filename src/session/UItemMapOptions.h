@@ -1,0 +1,25 @@
+#pragma once
+
+#include "session/UDataConvertModel.h"
+
+class TDestSetOptions;
+class TSourceSetOptions;
+
+// Ties the source side and the destination side of a session together item by item. The session
+// selects each item through it before copying and calls `AfterConvertOne` after.
+class TItemMapOptions : public TDataConvertModel {
+    BW_CLASS(TItemMapOptions)
+public:
+    virtual void SetSourceSet(TSourceSetOptions* sourceSet) { SourceSet = sourceSet; }
+    virtual void SetDestSet(TDestSetOptions* destSet) { DestSet = destSet; }
+    // The number of included items: the source set's item count unless a map says otherwise; 0
+    // without a source set.
+    virtual int GetItemCount() const;
+    // Makes the `index`-th included item current on both sides.
+    virtual void SelectItem(int index) = 0;
+    // The completion step after the `index`-th item was copied. Nothing here.
+    virtual void AfterConvertOne(int index) { (void)index; }
+
+    TSourceSetOptions* SourceSet = nullptr; // not owned
+    TDestSetOptions* DestSet = nullptr;     // not owned
+};

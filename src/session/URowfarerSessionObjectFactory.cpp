@@ -1,0 +1,112 @@
+#include "session/URowfarerSessionObjectFactory.h"
+
+#include "app/UExceptions.h"
+#include "app/URttiUtil.h"
+#include "session/UDataConvertModel.h"
+
+#include <functional>
+
+namespace {
+// The registrations of the table classes this build holds, by class base name. Each class of the
+// tables below is registered here, as `TRttiUtil::Register<TClass>("UClass")`, once it exists; a
+// class without an entry stays unknown to the class registry, so creating it fails with "Can not
+// find class type: " and its qualified name.
+void RegisterTypeClass(const QString& classBaseName) {
+    static const QHash<QString, std::function<void()>> registrations;
+    const auto registration = registrations.constFind(classBaseName);
+    if (registration != registrations.constEnd())
+        registration.value()();
+}
+
+[[noreturn]] void ClassNotBuilt(const QString& operation, const QString& className) {
+    throw Exception(QStringLiteral("TRowfarerSessionObjectFactory.") + operation + QStringLiteral(": the class ") +
+                    className + QStringLiteral(" is not part of this build"));
+}
+} // namespace
+
+TRowfarerSessionObjectFactory::TRowfarerSessionObjectFactory() { Construct(); }
+
+void TRowfarerSessionObjectFactory::InitExtensions() {
+    AddExtension(QStringLiteral(".uld"), QStringLiteral("TableToTable"));
+    AddExtension(QStringLiteral(".ulq"), QStringLiteral("QueryToTable"));
+    AddExtension(QStringLiteral(".ula"), QStringLiteral("TableSetToTableSet"));
+    AddExtension(QStringLiteral(".uls"), QStringLiteral("TableSetToTable"));
+}
+
+void TRowfarerSessionObjectFactory::InitSessionFileSettings() {
+    const QString load = QStringLiteral("Load");
+    AddSessionFileSetting(QStringLiteral("TableToTable"),
+                          {QStringLiteral("TableSessions"), QStringLiteral("Import From Table Session(*.uld)|*.uld"),
+                           QStringLiteral("uld"), load});
+    AddSessionFileSetting(QStringLiteral("QueryToTable"),
+                          {QStringLiteral("QuerySessions"), QStringLiteral("Import From Query Session(*.ulq)|*.ulq"),
+                           QStringLiteral("ulq"), load});
+    AddSessionFileSetting(QStringLiteral("TableSetToTableSet"),
+                          {QStringLiteral("AllSessions"), QStringLiteral("Batch Tables Import Session(*.ula)|*.ula"),
+                           QStringLiteral("ula"), load});
+    AddSessionFileSetting(QStringLiteral("TableSetToTable"),
+                          {QStringLiteral("SimilarTablesSessions"),
+                           QStringLiteral("Similar Tables To 1 Table Import Session(*.uls)|*.uls"), QStringLiteral("uls"),
+                           load});
+}
+
+void TRowfarerSessionObjectFactory::EnterSourceClass(const QString& type, const QString& role, const QString& classBaseName) {
+    AddSourceClass(type, role, classBaseName);
+    RegisterTypeClass(classBaseName);
+}
+
+void TRowfarerSessionObjectFactory::EnterDestClass(const QString& type, const QString& role, const QString& classBaseName) {
+    AddDestClass(type, role, classBaseName);
+    RegisterTypeClass(classBaseName);
+}
+
+void TRowfarerSessionObjectFactory::InitTypeClasses() {
+    struct TRow {
+        const char* Type;
+        const char* Role;
+        const char* ClassBaseName;
+    };
+    static constexpr TRow sourceRows[] = {
+        {"Table_Origin", "SourceUIPackage", "TableSourceUIPackage"},
+        {"Table_Origin", "SourceOptions", "TableSourceOptions"},
+        {"Table_Origin", "SourceController", "TableSourceController"},
+        {"Query_Origin", "SourceUIPackage", "QuerySourceUIPackage"},
+        {"Query_Origin", "SourceOptions", "QuerySourceOptions"},
+        {"Query_Origin", "SourceController", "QuerySourceController"},
+        {"Table", "SourceUIPackage", "ShowDataSourceUIPackage"},
+        {"Table", "SourceOptions", "TableSourceOptions"},
+        {"Table", "SourceController", "ShowDataSourceController"},
+        {"Query", "SourceUIPackage", "ShowDataSourceUIPackage"},
+        {"Query", "SourceOptions", "QuerySourceOptions"},
+        {"Query", "SourceController", "ShowDataSourceController"},
+        {"Table", "SourceSetChoiceUIPackage", "SchemaChoiceUIPackage"},
+        {"Table", "SourceSetChoiceOptions", "SchemaChoiceOptions"},
+        {"Table", "SourceSetChoiceController", "SchemaChoiceController"},
+    };
+    static constexpr TRow destRows[] = {
+        {"Table", "DestUIPackage", "TableDestUIPackage"},
+        {"Table", "DestOptions", "TableDestOptions"},
+        {"Table", "DestController", "TableDestController"},
+        {"Table", "DestSetContainUIPackage", "SchemaContainUIPackage"},
+        {"Table", "DestSetContainOptions", "SchemaContainOptions"},
+        {"Table", "DestSetContainController", "SchemaContainController"},
+    };
+    for (const TRow& row : sourceRows)
+        EnterSourceClass(QLatin1String(row.Type), QLatin1String(row.Role), QLatin1String(row.ClassBaseName));
+    for (const TRow& row : destRows)
+        EnterDestClass(QLatin1String(row.Type), QLatin1String(row.Role), QLatin1String(row.ClassBaseName));
+}
+
+std::unique_ptr<TDataConvertModel> TRowfarerSessionObjectFactory::NewItemMapSourceColumnOptions(const QString& sourceType) {
+    if (sourceType == QLatin1String("TableSet"))
+        ClassNotBuilt(QStringLiteral("NewItemMapSourceColumnOptions"), QStringLiteral("TTableItemMapSourceColumnOptions"));
+    throw Exception(QStringLiteral("TRowfarerSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: ") +
+                    sourceType);
+}
+
+std::unique_ptr<TDataConvertModel> TRowfarerSessionObjectFactory::NewItemMapDestColumnOptions(const QString& destType) {
+    if (destType == QLatin1String("TableSet"))
+        ClassNotBuilt(QStringLiteral("NewItemMapDestColumnOptions"), QStringLiteral("TTableItemMapDestColumnOptions"));
+    throw Exception(QStringLiteral("TRowfarerSessionObjectFactory.NewItemMapDestColumnOptions Error DestType: ") +
+                    destType);
+}
