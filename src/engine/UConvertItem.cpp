@@ -12,4 +12,6 @@ void TConvertItem::SetOptions(TConvertTypeOptions* typeOptions, TDataConvertMode
     FMiscOptions = miscOptions;
 }
 
-int TConvertItem::GetErrorsToAllow() const { return FMiscOptions ? FMiscOptions->ErrorsToAllow : 0; }
+int TConvertItem::GetErrorsToAllow() const {
+    return FMiscOptions ? FMiscOptions->ErrorsToAllow : 0;
+}

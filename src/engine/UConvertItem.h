@@ -14,8 +14,9 @@ class TConvertItem : public TObject {
     BW_CLASS(TConvertItem)
 public:
     // Points the item at the options of the current item; none is owned.
-    void SetOptions(TConvertTypeOptions* typeOptions, TDataConvertModel* sourceOptions, TDataConvertModel* destOptions,
-                    TConvertRowsSelectOptions* rowsSelectOptions, TConvertMiscOptions* miscOptions);
+    void SetOptions(TConvertTypeOptions* typeOptions, TDataConvertModel* sourceOptions,
+                    TDataConvertModel* destOptions, TConvertRowsSelectOptions* rowsSelectOptions,
+                    TConvertMiscOptions* miscOptions);
 
     TConvertTypeOptions* TypeOptions() const { return FTypeOptions; }
     // The current source item's options.

@@ -76,13 +76,19 @@ bool TConvertSession::IsBlank() const {
     return FileName.isEmpty() && (FDestSet->GetDestText(0).trimmed().isEmpty() || ItemCount() == 0);
 }
 
-std::unique_ptr<TTaskSession> TConvertSession::NewOfSameType() const { return FFactory.CreateSession(*FTypeOptions); }
+std::unique_ptr<TTaskSession> TConvertSession::NewOfSameType() const {
+    return FFactory.CreateSession(*FTypeOptions);
+}
 
 QString TConvertSession::GetDescription(int index) const {
     return QStringLiteral("From : ") + FSourceSet->GetSourceText(index) + QStringLiteral("\r\n") +
            QStringLiteral("To : ") + FDestSet->GetDestText(index);
 }
 
-int TConvertSession::ItemCount() const { return FItemMap->GetItemCount(); }
+int TConvertSession::ItemCount() const {
+    return FItemMap->GetItemCount();
+}
 
-void TConvertSession::AfterConvertOne(int index) { FItemMap->AfterConvertOne(index); }
+void TConvertSession::AfterConvertOne(int index) {
+    FItemMap->AfterConvertOne(index);
+}

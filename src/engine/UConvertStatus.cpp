@@ -21,13 +21,21 @@ void TConvertStatus::AdjustTotal() {
         TotalRows = ConvertedRows;
 }
 
-void TConvertStatus::DoError() { Fire(OnError); }
+void TConvertStatus::DoError() {
+    Fire(OnError);
+}
 
-void TConvertStatus::DoMessage() { Fire(OnMessage); }
+void TConvertStatus::DoMessage() {
+    Fire(OnMessage);
+}
 
-void TConvertStatus::DoProgress() { Fire(OnProgress); }
+void TConvertStatus::DoProgress() {
+    Fire(OnProgress);
+}
 
-quint32 TConvertStatus::ElapsedTicks() const { return TTickClock::ElapsedSince(StartTick); }
+quint32 TConvertStatus::ElapsedTicks() const {
+    return TTickClock::ElapsedSince(StartTick);
+}
 
 void TConvertStatus::Fire(const TEvent& event) {
     if (event)

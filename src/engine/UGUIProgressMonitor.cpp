@@ -44,8 +44,9 @@ void TGUIProgressMonitor::Progress(qint32 count) {
     const qint64 elapsed = TTickClock::ElapsedSince(StartTick);
     const qint64 remaining = UTimeText::EstimateRemaining(elapsed, count, Total);
     StatusText = QString::number(count) + QLatin1Char(' ') + UnitWord + QStringLiteral(" / ") + totalText +
-                 QLatin1Char(' ') + UnitWord + QStringLiteral("    Elapsed: ") + UTimeText::FormatElapsed(elapsed, false) +
-                 QStringLiteral("    Remaining: ") + UTimeText::FormatElapsed(remaining, false);
+                 QLatin1Char(' ') + UnitWord + QStringLiteral("    Elapsed: ") +
+                 UTimeText::FormatElapsed(elapsed, false) + QStringLiteral("    Remaining: ") +
+                 UTimeText::FormatElapsed(remaining, false);
     Changed();
 }
 

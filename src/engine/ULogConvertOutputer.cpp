@@ -3,9 +3,13 @@
 #include "engine/UConvertStatus.h"
 #include "parsing/UTimeText.h"
 
-void TLogConvertOutputer::StatusError(TConvertStatus& status) { Output(status.LastError); }
+void TLogConvertOutputer::StatusError(TConvertStatus& status) {
+    Output(status.LastError);
+}
 
-void TLogConvertOutputer::StatusMessage(TConvertStatus& status) { Output(status.Message); }
+void TLogConvertOutputer::StatusMessage(TConvertStatus& status) {
+    Output(status.Message);
+}
 
 void TLogConvertOutputer::StatusEnd(TConvertStatus& status) {
     if (status.HasDescriptions()) {
@@ -16,9 +20,10 @@ void TLogConvertOutputer::StatusEnd(TConvertStatus& status) {
 }
 
 QString TLogConvertOutputer::SummaryLine(const TConvertStatus& status) {
-    QString line = QString::number(status.ConvertedRows) + QStringLiteral(" records") + QStringLiteral("    Elapsed: ") +
-                   UTimeText::FormatElapsed(status.RunTicks(), true);
+    QString line = QString::number(status.ConvertedRows) + QStringLiteral(" records") +
+                   QStringLiteral("    Elapsed: ") + UTimeText::FormatElapsed(status.RunTicks(), true);
     if (status.ErrorCount > 0)
-        line += QStringLiteral(".  ") + QString::number(status.ErrorCount) + QStringLiteral(" rows can not convert.");
+        line += QStringLiteral(".  ") + QString::number(status.ErrorCount) +
+                QStringLiteral(" rows can not convert.");
     return line;
 }

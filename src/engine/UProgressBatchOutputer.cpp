@@ -51,7 +51,9 @@ void TProgressBatchOutputer::Finish(qint32 totalRows) {
     FMonitor->AppendStatusText(QStringLiteral("Total Records: ") + QString::number(totalRows));
 }
 
-void TProgressBatchOutputer::ShowMessage(const QString& text) { FMonitor->ShowMessage(text); }
+void TProgressBatchOutputer::ShowMessage(const QString& text) {
+    FMonitor->ShowMessage(text);
+}
 
 void TProgressBatchOutputer::Refresh() {
     if (!FSourceItem.isEmpty() && !FDestItem.isEmpty())

@@ -23,7 +23,9 @@ void TProgressConvertOutputer::Output(const QString& line) {
     TConvertOutputer::Output(line);
 }
 
-void TProgressConvertOutputer::StatusError(TConvertStatus& status) { Output(status.LastError); }
+void TProgressConvertOutputer::StatusError(TConvertStatus& status) {
+    Output(status.LastError);
+}
 
 qint32 TProgressConvertOutputer::StepForTotal(qint32 total) {
     if (total < 100)
@@ -43,13 +45,16 @@ void TProgressConvertOutputer::StatusBegin(TConvertStatus& status) {
     FMonitor->Progress(0);
 }
 
-void TProgressConvertOutputer::StatusProgress(TConvertStatus& status) { FMonitor->Progress(status.ConvertedRows); }
+void TProgressConvertOutputer::StatusProgress(TConvertStatus& status) {
+    FMonitor->Progress(status.ConvertedRows);
+}
 
 QString TProgressConvertOutputer::SummaryLine(const TConvertStatus& status, const QString& unitWord) {
-    QString line = QString::number(status.ConvertedRows) + QLatin1Char(' ') + unitWord + QStringLiteral(",    Elapsed: ") +
-                   UTimeText::FormatElapsed(status.RunTicks(), true);
+    QString line = QString::number(status.ConvertedRows) + QLatin1Char(' ') + unitWord +
+                   QStringLiteral(",    Elapsed: ") + UTimeText::FormatElapsed(status.RunTicks(), true);
     if (status.HasDescriptions())
-        line += QStringLiteral(".    ") + status.SourceDescription + QStringLiteral(",    ") + status.DestDescription;
+        line += QStringLiteral(".    ") + status.SourceDescription + QStringLiteral(",    ") +
+                status.DestDescription;
     line += QStringLiteral(".    ");
     if (status.ErrorCount > 0)
         line += QString::number(status.ErrorCount) + QStringLiteral(" rows can not convert.");

@@ -25,7 +25,8 @@ void TTaskSession::SaveToFile(const QString& fileName) {
         const QString backup = fileName + QStringLiteral(".bak");
         QFile::remove(backup);
         if (!QFile::copy(fileName, backup))
-            TLog::Global().Debug(QStringLiteral("Cannot back up the session file \"%1\" to \"%2\"").arg(fileName, backup));
+            TLog::Global().Debug(
+                QStringLiteral("Cannot back up the session file \"%1\" to \"%2\"").arg(fileName, backup));
     }
     RememberFile(fileName);
     WriteModels(fileName);
@@ -62,4 +63,6 @@ bool TTaskSession::IsModified() const {
     }
 }
 
-QString TTaskSession::GetCaption() const { return FileName.isEmpty() ? GetDescription(0) : FileName; }
+QString TTaskSession::GetCaption() const {
+    return FileName.isEmpty() ? GetDescription(0) : FileName;
+}

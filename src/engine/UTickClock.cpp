@@ -18,14 +18,22 @@ quint32 SystemTicks() {
 }
 } // namespace
 
-quint32 TTickClock::Now() { return CurrentSource() ? CurrentSource()() : SystemTicks(); }
+quint32 TTickClock::Now() {
+    return CurrentSource() ? CurrentSource()() : SystemTicks();
+}
 
-void TTickClock::SetSource(TSource source) { CurrentSource() = std::move(source); }
+void TTickClock::SetSource(TSource source) {
+    CurrentSource() = std::move(source);
+}
 
-const TTickClock::TSource& TTickClock::Source() { return CurrentSource(); }
+const TTickClock::TSource& TTickClock::Source() {
+    return CurrentSource();
+}
 
 TTickClockScope::TTickClockScope(TTickClock::TSource source) : FPrevious(TTickClock::Source()) {
     TTickClock::SetSource(std::move(source));
 }
 
-TTickClockScope::~TTickClockScope() { TTickClock::SetSource(std::move(FPrevious)); }
+TTickClockScope::~TTickClockScope() {
+    TTickClock::SetSource(std::move(FPrevious));
+}

@@ -5,8 +5,8 @@
 #include "platform/USpecialFolders.h"
 
 QString TConvertMiscOptions::DefaultLogFileName(const QDate& date) {
-    return TSpecialFolders::DataFolder(UAppConstants::ProductName) + date.toString(QStringLiteral("yyyyMMdd")) +
-           QStringLiteral(".log");
+    return TSpecialFolders::DataFolder(UAppConstants::ProductName) +
+           date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
 }
 
 void TConvertMiscOptions::SaveToIni(TIniFile& file, const QString& section) {

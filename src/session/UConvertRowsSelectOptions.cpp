@@ -2,7 +2,9 @@
 
 #include "platform/UIniFile.h"
 
-bool TConvertRowsSelectOptions::IsPart() const { return LoadRowsType.toLower() == QLatin1String("part"); }
+bool TConvertRowsSelectOptions::IsPart() const {
+    return LoadRowsType.toLower() == QLatin1String("part");
+}
 
 void TConvertRowsSelectOptions::SaveToIni(TIniFile& file, const QString& section) {
     file.WriteString(section, QStringLiteral("LoadRowsType"), LoadRowsType);
@@ -23,5 +25,6 @@ bool TConvertRowsSelectOptions::SameAs(const TDataConvertModel& other) const {
 
 QString TConvertRowsSelectOptions::GetDescription() const {
     return TDataConvertModel::GetDescription() +
-           QStringLiteral("\r\nLoadRowsType: %1, LoadRows: %2, SkipRows: %3").arg(LoadRowsType, QString::number(LoadRows), QString::number(SkipRows));
+           QStringLiteral("\r\nLoadRowsType: %1, LoadRows: %2, SkipRows: %3")
+               .arg(LoadRowsType, QString::number(LoadRows), QString::number(SkipRows));
 }

@@ -30,12 +30,14 @@ QString LookupType(const QString& type) {
     return type;
 }
 
-QString LookupClass(const QHash<QString, TConvertSessionObjectFactory::TTypeClassList>& classes, const QString& type,
-                    const QString& role, const QString& operation, const QString& typeLabel) {
+QString LookupClass(const QHash<QString, TConvertSessionObjectFactory::TTypeClassList>& classes,
+                    const QString& type, const QString& role, const QString& operation,
+                    const QString& typeLabel) {
     const QString lookupType = LookupType(type);
     const auto list = classes.constFind(role);
     if (list == classes.constEnd())
-        throw Exception(kFactory + QLatin1Char('.') + operation + QStringLiteral(" TryGetValue False Error ") + typeLabel +
+        throw Exception(kFactory + QLatin1Char('.') + operation +
+                        QStringLiteral(" TryGetValue False Error ") + typeLabel +
                         QStringLiteral("/ClassType: ") + lookupType + QLatin1Char('/') + role);
     QString result;
     for (const auto& [entryType, baseName] : *list)
@@ -44,8 +46,8 @@ QString LookupClass(const QHash<QString, TConvertSessionObjectFactory::TTypeClas
             break;
         }
     if (result.isEmpty())
-        throw Exception(kFactory + QLatin1Char('.') + operation + QStringLiteral(" Result Empty Error ") + typeLabel +
-                        QStringLiteral("/ClassType: ") + lookupType + QLatin1Char('/') + role);
+        throw Exception(kFactory + QLatin1Char('.') + operation + QStringLiteral(" Result Empty Error ") +
+                        typeLabel + QStringLiteral("/ClassType: ") + lookupType + QLatin1Char('/') + role);
     return result;
 }
 
@@ -70,6 +72,7 @@ TConvertSessionObjectFactory::TConvertSessionObjectFactory() = default;
 TConvertSessionObjectFactory::~TConvertSessionObjectFactory() = default;
 
 void TConvertSessionObjectFactory::Construct() {
+    FExtensions.clear();
     InitExtensions();
     FSessionFileSettings.clear();
     InitSessionFileSettings();
@@ -83,15 +86,18 @@ void TConvertSessionObjectFactory::AddExtension(const QString& extension, const 
     FExtensions.append({extension, convertType});
 }
 
-void TConvertSessionObjectFactory::AddSessionFileSetting(const QString& convertType, const TSessionFileSetting& setting) {
+void TConvertSessionObjectFactory::AddSessionFileSetting(const QString& convertType,
+                                                         const TSessionFileSetting& setting) {
     FSessionFileSettings.insert(convertType, setting);
 }
 
-void TConvertSessionObjectFactory::AddSourceClass(const QString& type, const QString& role, const QString& classBaseName) {
+void TConvertSessionObjectFactory::AddSourceClass(const QString& type, const QString& role,
+                                                  const QString& classBaseName) {
     Enter(FSourceClasses, type, role, classBaseName);
 }
 
-void TConvertSessionObjectFactory::AddDestClass(const QString& type, const QString& role, const QString& classBaseName) {
+void TConvertSessionObjectFactory::AddDestClass(const QString& type, const QString& role,
+                                                const QString& classBaseName) {
     Enter(FDestClasses, type, role, classBaseName);
 }
 
@@ -118,11 +124,13 @@ TSessionFileSetting TConvertSessionObjectFactory::GetSessionFileSetting(const QS
 }
 
 QString TConvertSessionObjectFactory::GetSourceTypeClass(const QString& type, const QString& role) const {
-    return LookupClass(FSourceClasses, type, role, QStringLiteral("GetSourceTypeClass"), QStringLiteral("SourceType"));
+    return LookupClass(FSourceClasses, type, role, QStringLiteral("GetSourceTypeClass"),
+                       QStringLiteral("SourceType"));
 }
 
 QString TConvertSessionObjectFactory::GetDestTypeClass(const QString& type, const QString& role) const {
-    return LookupClass(FDestClasses, type, role, QStringLiteral("GetDestTypeClass"), QStringLiteral("DestType"));
+    return LookupClass(FDestClasses, type, role, QStringLiteral("GetDestTypeClass"),
+                       QStringLiteral("DestType"));
 }
 
 std::unique_ptr<TConvertTypeOptions> TConvertSessionObjectFactory::ReadTypeOptions(const QString& fileName) {
@@ -131,8 +139,10 @@ std::unique_ptr<TConvertTypeOptions> TConvertSessionObjectFactory::ReadTypeOptio
         return nullptr;
     const QString text = QString::fromLocal8Bit(file.readAll()).toLower();
     static const QList<std::pair<QString, QString>> headers = {
-        {QStringLiteral("[load]"), QStringLiteral("Load")},       {QStringLiteral("[unload]"), QStringLiteral("Unload")},
-        {QStringLiteral("[import]"), QStringLiteral("Import")},   {QStringLiteral("[export]"), QStringLiteral("Export")},
+        {QStringLiteral("[load]"), QStringLiteral("Load")},
+        {QStringLiteral("[unload]"), QStringLiteral("Unload")},
+        {QStringLiteral("[import]"), QStringLiteral("Import")},
+        {QStringLiteral("[export]"), QStringLiteral("Export")},
         {QStringLiteral("[convert]"), QStringLiteral("Convert")},
     };
     QString section;
@@ -169,18 +179,22 @@ std::unique_ptr<TSessionExecutor> TConvertSessionObjectFactory::CreateExecutor(c
     ClassNotBuilt(QStringLiteral("CreateExecutor"), QStringLiteral("TConvertSessionExecutor"));
 }
 
-std::unique_ptr<TOutputer> TConvertSessionObjectFactory::CreateOutputer(const QString& fileName, const QString& logFile) {
+std::unique_ptr<TOutputer> TConvertSessionObjectFactory::CreateOutputer(const QString& fileName,
+                                                                        const QString& logFile) {
     (void)fileName;
     auto outputer = std::make_unique<TLogConvertOutputer>();
     outputer->LogFileName = logFile;
     return outputer;
 }
 
-QString TConvertSessionObjectFactory::ShapeErrorText(const QString& operation, const TConvertTypeOptions& typeOptions) {
-    return kFactory + QLatin1Char('.') + operation + QStringLiteral(" Error ConvertTypeOptions: ") + typeOptions.ToText();
+QString TConvertSessionObjectFactory::ShapeErrorText(const QString& operation,
+                                                     const TConvertTypeOptions& typeOptions) {
+    return kFactory + QLatin1Char('.') + operation + QStringLiteral(" Error ConvertTypeOptions: ") +
+           typeOptions.ToText();
 }
 
-std::unique_ptr<TSourceSetOptions> TConvertSessionObjectFactory::NewSourceSetOptions(const TConvertTypeOptions& typeOptions) {
+std::unique_ptr<TSourceSetOptions>
+TConvertSessionObjectFactory::NewSourceSetOptions(const TConvertTypeOptions& typeOptions) {
     const QString operation = QStringLiteral("NewSourceSetOptions");
     switch (typeOptions.Shape()) {
     case TSessionShape::OneToOne:
@@ -194,7 +208,8 @@ std::unique_ptr<TSourceSetOptions> TConvertSessionObjectFactory::NewSourceSetOpt
     throw Exception(ShapeErrorText(operation, typeOptions));
 }
 
-std::unique_ptr<TDestSetOptions> TConvertSessionObjectFactory::NewDestSetOptions(const TConvertTypeOptions& typeOptions) {
+std::unique_ptr<TDestSetOptions>
+TConvertSessionObjectFactory::NewDestSetOptions(const TConvertTypeOptions& typeOptions) {
     const QString operation = QStringLiteral("NewDestSetOptions");
     switch (typeOptions.Shape()) {
     case TSessionShape::OneToOne:
@@ -208,7 +223,8 @@ std::unique_ptr<TDestSetOptions> TConvertSessionObjectFactory::NewDestSetOptions
     throw Exception(ShapeErrorText(operation, typeOptions));
 }
 
-std::unique_ptr<TItemMapOptions> TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& typeOptions) {
+std::unique_ptr<TItemMapOptions>
+TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& typeOptions) {
     const QString operation = QStringLiteral("NewItemMapOptions");
     switch (typeOptions.Shape()) {
     case TSessionShape::OneToOne:
@@ -223,22 +239,28 @@ std::unique_ptr<TItemMapOptions> TConvertSessionObjectFactory::NewItemMapOptions
     throw Exception(ShapeErrorText(operation, typeOptions));
 }
 
-std::unique_ptr<TDataConvertModel> TConvertSessionObjectFactory::NewSourceOptions(const QString& sourceType) const {
+std::unique_ptr<TDataConvertModel>
+TConvertSessionObjectFactory::NewSourceOptions(const QString& sourceType) const {
     return CreateModel(GetSourceTypeClass(sourceType, QStringLiteral("SourceOptions")));
 }
 
-std::unique_ptr<TDataConvertModel> TConvertSessionObjectFactory::NewSourceSetChoiceOptions(const QString& sourceType) const {
+std::unique_ptr<TDataConvertModel>
+TConvertSessionObjectFactory::NewSourceSetChoiceOptions(const QString& sourceType) const {
     return CreateModel(GetSourceTypeClass(sourceType, QStringLiteral("SourceSetChoiceOptions")));
 }
 
-std::unique_ptr<TDataConvertModel> TConvertSessionObjectFactory::NewDestOptions(const QString& destType) const {
+std::unique_ptr<TDataConvertModel>
+TConvertSessionObjectFactory::NewDestOptions(const QString& destType) const {
     return CreateModel(GetDestTypeClass(destType, QStringLiteral("DestOptions")));
 }
 
-std::unique_ptr<TDataConvertModel> TConvertSessionObjectFactory::NewDestSetContainOptions(const QString& destType) const {
+std::unique_ptr<TDataConvertModel>
+TConvertSessionObjectFactory::NewDestSetContainOptions(const QString& destType) const {
     return CreateModel(GetDestTypeClass(destType, QStringLiteral("DestSetContainOptions")));
 }
 
-std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::CreateSession(const TConvertTypeOptions& typeOptions) {
-    return std::make_unique<TConvertSession>(typeOptions, GetSessionFileSetting(typeOptions.ConvertType), *this);
+std::unique_ptr<TConvertSession>
+TConvertSessionObjectFactory::CreateSession(const TConvertTypeOptions& typeOptions) {
+    return std::make_unique<TConvertSession>(typeOptions, GetSessionFileSetting(typeOptions.ConvertType),
+                                             *this);
 }

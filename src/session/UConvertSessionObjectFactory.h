@@ -94,8 +94,9 @@ protected:
     TConvertSessionObjectFactory();
 
     // Runs `InitExtensions`, `InitSessionFileSettings`, `InitFormClasses` and `InitTypeClasses`, in
-    // this order. Virtual calls do not reach a derived class from the base constructor, so the
-    // derived constructor calls it.
+    // this order, on empty tables. Virtual calls do not reach a derived class from a base
+    // constructor, so every class that overrides one of them calls `Construct` from its own
+    // constructor (a second run starts again from empty tables).
     void Construct();
 
     virtual void InitExtensions() = 0;

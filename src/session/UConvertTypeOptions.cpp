@@ -57,16 +57,22 @@ bool TConvertTypeOptions::SameAs(const TDataConvertModel& other) const {
            SourceStoreType == o->SourceStoreType;
 }
 
-QString TConvertTypeOptions::GetDescription() const { return TDataConvertModel::GetDescription() + QStringLiteral("\r\n") + ToText(); }
+QString TConvertTypeOptions::GetDescription() const {
+    return TDataConvertModel::GetDescription() + QStringLiteral("\r\n") + ToText();
+}
 
 QString TConvertTypeOptions::ToText() const {
     return QStringLiteral("ConvertType: %1, SourceType: %2, DestType: %3, SourceStoreType: %4")
         .arg(ConvertType, SourceType, DestType, SourceStoreType);
 }
 
-TSessionShape TConvertTypeOptions::Shape() const { return ShapeOf(SourceType, DestType); }
+TSessionShape TConvertTypeOptions::Shape() const {
+    return ShapeOf(SourceType, DestType);
+}
 
-bool TConvertTypeOptions::IsSetType(const QString& type) { return type.contains(kSet); }
+bool TConvertTypeOptions::IsSetType(const QString& type) {
+    return type.contains(kSet);
+}
 
 QString TConvertTypeOptions::SetBaseType(const QString& type) {
     const qsizetype at = type.indexOf(kSet);

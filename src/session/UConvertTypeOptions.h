@@ -11,7 +11,8 @@ class TConvertTypeOptions : public TDataConvertModel {
     BW_CLASS(TConvertTypeOptions)
 public:
     TConvertTypeOptions() = default;
-    TConvertTypeOptions(QString convertType, QString sourceType, QString destType, QString sourceStoreType = {});
+    TConvertTypeOptions(QString convertType, QString sourceType, QString destType,
+                        QString sourceStoreType = {});
 
     // Type options made from a convert type alone: the source type is the text before its first
     // "To", the destination type the text after it ("TableSetToTable" gives "TableSet" and "Table").

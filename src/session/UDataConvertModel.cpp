@@ -1,3 +1,5 @@
 #include "session/UDataConvertModel.h"
 
-QString TDataConvertModel::GetDescription() const { return QStringLiteral("DataConvertModel class ") + ClassName(); }
+QString TDataConvertModel::GetDescription() const {
+    return QStringLiteral("DataConvertModel class ") + ClassName();
+}

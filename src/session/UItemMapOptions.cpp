@@ -2,4 +2,6 @@
 
 #include "session/USourceSetOptions.h"
 
-int TItemMapOptions::GetItemCount() const { return SourceSet ? SourceSet->GetItemCount() : 0; }
+int TItemMapOptions::GetItemCount() const {
+    return SourceSet ? SourceSet->GetItemCount() : 0;
+}

@@ -19,12 +19,15 @@ void RegisterTypeClass(const QString& classBaseName) {
 }
 
 [[noreturn]] void ClassNotBuilt(const QString& operation, const QString& className) {
-    throw Exception(QStringLiteral("TRowfarerSessionObjectFactory.") + operation + QStringLiteral(": the class ") +
-                    className + QStringLiteral(" is not part of this build"));
+    throw Exception(QStringLiteral("TRowfarerSessionObjectFactory.") + operation +
+                    QStringLiteral(": the class ") + className +
+                    QStringLiteral(" is not part of this build"));
 }
 } // namespace
 
-TRowfarerSessionObjectFactory::TRowfarerSessionObjectFactory() { Construct(); }
+TRowfarerSessionObjectFactory::TRowfarerSessionObjectFactory() {
+    Construct();
+}
 
 void TRowfarerSessionObjectFactory::InitExtensions() {
     AddExtension(QStringLiteral(".uld"), QStringLiteral("TableToTable"));
@@ -36,26 +39,31 @@ void TRowfarerSessionObjectFactory::InitExtensions() {
 void TRowfarerSessionObjectFactory::InitSessionFileSettings() {
     const QString load = QStringLiteral("Load");
     AddSessionFileSetting(QStringLiteral("TableToTable"),
-                          {QStringLiteral("TableSessions"), QStringLiteral("Import From Table Session(*.uld)|*.uld"),
-                           QStringLiteral("uld"), load});
+                          {QStringLiteral("TableSessions"),
+                           QStringLiteral("Import From Table Session(*.uld)|*.uld"), QStringLiteral("uld"),
+                           load});
     AddSessionFileSetting(QStringLiteral("QueryToTable"),
-                          {QStringLiteral("QuerySessions"), QStringLiteral("Import From Query Session(*.ulq)|*.ulq"),
-                           QStringLiteral("ulq"), load});
+                          {QStringLiteral("QuerySessions"),
+                           QStringLiteral("Import From Query Session(*.ulq)|*.ulq"), QStringLiteral("ulq"),
+                           load});
     AddSessionFileSetting(QStringLiteral("TableSetToTableSet"),
-                          {QStringLiteral("AllSessions"), QStringLiteral("Batch Tables Import Session(*.ula)|*.ula"),
-                           QStringLiteral("ula"), load});
+                          {QStringLiteral("AllSessions"),
+                           QStringLiteral("Batch Tables Import Session(*.ula)|*.ula"), QStringLiteral("ula"),
+                           load});
     AddSessionFileSetting(QStringLiteral("TableSetToTable"),
                           {QStringLiteral("SimilarTablesSessions"),
-                           QStringLiteral("Similar Tables To 1 Table Import Session(*.uls)|*.uls"), QStringLiteral("uls"),
-                           load});
+                           QStringLiteral("Similar Tables To 1 Table Import Session(*.uls)|*.uls"),
+                           QStringLiteral("uls"), load});
 }
 
-void TRowfarerSessionObjectFactory::EnterSourceClass(const QString& type, const QString& role, const QString& classBaseName) {
+void TRowfarerSessionObjectFactory::EnterSourceClass(const QString& type, const QString& role,
+                                                     const QString& classBaseName) {
     AddSourceClass(type, role, classBaseName);
     RegisterTypeClass(classBaseName);
 }
 
-void TRowfarerSessionObjectFactory::EnterDestClass(const QString& type, const QString& role, const QString& classBaseName) {
+void TRowfarerSessionObjectFactory::EnterDestClass(const QString& type, const QString& role,
+                                                   const QString& classBaseName) {
     AddDestClass(type, role, classBaseName);
     RegisterTypeClass(classBaseName);
 }
@@ -97,16 +105,22 @@ void TRowfarerSessionObjectFactory::InitTypeClasses() {
         EnterDestClass(QLatin1String(row.Type), QLatin1String(row.Role), QLatin1String(row.ClassBaseName));
 }
 
-std::unique_ptr<TDataConvertModel> TRowfarerSessionObjectFactory::NewItemMapSourceColumnOptions(const QString& sourceType) {
+std::unique_ptr<TDataConvertModel>
+TRowfarerSessionObjectFactory::NewItemMapSourceColumnOptions(const QString& sourceType) {
     if (sourceType == QLatin1String("TableSet"))
-        ClassNotBuilt(QStringLiteral("NewItemMapSourceColumnOptions"), QStringLiteral("TTableItemMapSourceColumnOptions"));
-    throw Exception(QStringLiteral("TRowfarerSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: ") +
-                    sourceType);
+        ClassNotBuilt(QStringLiteral("NewItemMapSourceColumnOptions"),
+                      QStringLiteral("TTableItemMapSourceColumnOptions"));
+    throw Exception(
+        QStringLiteral("TRowfarerSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: ") +
+        sourceType);
 }
 
-std::unique_ptr<TDataConvertModel> TRowfarerSessionObjectFactory::NewItemMapDestColumnOptions(const QString& destType) {
+std::unique_ptr<TDataConvertModel>
+TRowfarerSessionObjectFactory::NewItemMapDestColumnOptions(const QString& destType) {
     if (destType == QLatin1String("TableSet"))
-        ClassNotBuilt(QStringLiteral("NewItemMapDestColumnOptions"), QStringLiteral("TTableItemMapDestColumnOptions"));
-    throw Exception(QStringLiteral("TRowfarerSessionObjectFactory.NewItemMapDestColumnOptions Error DestType: ") +
-                    destType);
+        ClassNotBuilt(QStringLiteral("NewItemMapDestColumnOptions"),
+                      QStringLiteral("TTableItemMapDestColumnOptions"));
+    throw Exception(
+        QStringLiteral("TRowfarerSessionObjectFactory.NewItemMapDestColumnOptions Error DestType: ") +
+        destType);
 }

@@ -12,9 +12,13 @@ TSessionManager::TBatchFileDialogRunner& Runner() {
 }
 } // namespace
 
-void TSessionManager::SetBatchFileDialogRunner(TBatchFileDialogRunner runner) { Runner() = std::move(runner); }
+void TSessionManager::SetBatchFileDialogRunner(TBatchFileDialogRunner runner) {
+    Runner() = std::move(runner);
+}
 
-const TSessionManager::TBatchFileDialogRunner& TSessionManager::BatchFileDialogRunner() { return Runner(); }
+const TSessionManager::TBatchFileDialogRunner& TSessionManager::BatchFileDialogRunner() {
+    return Runner();
+}
 
 bool TSessionManager::SaveAs(TTaskSession& session) {
     TSessionSaver saver(session);

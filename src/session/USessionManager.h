@@ -15,11 +15,13 @@ class TSessionManager : public TObject {
 public:
     // Opens the batch-file dialog for a saved session file; installed by the layer that owns that
     // dialog. Without one, no batch file is offered.
-    using TBatchFileDialogRunner = std::function<void(TLogonBatchFileCreator* creator, const QString& sessionFile)>;
+    using TBatchFileDialogRunner =
+        std::function<void(TLogonBatchFileCreator* creator, const QString& sessionFile)>;
     static void SetBatchFileDialogRunner(TBatchFileDialogRunner runner);
     static const TBatchFileDialogRunner& BatchFileDialogRunner();
 
-    explicit TSessionManager(TLogonBatchFileCreator* batchFileCreator) : FBatchFileCreator(batchFileCreator) {}
+    explicit TSessionManager(TLogonBatchFileCreator* batchFileCreator)
+        : FBatchFileCreator(batchFileCreator) {}
 
     TLogonBatchFileCreator* BatchFileCreator() const { return FBatchFileCreator; }
 

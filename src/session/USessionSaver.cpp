@@ -22,14 +22,19 @@ QString CannotCreateText(const QString& fileName, const QString& reason) {
 }
 } // namespace
 
-void TSessionSaver::SetDialogRunner(TDialogRunner runner) { Runner() = std::move(runner); }
+void TSessionSaver::SetDialogRunner(TDialogRunner runner) {
+    Runner() = std::move(runner);
+}
 
-const TSessionSaver::TDialogRunner& TSessionSaver::DialogRunner() { return Runner(); }
+const TSessionSaver::TDialogRunner& TSessionSaver::DialogRunner() {
+    return Runner();
+}
 
 bool TSessionSaver::NeedsSave() const {
     if (FSession.IsBlank() || !FSession.IsModified())
         return false;
-    return TUserPrompt::Confirm(QStringLiteral("Save changed session now?") + QStringLiteral("\r\n") + FSession.GetCaption());
+    return TUserPrompt::Confirm(QStringLiteral("Save changed session now?") + QStringLiteral("\r\n") +
+                                FSession.GetCaption());
 }
 
 QString TSessionSaver::DialogLabel(const TTaskSession& session) {
@@ -81,7 +86,9 @@ bool TSessionSaver::SaveWithDialog() {
     request.Filter = setting.FileFilter;
     request.DefaultExt = setting.DefaultExt;
     request.Label = DialogLabel(FSession);
-    request.CheckFileName = [ext = setting.DefaultExt](const QString& typed) { return CheckFileName(typed, ext); };
+    request.CheckFileName = [ext = setting.DefaultExt](const QString& typed) {
+        return CheckFileName(typed, ext);
+    };
     const TDialogResult result = Runner()(request);
     if (!result.Accepted)
         return false;
@@ -102,4 +109,6 @@ TSessionSaveDialogScope::TSessionSaveDialogScope(TSessionSaver::TDialogRunner ru
     TSessionSaver::SetDialogRunner(std::move(runner));
 }
 
-TSessionSaveDialogScope::~TSessionSaveDialogScope() { TSessionSaver::SetDialogRunner(std::move(FPrevious)); }
+TSessionSaveDialogScope::~TSessionSaveDialogScope() {
+    TSessionSaver::SetDialogRunner(std::move(FPrevious));
+}

@@ -28,7 +28,9 @@ QString DecodeLineBreaks(const QString& text) {
     return result;
 }
 
-QString JoinList(const QStringList& items) { return items.join(ListSeparator); }
+QString JoinList(const QStringList& items) {
+    return items.join(ListSeparator);
+}
 
 QStringList SplitList(const QString& text) {
     if (text.isEmpty())
@@ -36,11 +38,17 @@ QStringList SplitList(const QString& text) {
     return text.split(ListSeparator);
 }
 
-QString JoinParts(const QStringList& parts) { return parts.join(PartSeparator); }
+QString JoinParts(const QStringList& parts) {
+    return parts.join(PartSeparator);
+}
 
-QStringList SplitParts(const QString& text, const QString& separator) { return text.split(separator); }
+QStringList SplitParts(const QString& text, const QString& separator) {
+    return text.split(separator);
+}
 
-QString CompositeBoolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString CompositeBoolText(bool value) {
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
 bool ReadBoolText(const QString& text, bool defaultValue) {
     const QString trimmed = text.trimmed();
@@ -71,7 +79,9 @@ bool NeedsQuotes(const QString& name) {
     return false;
 }
 
-bool IsBlankOrControl(QChar c) { return c.unicode() <= u' '; }
+bool IsBlankOrControl(QChar c) {
+    return c.unicode() <= u' ';
+}
 } // namespace
 
 QString CommaText(const QStringList& names) {

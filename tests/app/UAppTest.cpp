@@ -6,6 +6,7 @@
 #include "app/UDBGlobalStore.h"
 #include "app/UDBObjectFactory.h"
 #include "app/UExceptions.h"
+#include "session/URowfarerSessionObjectFactory.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -63,6 +64,8 @@ TEST_F(AppTest, ConstructionPublishesTwoSeparateDatabasesAndDestructionClearsThe
     EXPECT_EQ(UDBConvertGlobalStore::TargetConvertFactory, app.TargetConvertFactory());
     EXPECT_TRUE(UConvertGlobalStore::IsoDateTimeText);
     EXPECT_NE(app.SessionManager(), nullptr);
+    EXPECT_NE(dynamic_cast<TRowfarerSessionObjectFactory*>(app.SessionObjectFactory()), nullptr);
+    EXPECT_EQ(UConvertGlobalStore::SessionObjectFactory, app.SessionObjectFactory());
     EXPECT_NE(app.BatchFileCreator(), nullptr);
     EXPECT_EQ(&TDBConvertApp::DBConvertInstance(), &app);
     EXPECT_FALSE(app.IsCommandLineRun());
