@@ -132,8 +132,8 @@ void TDBDictionary::SetConnection(TUniConnection* connection) {
 
 QString TDBDictionary::GetProviderName() const { return FConnection ? FConnection->ProviderName : QString(); }
 
-bool TDBDictionary::HasSchemas() const {
-    const QString provider = GetProviderName().toLower();
+bool TDBDictionary::ProviderHasSchemas(const QString& providerName) {
+    const QString provider = providerName.toLower();
     return provider != QStringLiteral("access") && provider != QStringLiteral("sqlite") && provider != QStringLiteral("dbf");
 }
 

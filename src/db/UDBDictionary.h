@@ -68,7 +68,8 @@ public:
     QString GetProviderName() const;
     // False for databases without schemas (provider names "access", "sqlite", "dbf" in any case):
     // callers then hide their schema choice.
-    bool HasSchemas() const;
+    bool HasSchemas() const { return ProviderHasSchemas(GetProviderName()); }
+    static bool ProviderHasSchemas(const QString& providerName);
     // The connection's database (for SQLite, the file).
     QString GetDatabaseName() const;
     // The helper's qualified name: [dbo].[Orders].

@@ -111,8 +111,8 @@ const TTypeException kExceptions[] = {
     {"mssql", "sqlite", "uniqueidentifier", "uniqueidentifier", false},
     {"sqlite", "mssql", "uniqueidentifier", "uniqueidentifier", false},
     {"sqlite", "mssql", "guid", "uniqueidentifier", false},
-    // Dates and times keep their kind and their whole fraction: SQLite text may carry up to seven
-    // fraction digits, which only datetime2 keeps.
+    // Dates and times keep their kind. SQLite's date-time text may carry up to seven fraction digits,
+    // which only datetime2 keeps.
     {"mssql", "sqlite", "datetime2", "datetime", false},
     {"mssql", "sqlite", "time", "time", false},
     {"mssql", "sqlite", "datetimeoffset", "datetimeoffset", false},
@@ -274,8 +274,9 @@ QString TDBFieldTypeMap::ConvertType(const QString& sourceType) {
         result = QLatin1String(exception->Result);
     } else {
         QString generic = SourceMap().Value(base);
+        // SQLite columns of other declared types, or of none, hold any value, text above all.
         if (generic.isEmpty())
-            generic = QStringLiteral("other");
+            generic = FSourceKey == kSqlite ? QStringLiteral("nclob") : QStringLiteral("other");
         QString destination = DestMap().Value(generic);
         if (destination.isEmpty())
             destination = DestMap().Value(QStringLiteral("other"));

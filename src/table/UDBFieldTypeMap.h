@@ -63,7 +63,7 @@ public:
     // The destination server's major version: 12 without a destination database; otherwise read from
     // the first dotted version number of the server's version text ("Microsoft SQL Server
     // 15.00.2000" gives 15). Raises `EConvertError` when the text holds no version number.
-    int GetDestServerVersion() const;
+    virtual int GetDestServerVersion() const;
     // The major version of the first dotted version number in `versionText` ("10.50.1600" gives 10);
     // raises `EConvertError` when there is none.
     static int MajorVersion(const QString& versionText);

@@ -18,7 +18,10 @@ const TRows kMsSql = {{"integer", "int"},          {"largeint", "bigint"},      
                       {"boolean", "bit"},          {"string", "varchar(255)"},     {"datetime", "datetime"},
                       {"date", "datetime"},        {"time", "datetime"},           {"float", "float"},
                       {"blob", "varbinary(MAX)"},  {"widestring", "nvarchar(255)"}, {"memo", "varchar(MAX)"},
-                      {"unknown", "varchar(255)"}, {"timestamp", "datetime"},      {"guid", "uniqueidentifier"}};
+                      {"unknown", "varchar(255)"}, {"timestamp", "datetime"},      {"guid", "uniqueidentifier"},
+                      // Unicode text must not go into a varchar column, where SQL Server silently
+                      // replaces every character outside the code page by "?".
+                      {"widememo", "nvarchar(MAX)"}, {"fixedwidechar", "nvarchar(255)"}};
 
 // SQLite keeps text without a length limit and numbers in 8 bytes; the type names give each column its
 // affinity and let the access layer read the values as the intended field data type.

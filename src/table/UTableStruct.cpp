@@ -89,6 +89,19 @@ QStringList TTableStruct::UsableValues(const QList<QStringList>& rows, qsizetype
     return values;
 }
 
+QString TTableStruct::SampleDateFormat(const QStringList& values) const {
+    // The last usable value decides, as in the column detection of the database writer.
+    if (values.isEmpty())
+        return {};
+    const QString format = FDateFormatParser->DetectValueFormat(values.last());
+    const QString upper = format.toUpper();
+    // Plain numbers also read as spreadsheet serial dates or as digit-only dates; they are numbers here.
+    if (upper == QStringLiteral("CANNOT DETECT") || upper.contains(QStringLiteral("EXCEL")) ||
+        format == QStringLiteral("yyyymm") || format == QStringLiteral("yymmdd"))
+        return {};
+    return format;
+}
+
 bool TTableStruct::IsNumberText(const QString& text) {
     QString t = text.trimmed();
     if (t.isEmpty())
@@ -135,12 +148,8 @@ void TTableStruct::ReadSourceSampleForToFile(const QList<QStringList>& rows) {
                             QStringLiteral(" FieldIndex: ") + QString::number(position) + QStringLiteral(" > ") +
                             QStringLiteral(" Source Column Count: ") + QString::number(count) + QStringLiteral(" - 1"));
         const QStringList values = UsableValues(rows, position);
-        // The last usable value decides, as in the column detection of the database writer.
-        const QString format = values.isEmpty() ? UDateFormatNames::CannotDetect
-                                                : FDateFormatParser->DetectValueFormat(values.last());
-        const QString upper = format.toUpper();
-        if (upper != QStringLiteral("CANNOT DETECT") && !upper.contains(QStringLiteral("EXCEL")) &&
-            format != QStringLiteral("yyyymm") && format != QStringLiteral("yymmdd")) {
+        const QString format = SampleDateFormat(values);
+        if (!format.isEmpty()) {
             DateFormats.SetValue(name, FDateFormatParser->DisplayFormatName(format));
             continue;
         }
@@ -161,11 +170,10 @@ void TTableStruct::ReadSourceSampleForFieldTypes(const QList<QStringList>& rows)
         bool longText = false;
         for (const QString& value : values)
             longText = longText || value.size() > 255;
-        const QString format = values.isEmpty() ? UDateFormatNames::CannotDetect
-                                                : FDateFormatParser->DetectValueFormat(values.last());
+        const QString format = SampleDateFormat(values);
         if (longText) {
             type = ftMemo;
-        } else if (format.compare(UDateFormatNames::CannotDetect, Qt::CaseInsensitive) != 0) {
+        } else if (!format.isEmpty()) {
             // The format name, not its display form: display forms may spell fractions differently.
             type = format.contains(QStringLiteral("ff")) ? ftTimeStamp : ftDateTime;
         } else if (!values.isEmpty()) {

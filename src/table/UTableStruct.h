@@ -95,6 +95,9 @@ public:
 private:
     // The usable sample values of column `column`: neither empty nor "N/A" (any case).
     static QStringList UsableValues(const QList<QStringList>& rows, qsizetype column);
+    // The date format name of sampled `values`, or empty when they are no dates (spreadsheet serial
+    // numbers and digit-only dates such as yyyymm count as numbers).
+    QString SampleDateFormat(const QStringList& values) const;
 
     QString FDBType;
     std::unique_ptr<TDateFormatParser> FDateFormatParser;
