@@ -86,14 +86,16 @@ const TRows kSqliteSource = {
     {"timestamp", "timestamp"},    {"datetime2", "timestamp"},    {"xml", "xml"}};
 
 // Generic type names = SQLite type texts. The names are chosen so that SQLite gives each column the
-// fitting affinity and the access layer reads its values as the intended field data type.
+// fitting affinity and the access layer reads its values as the intended field data type: SQLite's
+// driver reads columns declared "binary" as text and "numeric" as floating point, so fixed binaries
+// become blobs and numerics decimals.
 const TRows kSqliteDest = {
     {"char", "char"},        {"nchar", "nchar"},      {"varchar", "varchar"},  {"nvarchar", "nvarchar"},
-    {"blob", "blob"},        {"clob", "text"},        {"nclob", "text"},       {"raw", "binary"},
+    {"blob", "blob"},        {"clob", "text"},        {"nclob", "text"},       {"raw", "blob"},
     {"bigint", "bigint"},    {"int", "int"},          {"bit", "bit"},          {"xml", "text"},
     {"date", "date"},        {"time", "time"},        {"datetime", "datetime"}, {"timestamp", "datetime"},
     {"real", "real"},        {"double", "double"},    {"decimal", "decimal"},  {"float", "float"},
-    {"numeric", "numeric"},  {"money", "money"},      {"other", "text"}};
+    {"numeric", "decimal"},  {"money", "money"},      {"other", "text"}};
 
 // Conversions between two database types that the generic names cannot express: the source type (cut
 // before its "(", lower case) gives the destination type text directly. `OnlyWithoutLength` applies

@@ -29,7 +29,7 @@ const TRows kSqlite = {{"integer", "integer"},   {"smallint", "integer"},  {"wor
                        {"shortint", "integer"},  {"byte", "integer"},      {"longword", "bigint"},
                        {"autoinc", "integer"},   {"largeint", "bigint"},   {"boolean", "bit"},
                        {"float", "double"},      {"single", "real"},       {"extended", "double"},
-                       {"currency", "money"},    {"bcd", "numeric"},       {"fmtbcd", "numeric"},
+                       {"currency", "money"},    {"bcd", "decimal"},       {"fmtbcd", "decimal"},
                        {"string", "text"},       {"widestring", "text"},   {"fixedchar", "text"},
                        {"fixedwidechar", "text"}, {"memo", "text"},        {"widememo", "text"},
                        {"fmtmemo", "text"},      {"bytes", "blob"},        {"varbytes", "blob"},

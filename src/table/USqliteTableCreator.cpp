@@ -3,6 +3,8 @@
 #include "db/USqliteDBHelper.h"
 #include "table/UTableInfo.h"
 
+#include <QRegularExpression>
+
 TSqliteTableCreator::TSqliteTableCreator() { Initialize(); }
 
 std::unique_ptr<TDBHelper> TSqliteTableCreator::CreateHelper() { return std::make_unique<TSqliteDBHelper>(); }
@@ -26,7 +28,11 @@ bool TSqliteTableCreator::IdentityCarriesKey() const {
 }
 
 QString TSqliteTableCreator::GetColumnType(const QString& type) const {
-    return IdentityCarriesKey() ? QStringLiteral("INTEGER") : type;
+    if (IdentityCarriesKey())
+        return QStringLiteral("INTEGER");
+    // SQLite refuses "(MAX)" after a type name and limits no length anyway.
+    static const QRegularExpression max(QStringLiteral("\\s*\\(\\s*max\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+    return QString(type).remove(max);
 }
 
 QString TSqliteTableCreator::GetDefaultClause() const {

@@ -15,7 +15,8 @@ public:
     std::unique_ptr<TDBHelper> CreateHelper() override;
     // The quoted table name alone.
     QString GetTableName() const override;
-    // INTEGER for an identity column that carries the key (SQLite's row id); the type otherwise.
+    // INTEGER for an identity column that carries the key (SQLite's row id); the type otherwise,
+    // without a "(MAX)" length, which SQLite refuses.
     QString GetColumnType(const QString& type) const override;
     QString GetDefaultClause() const override;
     // " PRIMARY KEY AUTOINCREMENT" for an identity column that can carry the key; empty otherwise.

@@ -95,7 +95,7 @@ TEST(DBFieldTypeMapTest, ConvertsBetweenSqlServerAndSqlite) {
         {"bigint", "bigint"},           {"int", "int"},
         {"smallint", "int"},            {"tinyint", "int"},
         {"bit", "bit"},                 {"decimal(18,2)", "decimal(18,2)"},
-        {"decimal(18,0)", "bigint"},    {"numeric(10,3)", "numeric(10,3)"},
+        {"decimal(18,0)", "bigint"},    {"numeric(10,3)", "decimal(10,3)"},
         {"money", "money"},             {"smallmoney", "money"},
         {"float", "float"},             {"real", "real"},
         {"char(10)", "char(10)"},       {"nchar(10)", "nchar(10)"},
@@ -107,7 +107,7 @@ TEST(DBFieldTypeMapTest, ConvertsBetweenSqlServerAndSqlite) {
         {"datetime", "datetime"},       {"smalldatetime", "datetime"},
         {"datetime2", "datetime"},      {"time", "time"},
         {"datetimeoffset", "datetimeoffset"}, {"uniqueidentifier", "uniqueidentifier"},
-        {"binary(16)", "binary(16)"},   {"varbinary(50)", "blob(50)"},
+        {"binary(16)", "blob(16)"},     {"varbinary(50)", "blob(50)"},
         {"varbinary(MAX)", "blob"},     {"image", "blob"},
     };
     TDBFieldTypeMap map;
@@ -170,7 +170,7 @@ TEST(FieldDataTypeMapTest, QueryColumnsGetDestinationTypes) {
         {"ftDate", "datetime", "date"},              {"ftTime", "datetime", "time"},
         {"ftDateTime", "datetime", "datetime"},      {"ftTimeStamp", "datetime", "datetime"},
         {"ftSmallint", "varchar(255)", "integer"},   {"ftWord", "varchar(255)", "integer"},
-        {"ftBCD", "varchar(255)", "numeric"},        {"ftFMTBcd", "varchar(255)", "numeric"},
+        {"ftBCD", "varchar(255)", "decimal"},        {"ftFMTBcd", "varchar(255)", "decimal"},
         {"ftCurrency", "varchar(255)", "money"},     {"ftAutoInc", "varchar(255)", "integer"},
         {"ftFixedChar", "varchar(255)", "text"},     {"ftUnknown", "varchar(255)", "text"},
         // Unicode text keeps a Unicode type.

@@ -3,7 +3,12 @@
 #include "app/UConfigSettings.h"
 #include "app/UDBObjectFactory.h"
 #include "app/UExceptions.h"
+#include "db/UDBDictionary.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "db/UUniSqlExecutor.h"
 #include "db/USqlExecutor.h"
+#include "table/UDBFieldTypeMap.h"
 #include "table/UMsSqlTableCreator.h"
 #include "table/USqliteTableCreator.h"
 #include "table/UTableInfo.h"
@@ -313,5 +318,116 @@ TEST(TableCreatorTest, MadeByTypeKeyThroughTheRegistry) {
         FAIL() << "no creator for Oracle";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Can not find class type: UOracleTableCreator.TOracleTableCreator"));
+    }
+}
+
+
+namespace {
+struct SqliteTableCreationTest : ::testing::Test {
+    void SetUp() override {
+        Conn.ProviderName = QStringLiteral("SQLite");
+        Conn.Database = Folder.File(QStringLiteral("t.db"));
+        Conn.SpecificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+        Conn.Connect();
+        Executor.SetConnection(&Conn);
+        Creator.SetExecutor(&Executor);
+        Dictionary = TDBObjectFactory::NewDictionary(&Conn);
+    }
+    TTempFolder Folder;
+    TUniConnection Conn;
+    TUniSqlExecutor Executor;
+    TSqliteTableCreator Creator;
+    std::unique_ptr<TDBDictionary> Dictionary;
+};
+} // namespace
+
+// What the SQLite creator writes, SQLite takes, and its catalogue describes the same way.
+TEST_F(SqliteTableCreationTest, CreatesWhatItsCatalogueDescribesAgain) {
+    TTableInfo info = Describe("dbo", "Order Lines",
+                               {{"Id", "integer", true, true}, {"Code", "nvarchar(20)", false, false, "it's"},
+                                {"Qty", "decimal(12,3)"}, {"Note", "nvarchar(MAX)"}});
+    AddIndex(info, "ux_code", "Code", true);
+    AddIndex(info, "ix_qty_note", "Qty,Note", false);
+    Creator.BuildAndExecute(info);
+    std::unique_ptr<TTableInfo> read = Dictionary->GetTableInfo(QString(), QStringLiteral("Order Lines"));
+    EXPECT_EQ(read->FieldTypes.Lines(), QStringList({"Id=INTEGER", "Code=nvarchar(20)", "Qty=decimal(12,3)", "Note=nvarchar"}));
+    EXPECT_EQ(read->NullFlags.Lines(), QStringList({"Id=-1", "Code=-1", "Qty=0", "Note=0"}));
+    EXPECT_EQ(read->DefaultValues.Value(QStringLiteral("Code")), QStringLiteral("'it''s'"));
+    EXPECT_EQ(read->PrimaryKeys.Lines(), QStringList({"Id=-1"}));
+    EXPECT_EQ(read->IdentityFields.Lines(), QStringList({"Id=-1"}));
+    EXPECT_EQ(read->IndexFields.Lines(), QStringList({"ux_code_OrderLines=Code", "ix_qty_note_OrderLines=Qty,Note"}));
+    EXPECT_EQ(read->IndexTypes.Value(QStringLiteral("ux_code_OrderLines")), QStringLiteral("UNIQUE"));
+
+    // A second table with the same index names gets its own.
+    info.TableName = QStringLiteral("Order Lines 2");
+    EXPECT_NO_THROW(Creator.BuildAndExecute(info));
+    // A failing statement raises the statement and the database's message.
+    try {
+        Creator.BuildAndExecute(info);
+        FAIL() << "the table exists";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(Creator.CreateSql + QStringLiteral("\r\n"))) << e.Message().toStdString();
+    }
+}
+
+// A table of SQL Server types is created in SQLite with types that SQLite keeps and that read back as
+// the same kinds of values, and described back for SQL Server with its lengths and precisions.
+TEST_F(SqliteTableCreationTest, SqlServerTablesGoToSqliteAndBack) {
+    struct TCase {
+        const char* MsSql;
+        const char* Sqlite;
+        TFieldType Read; // as the access layer reads the SQLite column
+        const char* Back;
+    };
+    const std::vector<TCase> cases = {
+        {"bigint", "bigint", ftLargeint, "bigint"},
+        {"int", "int", ftInteger, "int"},
+        {"smallint", "int", ftInteger, "int"},
+        {"bit", "bit", ftBoolean, "bit"},
+        {"decimal(18,2)", "decimal(18,2)", ftFMTBcd, "decimal(18,2)"},
+        {"numeric(10,3)", "decimal(10,3)", ftFMTBcd, "decimal(10,3)"},
+        {"money", "money", ftFMTBcd, "money"},
+        {"float", "float", ftFloat, "float"},
+        {"real", "real", ftFloat, "float"},
+        {"char(10)", "char(10)", ftWideString, "nchar(10)"},
+        {"nvarchar(50)", "nvarchar(50)", ftWideString, "nvarchar(50)"},
+        {"varchar(50)", "varchar(50)", ftWideString, "nvarchar(50)"},
+        {"nvarchar(MAX)", "text", ftWideMemo, "nvarchar(MAX)"},
+        {"varchar(MAX)", "text", ftWideMemo, "nvarchar(MAX)"},
+        {"xml", "text", ftWideMemo, "nvarchar(MAX)"},
+        {"date", "date", ftDate, "date"},
+        {"datetime", "datetime", ftTimeStamp, "datetime2"},
+        {"datetime2", "datetime", ftTimeStamp, "datetime2"},
+        {"time", "time", ftTime, "time"},
+        {"uniqueidentifier", "uniqueidentifier", ftGuid, "uniqueidentifier"},
+        {"binary(16)", "blob(16)", ftBlob, "varbinary(MAX)"},
+        {"varbinary(MAX)", "blob", ftBlob, "varbinary(MAX)"},
+        {"image", "blob", ftBlob, "varbinary(MAX)"},
+    };
+    TTableInfo info;
+    info.SchemaName = QStringLiteral("dbo");
+    info.TableName = QStringLiteral("types");
+    for (size_t i = 0; i < cases.size(); ++i)
+        info.AddField(QStringLiteral("c%1").arg(i), QString::fromLatin1(cases[i].MsSql), false, QString());
+    TDBFieldTypeMap toSqlite;
+    toSqlite.SetSourceDBType(QStringLiteral("MsSql"));
+    toSqlite.SetDestDBType(QStringLiteral("Sqlite"));
+    info.FieldTypes = toSqlite.MapTypes(info.FieldTypes);
+    Creator.BuildAndExecute(info);
+
+    const TNameValueList created = Dictionary->GetFieldTypes(QString(), QStringLiteral("types"));
+    TUniQuery query;
+    query.SetConnection(&Conn);
+    query.SetSQL(QStringLiteral("select * from types"));
+    query.Open();
+    TDBFieldTypeMap back;
+    back.SetSourceDBType(QStringLiteral("Sqlite"));
+    back.SetDestDBType(QStringLiteral("MsSql"));
+    const TNameValueList backTypes = back.MapTypes(created);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TCase& c = cases[i];
+        EXPECT_EQ(created.ValueFromIndex(qsizetype(i)).toLower(), QString::fromLatin1(c.Sqlite)) << c.MsSql;
+        EXPECT_EQ(FieldTypeName(query.Fields(int(i))->DataType()), FieldTypeName(c.Read)) << c.MsSql;
+        EXPECT_EQ(backTypes.ValueFromIndex(qsizetype(i)), QString::fromLatin1(c.Back)) << c.MsSql;
     }
 }
