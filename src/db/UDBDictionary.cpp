@@ -32,8 +32,8 @@ void TDBDictionary::ReadColumns(const QString& schema, const QString& table, TTa
         const QString type = TypeText(meta.FieldByName(QStringLiteral("DATA_TYPE"))->AsString(),
                                       meta.FieldByName(QStringLiteral("DATA_PRECISION"))->AsString(),
                                       meta.FieldByName(QStringLiteral("DATA_SCALE"))->AsString(),
-                                      meta.FieldByName(QStringLiteral("DATA_LENGTH"))->AsString(), GenericVariableTypes(),
-                                      true);
+                                      meta.FieldByName(QStringLiteral("DATA_LENGTH"))->AsString(),
+                                      GenericVariableTypes(), true);
         const bool notNull = meta.FieldByName(QStringLiteral("NULLABLE"))->AsString() == QStringLiteral("0");
         info.AddField(name, type, notNull, meta.FieldByName(QStringLiteral("DEFAULT_VALUE"))->AsString());
     }
@@ -50,8 +50,9 @@ void TDBDictionary::ReadIndexes(const QString& schema, const QString& table, TTa
         meta.Open();
         for (; !meta.Eof(); meta.Next())
             info.IndexTypes.SetValue(meta.FieldByName(QStringLiteral("INDEX_NAME"))->AsString(),
-                                     meta.FieldByName(QStringLiteral("UNIQUE"))->AsBoolean() ? TTableInfo::Unique
-                                                                                             : TTableInfo::NonUnique);
+                                     meta.FieldByName(QStringLiteral("UNIQUE"))->AsBoolean()
+                                         ? TTableInfo::Unique
+                                         : TTableInfo::NonUnique);
     }
     TUniMetaData meta;
     meta.SetConnection(FConnection);
@@ -70,17 +71,29 @@ void TDBDictionary::ReadMoreInfo(const QString& schema, const QString& table, TT
     Q_UNUSED(info);
 }
 
-QString TDBDictionary::NormalizeName(const QString& name) const { return name; }
+QString TDBDictionary::NormalizeName(const QString& name) const {
+    return name;
+}
 
-QString TDBDictionary::GetConnectionName() const { return GetDatabaseName(); }
+QString TDBDictionary::GetConnectionName() const {
+    return GetDatabaseName();
+}
 
-QStringList TDBDictionary::GetSchemas() { return {}; }
+QStringList TDBDictionary::GetSchemas() {
+    return {};
+}
 
-QString TDBDictionary::GetDefaultSchema() const { return {}; }
+QString TDBDictionary::GetDefaultSchema() const {
+    return {};
+}
 
-QStringList TDBDictionary::GetTables(const QString& schema) { return GetObjectNames(schema, QStringLiteral("TABLE")); }
+QStringList TDBDictionary::GetTables(const QString& schema) {
+    return GetObjectNames(schema, QStringLiteral("TABLE"));
+}
 
-QStringList TDBDictionary::GetViews(const QString& schema) { return GetObjectNames(schema, QStringLiteral("VIEW")); }
+QStringList TDBDictionary::GetViews(const QString& schema) {
+    return GetObjectNames(schema, QStringLiteral("VIEW"));
+}
 
 TNameValueList TDBDictionary::GetFieldTypes(const QString& schema, const QString& table) {
     TTableInfo info;
@@ -109,7 +122,8 @@ QStringList TDBDictionary::GetUniqueKeyFields(const QString& schema, const QStri
     QStringList fields;
     for (qsizetype i = 0; i < info.IndexFields.Count(); ++i) {
         const QString columns = info.IndexFields.ValueFromIndex(i);
-        if (info.IndexTypes.Value(info.IndexFields.Name(i)) == TTableInfo::Unique && !columns.contains(QLatin1Char(',')))
+        if (info.IndexTypes.Value(info.IndexFields.Name(i)) == TTableInfo::Unique &&
+            !columns.contains(QLatin1Char(',')))
             fields << columns;
     }
     return fields;
@@ -130,14 +144,19 @@ void TDBDictionary::SetConnection(TUniConnection* connection) {
     FHelper = connection ? TDBObjectFactory::NewDBHelper(connection->ProviderName) : nullptr;
 }
 
-QString TDBDictionary::GetProviderName() const { return FConnection ? FConnection->ProviderName : QString(); }
+QString TDBDictionary::GetProviderName() const {
+    return FConnection ? FConnection->ProviderName : QString();
+}
 
 bool TDBDictionary::ProviderHasSchemas(const QString& providerName) {
     const QString provider = providerName.toLower();
-    return provider != QStringLiteral("access") && provider != QStringLiteral("sqlite") && provider != QStringLiteral("dbf");
+    return provider != QStringLiteral("access") && provider != QStringLiteral("sqlite") &&
+           provider != QStringLiteral("dbf");
 }
 
-QString TDBDictionary::GetDatabaseName() const { return FConnection ? FConnection->Database : QString(); }
+QString TDBDictionary::GetDatabaseName() const {
+    return FConnection ? FConnection->Database : QString();
+}
 
 QString TDBDictionary::GetQualifiedName(const QString& schema, const QString& table) const {
     RequireConnection("GetQualifiedName");
@@ -206,7 +225,8 @@ QStringList TDBDictionary::GetDatabases() {
 }
 
 QString TDBDictionary::TypeText(const QString& dataType, const QString& precision, const QString& scale,
-                                const QString& length, const QStringList& variableTypes, bool containsDecimal) {
+                                const QString& length, const QStringList& variableTypes,
+                                bool containsDecimal) {
     const QString t = dataType.toLower();
     const bool decimal = containsDecimal
                              ? t.contains(QStringLiteral("decimal")) || t.contains(QStringLiteral("numeric"))
@@ -214,21 +234,23 @@ QString TDBDictionary::TypeText(const QString& dataType, const QString& precisio
     if (decimal)
         return t + QLatin1Char('(') + precision + QLatin1Char(',') + scale + QLatin1Char(')');
     if (variableTypes.contains(t))
-        return t + QLatin1Char('(') + (length.trimmed() == QStringLiteral("-1") ? QStringLiteral("MAX") : length) +
-               QLatin1Char(')');
+        return t + QLatin1Char('(') +
+               (length.trimmed() == QStringLiteral("-1") ? QStringLiteral("MAX") : length) + QLatin1Char(')');
     if (t == QStringLiteral("char") || t == QStringLiteral("nchar"))
         return t + QLatin1Char('(') + length + QLatin1Char(')');
     return t;
 }
 
 const QStringList& TDBDictionary::MsSqlVariableTypes() {
-    static const QStringList types = {QStringLiteral("varchar"), QStringLiteral("nvarchar"), QStringLiteral("varbinary")};
+    static const QStringList types = {QStringLiteral("varchar"), QStringLiteral("nvarchar"),
+                                      QStringLiteral("varbinary")};
     return types;
 }
 
 const QStringList& TDBDictionary::GenericVariableTypes() {
-    static const QStringList types = {QStringLiteral("varchar"),   QStringLiteral("nvarchar"),   QStringLiteral("varchar2"),
-                                      QStringLiteral("nvarchar2"), QStringLiteral("vargraphic"), QStringLiteral("varbinary")};
+    static const QStringList types = {QStringLiteral("varchar"),    QStringLiteral("nvarchar"),
+                                      QStringLiteral("varchar2"),   QStringLiteral("nvarchar2"),
+                                      QStringLiteral("vargraphic"), QStringLiteral("varbinary")};
     return types;
 }
 

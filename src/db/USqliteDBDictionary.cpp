@@ -9,7 +9,8 @@ void TSqliteDBDictionary::ReadColumns(const QString& schema, const QString& tabl
     Q_UNUSED(schema);
     RequireConnection("ReadColumns");
     std::unique_ptr<TUniQuery> query = NewQuery();
-    query->SetSQL(QStringLiteral("select name, type, \"notnull\", dflt_value, pk from pragma_table_info(:t) order by cid"));
+    query->SetSQL(QStringLiteral(
+        "select name, type, \"notnull\", dflt_value, pk from pragma_table_info(:t) order by cid"));
     query->ParamByName(QStringLiteral("t")).SetAsString(table);
     query->Open();
     QStringList keys; // in key order
@@ -45,7 +46,8 @@ void TSqliteDBDictionary::ReadIndexes(const QString& schema, const QString& tabl
     RequireConnection("ReadIndexes");
     std::unique_ptr<TUniQuery> query = NewQuery();
     // index_list gives the newest index first.
-    query->SetSQL(QStringLiteral("select name, \"unique\" from pragma_index_list(:t) where origin <> 'pk' order by seq desc"));
+    query->SetSQL(QStringLiteral(
+        "select name, \"unique\" from pragma_index_list(:t) where origin <> 'pk' order by seq desc"));
     query->ParamByName(QStringLiteral("t")).SetAsString(table);
     query->Open();
     QList<std::pair<QString, bool>> indexes;
@@ -75,8 +77,9 @@ QStringList TSqliteDBDictionary::GetObjectNames(const QString& schema, const QSt
     Q_UNUSED(schema);
     RequireConnection("GetObjectNames");
     std::unique_ptr<TUniQuery> query = NewQuery();
-    query->SetSQL(QStringLiteral("select name from sqlite_master where type = :type and name not like 'sqlite\\_%' escape '\\' "
-                                 "order by rowid"));
+    query->SetSQL(QStringLiteral(
+        "select name from sqlite_master where type = :type and name not like 'sqlite\\_%' escape '\\' "
+        "order by rowid"));
     query->ParamByName(QStringLiteral("type")).SetAsString(objectType.toLower());
     query->Open();
     QStringList names;

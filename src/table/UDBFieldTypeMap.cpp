@@ -46,56 +46,118 @@ const QString kMsSql = QStringLiteral("mssql");
 const QString kSqlite = QStringLiteral("sqlite");
 
 // SQL Server's type names = generic type names.
-const TRows kMsSqlSource = {
-    {"bigint", "bigint"},       {"binary", "raw"},         {"bit", "bit"},
-    {"char", "char"},           {"date", "date"},          {"datetime", "datetime"},
-    {"decimal", "decimal"},     {"float", "float"},        {"image", "blob"},
-    {"int", "int"},             {"money", "money"},        {"nchar", "nchar"},
-    {"ntext", "nclob"},         {"numeric", "numeric"},    {"nvarchar", "nvarchar"},
-    {"nvarchar(MAX)", "nclob"}, {"real", "real"},          {"smalldatetime", "datetime"},
-    {"smallint", "int"},        {"smallmoney", "money"},   {"sql_variant", "other"},
-    {"text", "clob"},           {"timestamp", "varchar"},  {"tinyint", "int"},
-    {"uniqueidentifier", "varchar"}, {"varbinary", "blob"}, {"varbinary(MAX)", "blob"},
-    {"varchar", "varchar"},     {"varchar(MAX)", "clob"},  {"xml", "xml"}};
+const TRows kMsSqlSource = {{"bigint", "bigint"},
+                            {"binary", "raw"},
+                            {"bit", "bit"},
+                            {"char", "char"},
+                            {"date", "date"},
+                            {"datetime", "datetime"},
+                            {"decimal", "decimal"},
+                            {"float", "float"},
+                            {"image", "blob"},
+                            {"int", "int"},
+                            {"money", "money"},
+                            {"nchar", "nchar"},
+                            {"ntext", "nclob"},
+                            {"numeric", "numeric"},
+                            {"nvarchar", "nvarchar"},
+                            {"nvarchar(MAX)", "nclob"},
+                            {"real", "real"},
+                            {"smalldatetime", "datetime"},
+                            {"smallint", "int"},
+                            {"smallmoney", "money"},
+                            {"sql_variant", "other"},
+                            {"text", "clob"},
+                            {"timestamp", "varchar"},
+                            {"tinyint", "int"},
+                            {"uniqueidentifier", "varchar"},
+                            {"varbinary", "blob"},
+                            {"varbinary(MAX)", "blob"},
+                            {"varchar", "varchar"},
+                            {"varchar(MAX)", "clob"},
+                            {"xml", "xml"}};
 
 // Generic type names = SQL Server's type texts.
-const TRows kMsSqlDest = {
-    {"char", "char"},        {"nchar", "nchar"},         {"varchar", "varchar"},          {"nvarchar", "nvarchar"},
-    {"blob", "varbinary(MAX)"}, {"clob", "varchar(MAX)"}, {"nclob", "nvarchar(MAX)"},     {"raw", "binary"},
-    {"bigint", "bigint"},    {"int", "int"},             {"bit", "bit"},                  {"xml", "xml"},
-    {"date", "datetime"},    {"time", "datetime"},       {"datetime", "datetime"},        {"timestamp", "datetime"},
-    {"real", "real"},        {"double", "real"},         {"decimal", "decimal"},          {"float", "float"},
-    {"numeric", "numeric"},  {"money", "money"},         {"other", "varchar"}};
+const TRows kMsSqlDest = {{"char", "char"},
+                          {"nchar", "nchar"},
+                          {"varchar", "varchar"},
+                          {"nvarchar", "nvarchar"},
+                          {"blob", "varbinary(MAX)"},
+                          {"clob", "varchar(MAX)"},
+                          {"nclob", "nvarchar(MAX)"},
+                          {"raw", "binary"},
+                          {"bigint", "bigint"},
+                          {"int", "int"},
+                          {"bit", "bit"},
+                          {"xml", "xml"},
+                          {"date", "datetime"},
+                          {"time", "datetime"},
+                          {"datetime", "datetime"},
+                          {"timestamp", "datetime"},
+                          {"real", "real"},
+                          {"double", "real"},
+                          {"decimal", "decimal"},
+                          {"float", "float"},
+                          {"numeric", "numeric"},
+                          {"money", "money"},
+                          {"other", "varchar"}};
 
 // SQLite's declared type names (cut before any "(") = generic type names. SQLite keeps all text as
 // Unicode and its integers and reals in 8 bytes, which the generic names reflect.
-const TRows kSqliteSource = {
-    {"integer", "bigint"},         {"int", "int"},                {"bigint", "bigint"},
-    {"smallint", "int"},           {"tinyint", "int"},            {"mediumint", "int"},
-    {"int2", "int"},               {"int8", "bigint"},            {"unsigned big int", "bigint"},
-    {"boolean", "bit"},            {"bool", "bit"},               {"bit", "bit"},
-    {"real", "float"},             {"double", "float"},           {"double precision", "float"},
-    {"float", "float"},            {"numeric", "numeric"},        {"decimal", "decimal"},
-    {"money", "money"},            {"smallmoney", "money"},       {"text", "nclob"},
-    {"clob", "nclob"},             {"ntext", "nclob"},            {"json", "nclob"},
-    {"varchar", "nvarchar"},       {"nvarchar", "nvarchar"},      {"varying character", "nvarchar"},
-    {"character varying", "nvarchar"}, {"char", "nchar"},         {"nchar", "nchar"},
-    {"character", "nchar"},        {"native character", "nchar"}, {"blob", "blob"},
-    {"binary", "raw"},             {"varbinary", "blob"},         {"image", "blob"},
-    {"date", "date"},              {"time", "time"},              {"datetime", "timestamp"},
-    {"timestamp", "timestamp"},    {"datetime2", "timestamp"},    {"xml", "xml"}};
+const TRows kSqliteSource = {{"integer", "bigint"},
+                             {"int", "int"},
+                             {"bigint", "bigint"},
+                             {"smallint", "int"},
+                             {"tinyint", "int"},
+                             {"mediumint", "int"},
+                             {"int2", "int"},
+                             {"int8", "bigint"},
+                             {"unsigned big int", "bigint"},
+                             {"boolean", "bit"},
+                             {"bool", "bit"},
+                             {"bit", "bit"},
+                             {"real", "float"},
+                             {"double", "float"},
+                             {"double precision", "float"},
+                             {"float", "float"},
+                             {"numeric", "numeric"},
+                             {"decimal", "decimal"},
+                             {"money", "money"},
+                             {"smallmoney", "money"},
+                             {"text", "nclob"},
+                             {"clob", "nclob"},
+                             {"ntext", "nclob"},
+                             {"json", "nclob"},
+                             {"varchar", "nvarchar"},
+                             {"nvarchar", "nvarchar"},
+                             {"varying character", "nvarchar"},
+                             {"character varying", "nvarchar"},
+                             {"char", "nchar"},
+                             {"nchar", "nchar"},
+                             {"character", "nchar"},
+                             {"native character", "nchar"},
+                             {"blob", "blob"},
+                             {"binary", "raw"},
+                             {"varbinary", "blob"},
+                             {"image", "blob"},
+                             {"date", "date"},
+                             {"time", "time"},
+                             {"datetime", "timestamp"},
+                             {"timestamp", "timestamp"},
+                             {"datetime2", "timestamp"},
+                             {"xml", "xml"}};
 
 // Generic type names = SQLite type texts. The names are chosen so that SQLite gives each column the
 // fitting affinity and the access layer reads its values as the intended field data type: SQLite's
 // driver reads columns declared "binary" as text and "numeric" as floating point, so fixed binaries
 // become blobs and numerics decimals.
 const TRows kSqliteDest = {
-    {"char", "char"},        {"nchar", "nchar"},      {"varchar", "varchar"},  {"nvarchar", "nvarchar"},
-    {"blob", "blob"},        {"clob", "text"},        {"nclob", "text"},       {"raw", "blob"},
-    {"bigint", "bigint"},    {"int", "int"},          {"bit", "bit"},          {"xml", "text"},
-    {"date", "date"},        {"time", "time"},        {"datetime", "datetime"}, {"timestamp", "datetime"},
-    {"real", "real"},        {"double", "double"},    {"decimal", "decimal"},  {"float", "float"},
-    {"numeric", "decimal"},  {"money", "money"},      {"other", "text"}};
+    {"char", "char"},       {"nchar", "nchar"},   {"varchar", "varchar"},   {"nvarchar", "nvarchar"},
+    {"blob", "blob"},       {"clob", "text"},     {"nclob", "text"},        {"raw", "blob"},
+    {"bigint", "bigint"},   {"int", "int"},       {"bit", "bit"},           {"xml", "text"},
+    {"date", "date"},       {"time", "time"},     {"datetime", "datetime"}, {"timestamp", "datetime"},
+    {"real", "real"},       {"double", "double"}, {"decimal", "decimal"},   {"float", "float"},
+    {"numeric", "decimal"}, {"money", "money"},   {"other", "text"}};
 
 // Conversions between two database types that the generic names cannot express: the source type (cut
 // before its "(", lower case) gives the destination type text directly. `OnlyWithoutLength` applies
@@ -140,18 +202,19 @@ const TTypeException kExceptions[] = {
     {"sqlite", "mssql", "numeric", "float", true},
 };
 
-const TTypeException* FindException(const QString& sourceKey, const QString& destKey, const QString& base, bool hasLength) {
+const TTypeException* FindException(const QString& sourceKey, const QString& destKey, const QString& base,
+                                    bool hasLength) {
     for (const TTypeException& e : kExceptions)
-        if (sourceKey == QLatin1String(e.SourceKey) && destKey == QLatin1String(e.DestKey) && base == QLatin1String(e.Base) &&
-            !(e.OnlyWithoutLength && hasLength))
+        if (sourceKey == QLatin1String(e.SourceKey) && destKey == QLatin1String(e.DestKey) &&
+            base == QLatin1String(e.Base) && !(e.OnlyWithoutLength && hasLength))
             return &e;
     return nullptr;
 }
 
 // SQL Server's character and binary types and the variable form that takes (MAX).
-const std::pair<const char*, const char*> kMsSqlLengthTypes[] = {{"varchar", "varchar"},     {"nvarchar", "nvarchar"},
-                                                                 {"varbinary", "varbinary"}, {"char", "varchar"},
-                                                                 {"nchar", "nvarchar"},      {"binary", "varbinary"}};
+const std::pair<const char*, const char*> kMsSqlLengthTypes[] = {
+    {"varchar", "varchar"}, {"nvarchar", "nvarchar"}, {"varbinary", "varbinary"},
+    {"char", "varchar"},    {"nchar", "nvarchar"},    {"binary", "varbinary"}};
 } // namespace
 
 TDBFieldTypeMap::TDBFieldTypeMap() {
@@ -184,7 +247,8 @@ int TDBFieldTypeMap::MajorVersion(const QString& versionText) {
     bool ok = false;
     const int version = m.hasMatch() ? m.captured(1).toInt(&ok) : 0;
     if (!ok)
-        throw EConvertError(QStringLiteral("'") + versionText + QStringLiteral("' holds no server version number"));
+        throw EConvertError(QStringLiteral("'") + versionText +
+                            QStringLiteral("' holds no server version number"));
     return version;
 }
 
@@ -219,8 +283,9 @@ TNameValueList TDBFieldTypeMap::MapTypes(const TNameValueList& types) {
     if (FSourceDBType == FDestDBType) {
         const int version = FDestKey == kMsSql ? GetDestServerVersion() : 99;
         for (qsizetype i = 0; i < types.Count(); ++i)
-            result.SetValue(types.Name(i),
-                            FDestKey == kMsSql ? ApplySameTypeRule(types.ValueFromIndex(i), version) : types.ValueFromIndex(i));
+            result.SetValue(types.Name(i), FDestKey == kMsSql
+                                               ? ApplySameTypeRule(types.ValueFromIndex(i), version)
+                                               : types.ValueFromIndex(i));
         return result;
     }
     for (qsizetype i = 0; i < types.Count(); ++i)
@@ -298,7 +363,8 @@ QString TDBFieldTypeMap::ConvertType(const QString& sourceType) {
     if (FDestKey == kMsSql) {
         const int version = GetDestServerVersion();
         result = ApplySameTypeRule(result, version);
-        log.Debug(QStringLiteral("For SQL Server version : ") + QString::number(version) + QStringLiteral(" => ") + result);
+        log.Debug(QStringLiteral("For SQL Server version : ") + QString::number(version) +
+                  QStringLiteral(" => ") + result);
     }
     return result;
 }

@@ -49,7 +49,9 @@ public:
     QString DestDBType() const { return FDestDBType; }
     QString SourceKey() const { return FSourceKey; }
     QString DestKey() const { return FDestKey; }
-    const TNameValueList& SourceMap() const { return FSourceLists[size_t(FSourceIndex < 0 ? 0 : FSourceIndex)]; }
+    const TNameValueList& SourceMap() const {
+        return FSourceLists[size_t(FSourceIndex < 0 ? 0 : FSourceIndex)];
+    }
     const TNameValueList& DestMap() const { return FDestLists[size_t(FDestIndex < 0 ? 0 : FDestIndex)]; }
     TDBHelper* DestHelper() const { return FDestHelper.get(); }
 

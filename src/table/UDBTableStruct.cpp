@@ -14,7 +14,8 @@ void TDBTableStruct::SetDatabase(TDBObjectFactory* database) {
 
 void TDBTableStruct::RequireDatabase(const char* operation) const {
     if (!FDatabase)
-        throw Exception(QStringLiteral("TDBTableStruct.") + QLatin1String(operation) + QStringLiteral(": no database is set."));
+        throw Exception(QStringLiteral("TDBTableStruct.") + QLatin1String(operation) +
+                        QStringLiteral(": no database is set."));
 }
 
 void TDBTableStruct::FillStruct() {
@@ -22,8 +23,10 @@ void TDBTableStruct::FillStruct() {
     TLogger& log = TLog::Global();
     log.Debug(QStringLiteral("TDBTableStruct.FillStruct, DBType: ") + DBType());
     FieldDBTypes = FDatabase->Dictionary()->GetFieldTypes(SchemaName, TableName);
-    log.Debug(QStringLiteral("TDBTableStruct.FillStruct, GetFieldDBTypes: ") + SchemaName + QLatin1Char('.') + TableName);
-    const QString sql = FDatabase->Dictionary()->GetSelectAllSql(SchemaName, TableName) + QStringLiteral(" where 1=0");
+    log.Debug(QStringLiteral("TDBTableStruct.FillStruct, GetFieldDBTypes: ") + SchemaName + QLatin1Char('.') +
+              TableName);
+    const QString sql =
+        FDatabase->Dictionary()->GetSelectAllSql(SchemaName, TableName) + QStringLiteral(" where 1=0");
     FetchFieldNamesAndTypes(sql);
     log.Debug(QStringLiteral("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: ") + sql);
 }

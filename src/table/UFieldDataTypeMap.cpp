@@ -14,28 +14,61 @@ TNameValueList ListOf(TRows rows) {
     return list;
 }
 
-const TRows kMsSql = {{"integer", "int"},          {"largeint", "bigint"},         {"bytes", "binary"},
-                      {"boolean", "bit"},          {"string", "varchar(255)"},     {"datetime", "datetime"},
-                      {"date", "datetime"},        {"time", "datetime"},           {"float", "float"},
-                      {"blob", "varbinary(MAX)"},  {"widestring", "nvarchar(255)"}, {"memo", "varchar(MAX)"},
-                      {"unknown", "varchar(255)"}, {"timestamp", "datetime"},      {"guid", "uniqueidentifier"},
+const TRows kMsSql = {{"integer", "int"},
+                      {"largeint", "bigint"},
+                      {"bytes", "binary"},
+                      {"boolean", "bit"},
+                      {"string", "varchar(255)"},
+                      {"datetime", "datetime"},
+                      {"date", "datetime"},
+                      {"time", "datetime"},
+                      {"float", "float"},
+                      {"blob", "varbinary(MAX)"},
+                      {"widestring", "nvarchar(255)"},
+                      {"memo", "varchar(MAX)"},
+                      {"unknown", "varchar(255)"},
+                      {"timestamp", "datetime"},
+                      {"guid", "uniqueidentifier"},
                       // Unicode text must not go into a varchar column, where SQL Server silently
                       // replaces every character outside the code page by "?".
-                      {"widememo", "nvarchar(MAX)"}, {"fixedwidechar", "nvarchar(255)"}};
+                      {"widememo", "nvarchar(MAX)"},
+                      {"fixedwidechar", "nvarchar(255)"}};
 
 // SQLite keeps text without a length limit and numbers in 8 bytes; the type names give each column its
 // affinity and let the access layer read the values as the intended field data type.
-const TRows kSqlite = {{"integer", "integer"},   {"smallint", "integer"},  {"word", "integer"},
-                       {"shortint", "integer"},  {"byte", "integer"},      {"longword", "bigint"},
-                       {"autoinc", "integer"},   {"largeint", "bigint"},   {"boolean", "bit"},
-                       {"float", "double"},      {"single", "real"},       {"extended", "double"},
-                       {"currency", "money"},    {"bcd", "decimal"},       {"fmtbcd", "decimal"},
-                       {"string", "text"},       {"widestring", "text"},   {"fixedchar", "text"},
-                       {"fixedwidechar", "text"}, {"memo", "text"},        {"widememo", "text"},
-                       {"fmtmemo", "text"},      {"bytes", "blob"},        {"varbytes", "blob"},
-                       {"blob", "blob"},         {"graphic", "blob"},      {"date", "date"},
-                       {"time", "time"},         {"datetime", "datetime"}, {"timestamp", "datetime"},
-                       {"timestampoffset", "datetimeoffset"}, {"guid", "uniqueidentifier"}, {"unknown", "text"}};
+const TRows kSqlite = {{"integer", "integer"},
+                       {"smallint", "integer"},
+                       {"word", "integer"},
+                       {"shortint", "integer"},
+                       {"byte", "integer"},
+                       {"longword", "bigint"},
+                       {"autoinc", "integer"},
+                       {"largeint", "bigint"},
+                       {"boolean", "bit"},
+                       {"float", "double"},
+                       {"single", "real"},
+                       {"extended", "double"},
+                       {"currency", "money"},
+                       {"bcd", "decimal"},
+                       {"fmtbcd", "decimal"},
+                       {"string", "text"},
+                       {"widestring", "text"},
+                       {"fixedchar", "text"},
+                       {"fixedwidechar", "text"},
+                       {"memo", "text"},
+                       {"widememo", "text"},
+                       {"fmtmemo", "text"},
+                       {"bytes", "blob"},
+                       {"varbytes", "blob"},
+                       {"blob", "blob"},
+                       {"graphic", "blob"},
+                       {"date", "date"},
+                       {"time", "time"},
+                       {"datetime", "datetime"},
+                       {"timestamp", "datetime"},
+                       {"timestampoffset", "datetimeoffset"},
+                       {"guid", "uniqueidentifier"},
+                       {"unknown", "text"}};
 } // namespace
 
 TFieldDataTypeMap::TFieldDataTypeMap() {

@@ -14,7 +14,9 @@ TNameValueList TNameValueList::FromLines(const QStringList& lines) {
     return list;
 }
 
-qsizetype TNameValueList::IndexOfName(const QString& name) const { return FIndex.value(name.toLower(), -1); }
+qsizetype TNameValueList::IndexOfName(const QString& name) const {
+    return FIndex.value(name.toLower(), -1);
+}
 
 QString TNameValueList::Value(const QString& name) const {
     const qsizetype index = IndexOfName(name);
@@ -60,7 +62,9 @@ QStringList TNameValueList::Lines() const {
     return lines;
 }
 
-QString TNameValueList::Text() const { return Lines().join(QStringLiteral("\r\n")); }
+QString TNameValueList::Text() const {
+    return Lines().join(QStringLiteral("\r\n"));
+}
 
 void TNameValueList::Reindex() {
     FIndex.clear();
@@ -77,4 +81,6 @@ bool ReadBoolText(const QString& text) {
     return ok && !std::isnan(number) && number != 0;
 }
 
-QString BoolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString BoolText(bool value) {
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}

@@ -5,9 +5,13 @@
 
 #include <QRegularExpression>
 
-TSqliteTableCreator::TSqliteTableCreator() { Initialize(); }
+TSqliteTableCreator::TSqliteTableCreator() {
+    Initialize();
+}
 
-std::unique_ptr<TDBHelper> TSqliteTableCreator::CreateHelper() { return std::make_unique<TSqliteDBHelper>(); }
+std::unique_ptr<TDBHelper> TSqliteTableCreator::CreateHelper() {
+    return std::make_unique<TSqliteDBHelper>();
+}
 
 QString TSqliteTableCreator::GetTableName() const {
     return TableInfo() ? Helper()->QuoteName(TableInfo()->TableName.trimmed()) : QString();
@@ -31,12 +35,14 @@ QString TSqliteTableCreator::GetColumnType(const QString& type) const {
     if (IdentityCarriesKey())
         return QStringLiteral("INTEGER");
     // SQLite refuses "(MAX)" after a type name and limits no length anyway.
-    static const QRegularExpression max(QStringLiteral("\\s*\\(\\s*max\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression max(QStringLiteral("\\s*\\(\\s*max\\s*\\)"),
+                                        QRegularExpression::CaseInsensitiveOption);
     return QString(type).remove(max);
 }
 
 QString TSqliteTableCreator::GetDefaultClause() const {
-    return QStringLiteral(" DEFAULT '") + Helper()->EscapeQuotes(FFieldInfo.DefaultValue) + QStringLiteral("' ");
+    return QStringLiteral(" DEFAULT '") + Helper()->EscapeQuotes(FFieldInfo.DefaultValue) +
+           QStringLiteral("' ");
 }
 
 QString TSqliteTableCreator::GetIdentityClause() const {
@@ -44,12 +50,17 @@ QString TSqliteTableCreator::GetIdentityClause() const {
 }
 
 void TSqliteTableCreator::FillDataTypes() {
-    DataTypes = {QStringLiteral("bigint"),   QStringLiteral("bit"),          QStringLiteral("blob"),
-                 QStringLiteral("date"),     QStringLiteral("datetime"),     QStringLiteral("decimal(18, 2)"),
-                 QStringLiteral("double"),   QStringLiteral("int"),          QStringLiteral("integer"),
-                 QStringLiteral("nvarchar(255)"), QStringLiteral("real"),    QStringLiteral("text"),
-                 QStringLiteral("time"),     QStringLiteral("uniqueidentifier"), QStringLiteral("varchar(255)")};
+    DataTypes = {QStringLiteral("bigint"),      QStringLiteral("bit"),
+                 QStringLiteral("blob"),        QStringLiteral("date"),
+                 QStringLiteral("datetime"),    QStringLiteral("decimal(18, 2)"),
+                 QStringLiteral("double"),      QStringLiteral("int"),
+                 QStringLiteral("integer"),     QStringLiteral("nvarchar(255)"),
+                 QStringLiteral("real"),        QStringLiteral("text"),
+                 QStringLiteral("time"),        QStringLiteral("uniqueidentifier"),
+                 QStringLiteral("varchar(255)")};
     DefaultType = QStringLiteral("text");
 }
 
-void TSqliteTableCreator::FillNoKeyTypes() { NoKeyTypes = {QStringLiteral("blob")}; }
+void TSqliteTableCreator::FillNoKeyTypes() {
+    NoKeyTypes = {QStringLiteral("blob")};
+}

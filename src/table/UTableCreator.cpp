@@ -22,11 +22,12 @@ bool IsPlainIdentifier(const QString& name) {
     if (name.isEmpty())
         return false;
     const QChar first = name.at(0);
-    if (!(first.isLetter() || first == QLatin1Char('_') || first == QLatin1Char('@') || first == QLatin1Char('#')))
+    if (!(first.isLetter() || first == QLatin1Char('_') || first == QLatin1Char('@') ||
+          first == QLatin1Char('#')))
         return false;
     for (const QChar c : name)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
-              c == QLatin1Char('$')))
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') ||
+              c == QLatin1Char('#') || c == QLatin1Char('$')))
             return false;
     return true;
 }
@@ -40,10 +41,12 @@ void TTableCreator::Initialize() {
     FillDataTypes();
     FillNoKeyTypes();
     RemovedChars = {QStringLiteral("\""), QStringLiteral("["), QStringLiteral("]")};
-    StrippedChars = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'"), QStringLiteral("#"), QStringLiteral("$")};
-    SeparatorChars = {QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("|"),     QStringLiteral("/"),
-                      QStringLiteral("."), QStringLiteral(","),  QStringLiteral(";"),     QStringLiteral(":"),
-                      QStringLiteral("-"), QStringLiteral("+"),  QStringLiteral("<br/>"), QStringLiteral("<br>")};
+    StrippedChars = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'"), QStringLiteral("#"),
+                     QStringLiteral("$")};
+    SeparatorChars = {QStringLiteral(" "), QStringLiteral("\t"),    QStringLiteral("|"),
+                      QStringLiteral("/"), QStringLiteral("."),     QStringLiteral(","),
+                      QStringLiteral(";"), QStringLiteral(":"),     QStringLiteral("-"),
+                      QStringLiteral("+"), QStringLiteral("<br/>"), QStringLiteral("<br>")};
     WideChars = {QString(QChar(0xFF08)), QString(QChar(0xFF09))};
     FHelper = CreateHelper();
     TypeModes = {DefaultType.toLower(), FHelper->GetNClobTypeText().toLower()};
@@ -61,27 +64,49 @@ QString TTableCreator::GetTableName() const {
     return FTableInfo ? FHelper->QualifiedName(FTableInfo->SchemaName, FTableInfo->TableName) : QString();
 }
 
-QString TTableCreator::GetColumnType(const QString& type) const { return type; }
+QString TTableCreator::GetColumnType(const QString& type) const {
+    return type;
+}
 
-QString TTableCreator::GetTableOptions() const { return {}; }
+QString TTableCreator::GetTableOptions() const {
+    return {};
+}
 
-bool TTableCreator::IndexNamesPerTable() const { return true; }
+bool TTableCreator::IndexNamesPerTable() const {
+    return true;
+}
 
-void TTableCreator::SetExecutor(TSqlExecutor* executor) { FExecutor = executor; }
+void TTableCreator::SetExecutor(TSqlExecutor* executor) {
+    FExecutor = executor;
+}
 
-int TTableCreator::GetMaxTableNameLength() const { return 255; }
+int TTableCreator::GetMaxTableNameLength() const {
+    return 255;
+}
 
-int TTableCreator::GetMaxFieldNameLength() const { return 255; }
+int TTableCreator::GetMaxFieldNameLength() const {
+    return 255;
+}
 
-QString TTableCreator::AdjustName(const QString& name) const { return name; }
+QString TTableCreator::AdjustName(const QString& name) const {
+    return name;
+}
 
-bool TTableCreator::SupportsAutoIncrement() const { return false; }
+bool TTableCreator::SupportsAutoIncrement() const {
+    return false;
+}
 
-bool TTableCreator::SupportsDefault() const { return true; }
+bool TTableCreator::SupportsDefault() const {
+    return true;
+}
 
-bool TTableCreator::SupportsNotNull() const { return true; }
+bool TTableCreator::SupportsNotNull() const {
+    return true;
+}
 
-bool TTableCreator::SupportsIndexes() const { return true; }
+bool TTableCreator::SupportsIndexes() const {
+    return true;
+}
 
 QString TTableCreator::CleanName(const QString& name, int limit, bool dottedNames) const {
     QString result = name.trimmed();
@@ -119,9 +144,13 @@ QString TTableCreator::CleanName(const QString& name, int limit, bool dottedName
     return AdjustName(result);
 }
 
-QString TTableCreator::CleanTableName(const QString& name) const { return CleanName(name, GetMaxTableNameLength(), false); }
+QString TTableCreator::CleanTableName(const QString& name) const {
+    return CleanName(name, GetMaxTableNameLength(), false);
+}
 
-QString TTableCreator::CleanFieldName(const QString& name) const { return CleanName(name, GetMaxFieldNameLength(), true); }
+QString TTableCreator::CleanFieldName(const QString& name) const {
+    return CleanName(name, GetMaxFieldNameLength(), true);
+}
 
 QString TTableCreator::CheckName(const QString& name, const QString& kind, int limit) const {
     if (name.size() > limit)
@@ -189,7 +218,8 @@ void TTableCreator::BuildSql(TTableInfo& info) {
             info.NullFlags.SetValue(info.PrimaryKeys.Name(i), BoolText(true));
     for (qsizetype i = 0; i < info.IndexFields.Count(); ++i) {
         const QString columns = info.IndexFields.ValueFromIndex(i);
-        if (info.IndexTypes.Value(info.IndexFields.Name(i)) == TTableInfo::Unique && !columns.contains(QLatin1Char(',')))
+        if (info.IndexTypes.Value(info.IndexFields.Name(i)) == TTableInfo::Unique &&
+            !columns.contains(QLatin1Char(',')))
             info.NullFlags.SetValue(columns, BoolText(true));
     }
 
@@ -251,8 +281,8 @@ void TTableCreator::BuildSql(TTableInfo& info) {
         constraint.remove(QLatin1Char(' '));
         constraint.replace(QLatin1Char('-'), QLatin1Char('_'));
         constraint.truncate(limit);
-        CreateSql += QStringLiteral("CONSTRAINT ") + ObjectName(constraint) + QStringLiteral(" PRIMARY KEY(") + keys +
-                     QLatin1Char(')');
+        CreateSql += QStringLiteral("CONSTRAINT ") + ObjectName(constraint) +
+                     QStringLiteral(" PRIMARY KEY(") + keys + QLatin1Char(')');
     } else {
         CreateSql = CreateSql.trimmed();
         if (CreateSql.endsWith(QLatin1Char(',')))
@@ -264,7 +294,8 @@ void TTableCreator::BuildSql(TTableInfo& info) {
     QSet<QString> used;
     for (qsizetype i = 0; i < info.IndexFields.Count(); ++i) {
         const QString indexName = info.IndexFields.Name(i);
-        const QStringList columns = info.IndexFields.ValueFromIndex(i).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList columns =
+            info.IndexFields.ValueFromIndex(i).split(QLatin1Char(','), Qt::SkipEmptyParts);
         bool hasKeyColumn = false;
         for (const QString& column : columns)
             hasKeyColumn = hasKeyColumn || info.IsPrimaryKey(column);
@@ -275,9 +306,11 @@ void TTableCreator::BuildSql(TTableInfo& info) {
         for (const QString& column : columns)
             quoted << FHelper->QuoteName(column);
         IndexSqls << QStringLiteral("create ") +
-                         (info.IndexTypes.Value(indexName) == TTableInfo::Unique ? QStringLiteral("unique ") : QString()) +
-                         QStringLiteral("index ") + ObjectName(name) + QStringLiteral(" on ") + GetTableName() +
-                         QStringLiteral(" (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+                         (info.IndexTypes.Value(indexName) == TTableInfo::Unique ? QStringLiteral("unique ")
+                                                                                 : QString()) +
+                         QStringLiteral("index ") + ObjectName(name) + QStringLiteral(" on ") +
+                         GetTableName() + QStringLiteral(" (") + quoted.join(QLatin1Char(',')) +
+                         QLatin1Char(')');
     }
 }
 

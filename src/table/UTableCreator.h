@@ -130,7 +130,7 @@ private:
     bool RunSql(const QString& sql);
     QString IndexName(const QString& indexName, QSet<QString>& used) const;
 
-    TTableInfo* FTableInfo = nullptr; // not owned
+    TTableInfo* FTableInfo = nullptr;  // not owned
     TSqlExecutor* FExecutor = nullptr; // not owned
     std::unique_ptr<TDBHelper> FHelper;
 };

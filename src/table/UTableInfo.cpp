@@ -1,6 +1,7 @@
 #include "table/UTableInfo.h"
 
-void TTableInfo::AddField(const QString& name, const QString& typeText, bool notNull, const QString& defaultValue) {
+void TTableInfo::AddField(const QString& name, const QString& typeText, bool notNull,
+                          const QString& defaultValue) {
     FieldNames << name;
     FieldTypes.SetValue(name, typeText);
     NullFlags.SetValue(name, BoolText(notNull));

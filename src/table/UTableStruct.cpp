@@ -53,8 +53,8 @@ void TTableStruct::SetDBType(const QString& key) {
         return;
     std::unique_ptr<TDateFormatParser> parser =
         key.isEmpty() ? std::make_unique<TDateFormatParser>()
-                      : TRttiUtil::CreateAs<TDateFormatParser>(
-                            TRttiUtil::QualifiedName(UDBTypeKeys::ProviderNameToKey(key), QStringLiteral("DateFormatParser")));
+                      : TRttiUtil::CreateAs<TDateFormatParser>(TRttiUtil::QualifiedName(
+                            UDBTypeKeys::ProviderNameToKey(key), QStringLiteral("DateFormatParser")));
     FDBType = key;
     FDateFormatParser = std::move(parser);
 }
@@ -127,8 +127,9 @@ void TTableStruct::ReadSourceSample(const QList<QStringList>& rows) {
             if (FieldNames.at(j).compare(name, Qt::CaseInsensitive) == 0)
                 position = j;
         if (position >= count)
-            throw Exception(QStringLiteral("TTableStruct.ReadSourceSample, FieldName: ") + name + QStringLiteral(" FieldIndex: ") +
-                            QString::number(position) + QStringLiteral(" > ") + QStringLiteral(" Source Column Count: ") +
+            throw Exception(QStringLiteral("TTableStruct.ReadSourceSample, FieldName: ") + name +
+                            QStringLiteral(" FieldIndex: ") + QString::number(position) +
+                            QStringLiteral(" > ") + QStringLiteral(" Source Column Count: ") +
                             QString::number(count) + QStringLiteral(" - 1"));
         DateFormats.SetValue(name, FDateFormatParser->DetectColumnFormat(rows, int(position)));
     }
@@ -143,10 +144,12 @@ void TTableStruct::ReadSourceSampleForToFile(const QList<QStringList>& rows) {
     for (qsizetype position = 0; position < FieldNames.size(); ++position) {
         const QString& name = FieldNames.at(position);
         if (position >= count)
-            throw Exception(QStringLiteral("Column Count should not > ") + QString::number(count) + QStringLiteral("\r\n") +
+            throw Exception(QStringLiteral("Column Count should not > ") + QString::number(count) +
+                            QStringLiteral("\r\n") +
                             QStringLiteral(" TTableStruct.ReadSourceSampleForToFile, FieldName: ") + name +
-                            QStringLiteral(" FieldIndex: ") + QString::number(position) + QStringLiteral(" > ") +
-                            QStringLiteral(" Source Column Count: ") + QString::number(count) + QStringLiteral(" - 1"));
+                            QStringLiteral(" FieldIndex: ") + QString::number(position) +
+                            QStringLiteral(" > ") + QStringLiteral(" Source Column Count: ") +
+                            QString::number(count) + QStringLiteral(" - 1"));
         const QStringList values = UsableValues(rows, position);
         const QString format = SampleDateFormat(values);
         if (!format.isEmpty()) {

@@ -40,8 +40,8 @@ struct TConfigScope {
 } // namespace
 
 TEST(DBFieldTypeMapTest, SameTypeTextsPassUnlessTheServerPredatesMax) {
-    const QStringList types = {"nvarchar(MAX)", "varchar(max)", "VARBINARY(MAX)", "decimal(18,2)", "uniqueidentifier",
-                               "nvarchar(100)", "datetime2"};
+    const QStringList types = {"nvarchar(MAX)",    "varchar(max)",  "VARBINARY(MAX)", "decimal(18,2)",
+                               "uniqueidentifier", "nvarchar(100)", "datetime2"};
     TVersionedTypeMap modern(10);
     modern.SetSourceDBType(QStringLiteral("MsSql"));
     modern.SetDestDBType(QStringLiteral("MsSql"));
@@ -53,8 +53,8 @@ TEST(DBFieldTypeMapTest, SameTypeTextsPassUnlessTheServerPredatesMax) {
     old.SetDestDBType(QStringLiteral("SQL Server"));
     EXPECT_EQ(old.DestKey(), QStringLiteral("mssql"));
     const TNameValueList mapped = old.MapTypes(Types(types));
-    EXPECT_EQ(Values(mapped), QStringList({"NTEXT", "TEXT", "IMAGE", "decimal(18,2)", "uniqueidentifier", "nvarchar(100)",
-                                           "datetime2"}));
+    EXPECT_EQ(Values(mapped), QStringList({"NTEXT", "TEXT", "IMAGE", "decimal(18,2)", "uniqueidentifier",
+                                           "nvarchar(100)", "datetime2"}));
     EXPECT_EQ(mapped.Names(), Types(types).Names());
 
     TDBFieldTypeMap unset;
@@ -92,23 +92,40 @@ TEST(DBFieldTypeMapTest, ConvertsBetweenSqlServerAndSqlite) {
         QString Dest;
     };
     const std::vector<TCase> toSqlite = {
-        {"bigint", "bigint"},           {"int", "int"},
-        {"smallint", "int"},            {"tinyint", "int"},
-        {"bit", "bit"},                 {"decimal(18,2)", "decimal(18,2)"},
-        {"decimal(18,0)", "bigint"},    {"numeric(10,3)", "decimal(10,3)"},
-        {"money", "money"},             {"smallmoney", "money"},
-        {"float", "float"},             {"real", "real"},
-        {"char(10)", "char(10)"},       {"nchar(10)", "nchar(10)"},
-        {"varchar(50)", "varchar(50)"}, {"nvarchar(50)", "nvarchar(50)"},
-        {"varchar(MAX)", "text"},       {"nvarchar(MAX)", "text"},
-        {"text", "text"},               {"ntext", "text"},
-        {"xml", "text"},                {"sql_variant", "text"},
-        {"hierarchyid", "text"},        {"date", "date"},
-        {"datetime", "datetime"},       {"smalldatetime", "datetime"},
-        {"datetime2", "datetime"},      {"time", "time"},
-        {"datetimeoffset", "datetimeoffset"}, {"uniqueidentifier", "uniqueidentifier"},
-        {"binary(16)", "blob(16)"},     {"varbinary(50)", "blob(50)"},
-        {"varbinary(MAX)", "blob"},     {"image", "blob"},
+        {"bigint", "bigint"},
+        {"int", "int"},
+        {"smallint", "int"},
+        {"tinyint", "int"},
+        {"bit", "bit"},
+        {"decimal(18,2)", "decimal(18,2)"},
+        {"decimal(18,0)", "bigint"},
+        {"numeric(10,3)", "decimal(10,3)"},
+        {"money", "money"},
+        {"smallmoney", "money"},
+        {"float", "float"},
+        {"real", "real"},
+        {"char(10)", "char(10)"},
+        {"nchar(10)", "nchar(10)"},
+        {"varchar(50)", "varchar(50)"},
+        {"nvarchar(50)", "nvarchar(50)"},
+        {"varchar(MAX)", "text"},
+        {"nvarchar(MAX)", "text"},
+        {"text", "text"},
+        {"ntext", "text"},
+        {"xml", "text"},
+        {"sql_variant", "text"},
+        {"hierarchyid", "text"},
+        {"date", "date"},
+        {"datetime", "datetime"},
+        {"smalldatetime", "datetime"},
+        {"datetime2", "datetime"},
+        {"time", "time"},
+        {"datetimeoffset", "datetimeoffset"},
+        {"uniqueidentifier", "uniqueidentifier"},
+        {"binary(16)", "blob(16)"},
+        {"varbinary(50)", "blob(50)"},
+        {"varbinary(MAX)", "blob"},
+        {"image", "blob"},
     };
     TDBFieldTypeMap map;
     map.SetSourceDBType(QStringLiteral("MsSql"));
@@ -117,21 +134,36 @@ TEST(DBFieldTypeMapTest, ConvertsBetweenSqlServerAndSqlite) {
         EXPECT_EQ(map.ConvertType(c.Source), c.Dest) << c.Source.toStdString();
 
     const std::vector<TCase> toMsSql = {
-        {"INTEGER", "bigint"},           {"int", "int"},
-        {"bigint", "bigint"},            {"boolean", "bit"},
-        {"bit", "bit"},                  {"REAL", "float"},
-        {"double", "float"},             {"float", "float"},
-        {"decimal(12,3)", "decimal(12,3)"}, {"numeric", "float"},
-        {"decimal", "float"},            {"money", "money"},
-        {"TEXT", "nvarchar(MAX)"},       {"clob", "nvarchar(MAX)"},
-        {"varchar(50)", "nvarchar(50)"}, {"VARCHAR", "nvarchar(MAX)"},
-        {"nvarchar(5000)", "nvarchar(MAX)"}, {"char(10)", "nchar(10)"},
-        {"nchar(5000)", "nvarchar(MAX)"}, {"", "nvarchar(MAX)"},
-        {"whatever", "nvarchar(MAX)"},   {"BLOB", "varbinary(MAX)"},
-        {"blob(50)", "varbinary(MAX)"},  {"binary(16)", "binary(16)"},
-        {"date", "date"},                {"time", "time"},
-        {"datetime", "datetime2"},       {"timestamp", "datetime2"},
-        {"uniqueidentifier", "uniqueidentifier"}, {"guid", "uniqueidentifier"},
+        {"INTEGER", "bigint"},
+        {"int", "int"},
+        {"bigint", "bigint"},
+        {"boolean", "bit"},
+        {"bit", "bit"},
+        {"REAL", "float"},
+        {"double", "float"},
+        {"float", "float"},
+        {"decimal(12,3)", "decimal(12,3)"},
+        {"numeric", "float"},
+        {"decimal", "float"},
+        {"money", "money"},
+        {"TEXT", "nvarchar(MAX)"},
+        {"clob", "nvarchar(MAX)"},
+        {"varchar(50)", "nvarchar(50)"},
+        {"VARCHAR", "nvarchar(MAX)"},
+        {"nvarchar(5000)", "nvarchar(MAX)"},
+        {"char(10)", "nchar(10)"},
+        {"nchar(5000)", "nvarchar(MAX)"},
+        {"", "nvarchar(MAX)"},
+        {"whatever", "nvarchar(MAX)"},
+        {"BLOB", "varbinary(MAX)"},
+        {"blob(50)", "varbinary(MAX)"},
+        {"binary(16)", "binary(16)"},
+        {"date", "date"},
+        {"time", "time"},
+        {"datetime", "datetime2"},
+        {"timestamp", "datetime2"},
+        {"uniqueidentifier", "uniqueidentifier"},
+        {"guid", "uniqueidentifier"},
         {"xml", "xml"},
     };
     TDBFieldTypeMap back;
@@ -144,8 +176,9 @@ TEST(DBFieldTypeMapTest, ConvertsBetweenSqlServerAndSqlite) {
     TDBFieldTypeMap mixed;
     mixed.SetSourceDBType(QStringLiteral("MsSql"));
     mixed.SetDestDBType(QStringLiteral("SQL Server"));
-    EXPECT_EQ(Values(mixed.MapTypes(Types({"nvarchar(50)", "varbinary(MAX)", "uniqueidentifier", "char(0)"}))),
-              QStringList({"nvarchar(50)", "varbinary(MAX)", "varchar(255)", "char(255)"}));
+    EXPECT_EQ(
+        Values(mixed.MapTypes(Types({"nvarchar(50)", "varbinary(MAX)", "uniqueidentifier", "char(0)"}))),
+        QStringList({"nvarchar(50)", "varbinary(MAX)", "varchar(255)", "char(255)"}));
 
     // On SQL Server 2000 the (MAX) types become their old forms after conversion too.
     TVersionedTypeMap old(8);
@@ -162,27 +195,41 @@ TEST(FieldDataTypeMapTest, QueryColumnsGetDestinationTypes) {
         const char* Sqlite;
     };
     const std::vector<TCase> cases = {
-        {"ftWideString", "nvarchar(255)", "text"},   {"ftString", "varchar(255)", "text"},
-        {"ftGuid", "uniqueidentifier", "uniqueidentifier"}, {"ftLargeint", "bigint", "bigint"},
-        {"ftMemo", "varchar(MAX)", "text"},          {"ftInteger", "int", "integer"},
-        {"ftBoolean", "bit", "bit"},                 {"ftBytes", "binary", "blob"},
-        {"ftBlob", "varbinary(MAX)", "blob"},        {"ftFloat", "float", "double"},
-        {"ftDate", "datetime", "date"},              {"ftTime", "datetime", "time"},
-        {"ftDateTime", "datetime", "datetime"},      {"ftTimeStamp", "datetime", "datetime"},
-        {"ftSmallint", "varchar(255)", "integer"},   {"ftWord", "varchar(255)", "integer"},
-        {"ftBCD", "varchar(255)", "decimal"},        {"ftFMTBcd", "varchar(255)", "decimal"},
-        {"ftCurrency", "varchar(255)", "money"},     {"ftAutoInc", "varchar(255)", "integer"},
-        {"ftFixedChar", "varchar(255)", "text"},     {"ftUnknown", "varchar(255)", "text"},
+        {"ftWideString", "nvarchar(255)", "text"},
+        {"ftString", "varchar(255)", "text"},
+        {"ftGuid", "uniqueidentifier", "uniqueidentifier"},
+        {"ftLargeint", "bigint", "bigint"},
+        {"ftMemo", "varchar(MAX)", "text"},
+        {"ftInteger", "int", "integer"},
+        {"ftBoolean", "bit", "bit"},
+        {"ftBytes", "binary", "blob"},
+        {"ftBlob", "varbinary(MAX)", "blob"},
+        {"ftFloat", "float", "double"},
+        {"ftDate", "datetime", "date"},
+        {"ftTime", "datetime", "time"},
+        {"ftDateTime", "datetime", "datetime"},
+        {"ftTimeStamp", "datetime", "datetime"},
+        {"ftSmallint", "varchar(255)", "integer"},
+        {"ftWord", "varchar(255)", "integer"},
+        {"ftBCD", "varchar(255)", "decimal"},
+        {"ftFMTBcd", "varchar(255)", "decimal"},
+        {"ftCurrency", "varchar(255)", "money"},
+        {"ftAutoInc", "varchar(255)", "integer"},
+        {"ftFixedChar", "varchar(255)", "text"},
+        {"ftUnknown", "varchar(255)", "text"},
         // Unicode text keeps a Unicode type.
-        {"ftWideMemo", "nvarchar(MAX)", "text"},     {"ftFixedWideChar", "nvarchar(255)", "text"},
+        {"ftWideMemo", "nvarchar(MAX)", "text"},
+        {"ftFixedWideChar", "nvarchar(255)", "text"},
     };
     TFieldDataTypeMap msSql;
     msSql.SetDestDBType(QStringLiteral("MsSql"));
     TFieldDataTypeMap sqlite;
     sqlite.SetDestDBType(QStringLiteral("SQLite"));
     for (const TCase& c : cases) {
-        EXPECT_EQ(msSql.GetDBType(QString::fromLatin1(c.FieldType)), QString::fromLatin1(c.MsSql)) << c.FieldType;
-        EXPECT_EQ(sqlite.GetDBType(QString::fromLatin1(c.FieldType)), QString::fromLatin1(c.Sqlite)) << c.FieldType;
+        EXPECT_EQ(msSql.GetDBType(QString::fromLatin1(c.FieldType)), QString::fromLatin1(c.MsSql))
+            << c.FieldType;
+        EXPECT_EQ(sqlite.GetDBType(QString::fromLatin1(c.FieldType)), QString::fromLatin1(c.Sqlite))
+            << c.FieldType;
     }
     EXPECT_EQ(TFieldDataTypeMap().GetDBType(QStringLiteral("ftInteger")), QString());
 
@@ -200,7 +247,8 @@ TEST(TableCreateHelperTest, MapsAQuerysFieldTypes) {
     fields.SetValue(QStringLiteral("Name"), QStringLiteral("ftWideString"));
     fields.SetValue(QStringLiteral("Stamp"), QStringLiteral("ftTimeStamp"));
     helper.MapQueryFields(fields, QStringLiteral("MsSql"));
-    EXPECT_EQ(helper.MappedFields.Lines(), QStringList({"Id=bigint", "Name=nvarchar(255)", "Stamp=datetime"}));
+    EXPECT_EQ(helper.MappedFields.Lines(),
+              QStringList({"Id=bigint", "Name=nvarchar(255)", "Stamp=datetime"}));
     helper.MapQueryFields(fields, QStringLiteral("SQLite"));
     EXPECT_EQ(helper.MappedFields.Lines(), QStringList({"Id=bigint", "Name=text", "Stamp=datetime"}));
 }

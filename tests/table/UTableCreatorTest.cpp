@@ -4,10 +4,10 @@
 #include "app/UDBObjectFactory.h"
 #include "app/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/USqlExecutor.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/UUniSqlExecutor.h"
-#include "db/USqlExecutor.h"
 #include "table/UDBFieldTypeMap.h"
 #include "table/UMsSqlTableCreator.h"
 #include "table/USqliteTableCreator.h"
@@ -71,7 +71,8 @@ struct TConfigScope {
 
 TEST(TableCreatorTest, BuildsTheStatementOfATableWithIdentityKeyAndDefault) {
     TMsSqlTableCreator creator;
-    TTableInfo info = Describe("dbo", "T", {{"Id", "int", true, true, ""}, {"Name", "nvarchar(50)", false, false, "0"}});
+    TTableInfo info =
+        Describe("dbo", "T", {{"Id", "int", true, true, ""}, {"Name", "nvarchar(50)", false, false, "0"}});
     creator.BuildSql(info);
     EXPECT_EQ(creator.CreateSql, QStringLiteral("create table [dbo].[T] (\r\n"
                                                 "[Id] int not null  IDENTITY,\r\n"
@@ -88,22 +89,26 @@ TEST(TableCreatorTest, BuildsTheStatementOfATableWithIdentityKeyAndDefault) {
 TEST(TableCreatorTest, KeysIndexesAndNullability) {
     TMsSqlTableCreator creator;
     TTableInfo info = Describe("sales", "Order Details",
-                               {{"OrderId", "int", true}, {"LineNo", "int", true}, {"Code", "varchar(20)"},
-                                {"Sku", "nvarchar(40)"}, {"Note", "nvarchar(MAX)"}});
+                               {{"OrderId", "int", true},
+                                {"LineNo", "int", true},
+                                {"Code", "varchar(20)"},
+                                {"Sku", "nvarchar(40)"},
+                                {"Note", "nvarchar(MAX)"}});
     info.NullFlags.SetValue(QStringLiteral("Note"), QStringLiteral("-1")); // rebuilt from the keys
     AddIndex(info, "ix_key", "LineNo,Code", false);
     AddIndex(info, "ux_code", "Code", true);
     AddIndex(info, "ux_pair", "Sku,Note", true);
     AddIndex(info, "ix sku", "Sku", false);
     creator.BuildSql(info);
-    EXPECT_EQ(creator.CreateSql, QStringLiteral("create table [sales].[Order Details] (\r\n"
-                                                "[OrderId] int not null ,\r\n"
-                                                "[LineNo] int not null ,\r\n"
-                                                "[Code] varchar(20) not null ,\r\n"
-                                                "[Sku] nvarchar(40),\r\n"
-                                                "[Note] nvarchar(MAX),\r\n"
-                                                "CONSTRAINT pk_OrderDetails PRIMARY KEY([OrderId],[LineNo])\r\n"
-                                                ")"));
+    EXPECT_EQ(creator.CreateSql,
+              QStringLiteral("create table [sales].[Order Details] (\r\n"
+                             "[OrderId] int not null ,\r\n"
+                             "[LineNo] int not null ,\r\n"
+                             "[Code] varchar(20) not null ,\r\n"
+                             "[Sku] nvarchar(40),\r\n"
+                             "[Note] nvarchar(MAX),\r\n"
+                             "CONSTRAINT pk_OrderDetails PRIMARY KEY([OrderId],[LineNo])\r\n"
+                             ")"));
     EXPECT_EQ(creator.IndexSqls,
               QStringList({"create unique index ux_code on [sales].[Order Details] ([Code])",
                            "create unique index ux_pair on [sales].[Order Details] ([Sku],[Note])",
@@ -115,14 +120,16 @@ TEST(TableCreatorTest, ColumnNamesAreMadeUniqueWithinTheLimit) {
     TMsSqlTableCreator creator;
     const QString long130 = QString(128, QLatin1Char('a')) + QStringLiteral("xy");
     const QString other130 = QString(128, QLatin1Char('a')) + QStringLiteral("zz");
-    TTableInfo info = Describe("", "T", {{"ID", "int"}, {"id", "int"}, {"Id", "int"}, {long130, "bit"}, {other130, "date"}});
+    TTableInfo info = Describe(
+        "", "T", {{"ID", "int"}, {"id", "int"}, {"Id", "int"}, {long130, "bit"}, {other130, "date"}});
     creator.BuildSql(info);
     EXPECT_EQ(creator.ColumnNames, QStringList({"ID", "id_2", "Id_3", QString(128, QLatin1Char('a')),
                                                 QString(126, QLatin1Char('a')) + QStringLiteral("_2")}));
     // A renamed column keeps the type of the column it came from.
-    EXPECT_EQ(creator.CreateSql, QStringLiteral("create table [T] (\r\n[ID] int,\r\n[id_2] int,\r\n[Id_3] int,\r\n[") +
-                                     QString(128, QLatin1Char('a')) + QStringLiteral("] bit,\r\n[") +
-                                     QString(126, QLatin1Char('a')) + QStringLiteral("_2] date\r\n)"));
+    EXPECT_EQ(creator.CreateSql,
+              QStringLiteral("create table [T] (\r\n[ID] int,\r\n[id_2] int,\r\n[Id_3] int,\r\n[") +
+                  QString(128, QLatin1Char('a')) + QStringLiteral("] bit,\r\n[") +
+                  QString(126, QLatin1Char('a')) + QStringLiteral("_2] date\r\n)"));
 }
 
 TEST(TableCreatorTest, StatementEdgeCases) {
@@ -134,15 +141,19 @@ TEST(TableCreatorTest, StatementEdgeCases) {
     const std::vector<TCase> cases = {
         {"no key: the last comma goes", Describe("dbo", "T", {{"a", "int"}, {"b", ""}}),
          "create table [dbo].[T] (\r\n[a] int,\r\n[b] nvarchar(255)\r\n)"},
-        {"a quote in a default is doubled", Describe("dbo", "T", {{"a", "varchar(10)", false, false, " it's "}}),
+        {"a quote in a default is doubled",
+         Describe("dbo", "T", {{"a", "varchar(10)", false, false, " it's "}}),
          "create table [dbo].[T] (\r\n[a] varchar(10) DEFAULT 'it''s' \r\n)"},
         {"a table named like the clause keeps its key", Describe("dbo", "Primary Keys", {{"k", "int", true}}),
-         "create table [dbo].[Primary Keys] (\r\n[k] int not null ,\r\nCONSTRAINT pk_PrimaryKeys PRIMARY KEY([k])\r\n)"},
+         "create table [dbo].[Primary Keys] (\r\n[k] int not null ,\r\nCONSTRAINT pk_PrimaryKeys PRIMARY "
+         "KEY([k])\r\n)"},
         {"a constraint name that is no plain identifier is quoted",
          Describe("dbo", "x)\tdrop table y;", {{"k", "int", true}}),
-         "create table [dbo].[x)\tdrop table y;] (\r\n[k] int not null ,\r\nCONSTRAINT [pk_x)\tdroptabley;] PRIMARY KEY([k])\r\n)"},
+         "create table [dbo].[x)\tdrop table y;] (\r\n[k] int not null ,\r\nCONSTRAINT [pk_x)\tdroptabley;] "
+         "PRIMARY KEY([k])\r\n)"},
         {"names with brackets are quoted safely", Describe("dbo", "a]b", {{"c]d", "int", true}}),
-         "create table [dbo].[a]]b] (\r\n[c]]d] int not null ,\r\nCONSTRAINT [pk_a]]b] PRIMARY KEY([c]]d])\r\n)"},
+         "create table [dbo].[a]]b] (\r\n[c]]d] int not null ,\r\nCONSTRAINT [pk_a]]b] PRIMARY "
+         "KEY([c]]d])\r\n)"},
     };
     for (TCase c : cases) {
         TMsSqlTableCreator creator;
@@ -160,9 +171,10 @@ TEST(TableCreatorTest, IndexNamesCollideOnlyOnce) {
     creator.BuildSql(info);
     ASSERT_EQ(creator.IndexSqls.size(), 3);
     EXPECT_EQ(creator.IndexSqls[0], QStringLiteral("create index ix_a on [dbo].[T] ([a])"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^create index i_\\d{1,2} on \\[dbo\\]\\.\\[T\\] \\(\\[b\\]\\)$"))
-                    .match(creator.IndexSqls[1])
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^create index i_\\d{1,2} on \\[dbo\\]\\.\\[T\\] \\(\\[b\\]\\)$"))
+            .match(creator.IndexSqls[1])
+            .hasMatch())
         << creator.IndexSqls[1].toStdString();
     EXPECT_EQ(creator.IndexSqls[2], QStringLiteral("create index ix on [dbo].[T] ([a],[b])"));
 }
@@ -242,9 +254,11 @@ TEST(TableCreatorTest, ChecksNames) {
         index.replace(QStringLiteral("Table Name"), QStringLiteral("Index Name"));
         EXPECT_EQ(creator.CheckIndexName(c.Name), index);
     }
-    EXPECT_EQ(creator.CheckTableName(QString(256, QLatin1Char('t'))), QStringLiteral("Table Name length can not > 255."));
+    EXPECT_EQ(creator.CheckTableName(QString(256, QLatin1Char('t'))),
+              QStringLiteral("Table Name length can not > 255."));
     EXPECT_EQ(creator.CheckTableName(QString(255, QLatin1Char('t'))), QString());
-    EXPECT_EQ(creator.CheckFieldName(QString(129, QLatin1Char('f'))), QStringLiteral("Field Name length can not > 128."));
+    EXPECT_EQ(creator.CheckFieldName(QString(129, QLatin1Char('f'))),
+              QStringLiteral("Field Name length can not > 128."));
     EXPECT_EQ(creator.CheckIndexName(QString(129, QLatin1Char('i')) + QLatin1Char(' ')),
               QStringLiteral("Index Name length can not > 128."));
 }
@@ -265,7 +279,8 @@ TEST(TableCreatorTest, RunsTheStatementsThroughItsExecutor) {
 
     executor.Statements.clear();
     creator.BuildAndExecute(info);
-    EXPECT_EQ(executor.Statements, QStringList({creator.CreateSql, creator.IndexSqls[0], creator.IndexSqls[1]}));
+    EXPECT_EQ(executor.Statements,
+              QStringList({creator.CreateSql, creator.IndexSqls[0], creator.IndexSqls[1]}));
 
     // A failing index statement stops the remaining ones.
     executor.Statements.clear();
@@ -289,13 +304,16 @@ TEST(TableCreatorTest, SqliteCreatorWritesItsOwnIdentityAndIndexNames) {
         QString Expected;
     };
     const std::vector<TCase> cases = {
-        {"identity key", Describe("dbo", "T", {{"Id", "int", true, true}, {"Name", "nvarchar(50)", false, false, "x"}}),
-         "create table \"T\" (\r\n\"Id\" INTEGER not null  PRIMARY KEY AUTOINCREMENT,\r\n\"Name\" nvarchar(50) DEFAULT 'x' \r\n)"},
+        {"identity key",
+         Describe("dbo", "T", {{"Id", "int", true, true}, {"Name", "nvarchar(50)", false, false, "x"}}),
+         "create table \"T\" (\r\n\"Id\" INTEGER not null  PRIMARY KEY AUTOINCREMENT,\r\n\"Name\" "
+         "nvarchar(50) DEFAULT 'x' \r\n)"},
         {"identity without key", Describe("", "T", {{"Id", "bigint", false, true}, {"v", "text"}}),
          "create table \"T\" (\r\n\"Id\" INTEGER PRIMARY KEY AUTOINCREMENT,\r\n\"v\" text\r\n)"},
         {"identity inside a longer key",
          Describe("", "T", {{"Id", "int", true, true}, {"Part", "int", true}}),
-         "create table \"T\" (\r\n\"Id\" int not null ,\r\n\"Part\" int not null ,\r\nCONSTRAINT pk_T PRIMARY KEY(\"Id\",\"Part\")\r\n)"},
+         "create table \"T\" (\r\n\"Id\" int not null ,\r\n\"Part\" int not null ,\r\nCONSTRAINT pk_T "
+         "PRIMARY KEY(\"Id\",\"Part\")\r\n)"},
     };
     for (TCase c : cases) {
         creator.BuildSql(c.Info);
@@ -305,22 +323,26 @@ TEST(TableCreatorTest, SqliteCreatorWritesItsOwnIdentityAndIndexNames) {
     AddIndex(info, "ix_a", "a", true);
     AddIndex(info, "Order Lines", "b", false);
     creator.BuildSql(info);
-    EXPECT_EQ(creator.IndexSqls, QStringList({"create unique index ix_a_OrderLines on \"Order Lines\" (\"a\")",
-                                              "create index OrderLines on \"Order Lines\" (\"b\")"}));
+    EXPECT_EQ(creator.IndexSqls,
+              QStringList({"create unique index ix_a_OrderLines on \"Order Lines\" (\"a\")",
+                           "create index OrderLines on \"Order Lines\" (\"b\")"}));
 }
 
 TEST(TableCreatorTest, MadeByTypeKeyThroughTheRegistry) {
-    EXPECT_EQ(TDBObjectFactory::NewTableCreator(QStringLiteral("MsSql"))->ClassName(), QStringLiteral("TMsSqlTableCreator"));
-    EXPECT_EQ(TDBObjectFactory::NewTableCreator(QStringLiteral("SQL Server"))->ClassName(), QStringLiteral("TMsSqlTableCreator"));
-    EXPECT_EQ(TDBObjectFactory::NewTableCreator(QStringLiteral("Sqlite"))->ClassName(), QStringLiteral("TSqliteTableCreator"));
+    EXPECT_EQ(TDBObjectFactory::NewTableCreator(QStringLiteral("MsSql"))->ClassName(),
+              QStringLiteral("TMsSqlTableCreator"));
+    EXPECT_EQ(TDBObjectFactory::NewTableCreator(QStringLiteral("SQL Server"))->ClassName(),
+              QStringLiteral("TMsSqlTableCreator"));
+    EXPECT_EQ(TDBObjectFactory::NewTableCreator(QStringLiteral("Sqlite"))->ClassName(),
+              QStringLiteral("TSqliteTableCreator"));
     try {
         TDBObjectFactory::NewTableCreator(QStringLiteral("Oracle"));
         FAIL() << "no creator for Oracle";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Can not find class type: UOracleTableCreator.TOracleTableCreator"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Can not find class type: UOracleTableCreator.TOracleTableCreator"));
     }
 }
-
 
 namespace {
 struct SqliteTableCreationTest : ::testing::Test {
@@ -344,18 +366,22 @@ struct SqliteTableCreationTest : ::testing::Test {
 // What the SQLite creator writes, SQLite takes, and its catalogue describes the same way.
 TEST_F(SqliteTableCreationTest, CreatesWhatItsCatalogueDescribesAgain) {
     TTableInfo info = Describe("dbo", "Order Lines",
-                               {{"Id", "integer", true, true}, {"Code", "nvarchar(20)", false, false, "it's"},
-                                {"Qty", "decimal(12,3)"}, {"Note", "nvarchar(MAX)"}});
+                               {{"Id", "integer", true, true},
+                                {"Code", "nvarchar(20)", false, false, "it's"},
+                                {"Qty", "decimal(12,3)"},
+                                {"Note", "nvarchar(MAX)"}});
     AddIndex(info, "ux_code", "Code", true);
     AddIndex(info, "ix_qty_note", "Qty,Note", false);
     Creator.BuildAndExecute(info);
     std::unique_ptr<TTableInfo> read = Dictionary->GetTableInfo(QString(), QStringLiteral("Order Lines"));
-    EXPECT_EQ(read->FieldTypes.Lines(), QStringList({"Id=INTEGER", "Code=nvarchar(20)", "Qty=decimal(12,3)", "Note=nvarchar"}));
+    EXPECT_EQ(read->FieldTypes.Lines(),
+              QStringList({"Id=INTEGER", "Code=nvarchar(20)", "Qty=decimal(12,3)", "Note=nvarchar"}));
     EXPECT_EQ(read->NullFlags.Lines(), QStringList({"Id=-1", "Code=-1", "Qty=0", "Note=0"}));
     EXPECT_EQ(read->DefaultValues.Value(QStringLiteral("Code")), QStringLiteral("'it''s'"));
     EXPECT_EQ(read->PrimaryKeys.Lines(), QStringList({"Id=-1"}));
     EXPECT_EQ(read->IdentityFields.Lines(), QStringList({"Id=-1"}));
-    EXPECT_EQ(read->IndexFields.Lines(), QStringList({"ux_code_OrderLines=Code", "ix_qty_note_OrderLines=Qty,Note"}));
+    EXPECT_EQ(read->IndexFields.Lines(),
+              QStringList({"ux_code_OrderLines=Code", "ix_qty_note_OrderLines=Qty,Note"}));
     EXPECT_EQ(read->IndexTypes.Value(QStringLiteral("ux_code_OrderLines")), QStringLiteral("UNIQUE"));
 
     // A second table with the same index names gets its own.
@@ -366,7 +392,8 @@ TEST_F(SqliteTableCreationTest, CreatesWhatItsCatalogueDescribesAgain) {
         Creator.BuildAndExecute(info);
         FAIL() << "the table exists";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith(Creator.CreateSql + QStringLiteral("\r\n"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith(Creator.CreateSql + QStringLiteral("\r\n")))
+            << e.Message().toStdString();
     }
 }
 

@@ -29,9 +29,19 @@ TEST(NameValueListTest, LooksNamesUpWithoutCaseAndKeepsTheirOrder) {
         const char* Text;
         bool Value;
     };
-    for (const TCase& c : std::vector<TCase>{{"-1", true}, {"1", true}, {"2", true}, {"0.5", true}, {"true", true},
-                                             {"TRUE", true}, {" True ", true}, {"0", false}, {"false", false}, {"", false},
-                                             {"yes", false}, {"nan", false}, {"-0", false}})
+    for (const TCase& c : std::vector<TCase>{{"-1", true},
+                                             {"1", true},
+                                             {"2", true},
+                                             {"0.5", true},
+                                             {"true", true},
+                                             {"TRUE", true},
+                                             {" True ", true},
+                                             {"0", false},
+                                             {"false", false},
+                                             {"", false},
+                                             {"yes", false},
+                                             {"nan", false},
+                                             {"-0", false}})
         EXPECT_EQ(ReadBoolText(QString::fromLatin1(c.Text)), c.Value) << c.Text;
 }
 
@@ -52,7 +62,8 @@ TEST(TableStructTest, ClearTypesAndLookups) {
     s.AddFieldDataType(QStringLiteral("Born"), ftTimeStamp);
     s.AddFieldDataType(QStringLiteral("Name"), ftWideString);
     EXPECT_THROW(s.AddFieldDataType(QStringLiteral("Id"), ftString), Exception);
-    EXPECT_EQ(s.GetFieldTypeList().Lines(), QStringList({"Id=ftInteger", "Born=ftTimeStamp", "Name=ftWideString"}));
+    EXPECT_EQ(s.GetFieldTypeList().Lines(),
+              QStringList({"Id=ftInteger", "Born=ftTimeStamp", "Name=ftWideString"}));
     EXPECT_TRUE(s.IsDateTimeField(QStringLiteral("Born")));
     EXPECT_FALSE(s.IsDateTimeField(QStringLiteral("Name")));
     // The data types are keyed with case; a selected name spelled otherwise is an error.
@@ -72,7 +83,8 @@ TEST(TableStructTest, ClearTypesAndLookups) {
     s.DateFormats.SetValue(QStringLiteral("Born"), QStringLiteral("auto detect"));
     s.Clear();
     EXPECT_EQ(s.LoadType, QStringLiteral("Replace"));
-    EXPECT_TRUE(s.UpdateKey.isEmpty() && s.SchemaName.isEmpty() && s.DateFormats.IsEmpty() && s.FieldNames.isEmpty());
+    EXPECT_TRUE(s.UpdateKey.isEmpty() && s.SchemaName.isEmpty() && s.DateFormats.IsEmpty() &&
+                s.FieldNames.isEmpty());
     EXPECT_FALSE(s.HasFieldDataType(QStringLiteral("Id")));
 }
 
@@ -92,7 +104,8 @@ TEST(TableStructTest, DatabaseTypeChoosesTheDateParser) {
         s.SetDBType(QStringLiteral("Oracle"));
         FAIL() << "Oracle has no parser";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Can not find class type: UOracleDateFormatParser.TOracleDateFormatParser"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Can not find class type: UOracleDateFormatParser.TOracleDateFormatParser"));
     }
     EXPECT_EQ(s.DBType(), QString()) << "a failed change keeps the old type";
 }
@@ -102,7 +115,8 @@ TEST(TableStructTest, WriterSampleDetectsAutoDetectColumnsOnly) {
     TTableStruct s;
     SetTypes(s, {"Id", "Born", "Seen"}, {ftInteger, ftDateTime, ftDateTime});
     s.SetDBType(QStringLiteral("MsSql"));
-    const QList<QStringList> rows = {{"1", "2020-01-15", "15.01.2020"}, {"2", "", "N/A"}, {"3", "16.01.2020", "x"}};
+    const QList<QStringList> rows = {
+        {"1", "2020-01-15", "15.01.2020"}, {"2", "", "N/A"}, {"3", "16.01.2020", "x"}};
 
     s.DateFormats.SetValue(QStringLiteral("Seen"), QStringLiteral("mm/dd/yyyy"));
     EXPECT_FALSE(s.HasAutoDetectDateFormat());
@@ -121,7 +135,8 @@ TEST(TableStructTest, WriterSampleDetectsAutoDetectColumnsOnly) {
         s.ReadSourceSample({{"1", "2"}});
         FAIL() << "the column lies beyond the sample";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("TTableStruct.ReadSourceSample, FieldName: born FieldIndex: 2 >  Source Column Count: 2 - 1"));
+        EXPECT_EQ(e.Message(), QStringLiteral("TTableStruct.ReadSourceSample, FieldName: born FieldIndex: 2 "
+                                              ">  Source Column Count: 2 - 1"));
     }
 }
 
@@ -137,7 +152,8 @@ TEST(TableStructTest, FileSampleFindsDatesAndNumbers) {
                                      {"N/A", "", "n/a", "8", ""}};
     s.ReadSourceSampleForToFile(rows);
     EXPECT_EQ(s.NumericFields, QStringList({"Amount"}));
-    EXPECT_EQ(s.DateFormats.Lines(), QStringList({"When=yyyy-mm-dd hh:mi:ss", "Stamp=yyyy-mm-dd hh:mi:ss.nnn"}));
+    EXPECT_EQ(s.DateFormats.Lines(),
+              QStringList({"When=yyyy-mm-dd hh:mi:ss", "Stamp=yyyy-mm-dd hh:mi:ss.nnn"}));
 
     s.ReadSourceSampleForToFile({});
     EXPECT_EQ(s.NumericFields, QStringList({"Amount"})) << "no rows change nothing";
@@ -145,13 +161,17 @@ TEST(TableStructTest, FileSampleFindsDatesAndNumbers) {
         s.ReadSourceSampleForToFile({{"1", "2", "3"}});
         FAIL() << "the fourth column lies beyond the sample";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Column Count should not > 3\r\n TTableStruct.ReadSourceSampleForToFile, FieldName: "
-                                              "Code FieldIndex: 3 >  Source Column Count: 3 - 1"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral(
+                      "Column Count should not > 3\r\n TTableStruct.ReadSourceSampleForToFile, FieldName: "
+                      "Code FieldIndex: 3 >  Source Column Count: 3 - 1"));
     }
 
-    s.ReadSourceSampleForFieldTypes(rows + QList<QStringList>{{"5", "", "", QString(256, QLatin1Char('x')), ""}});
+    s.ReadSourceSampleForFieldTypes(rows +
+                                    QList<QStringList>{{"5", "", "", QString(256, QLatin1Char('x')), ""}});
     EXPECT_EQ(s.GetFieldTypeList().Lines(),
-              QStringList({"Amount=ftFloat", "When=ftDateTime", "Empty=ftString", "Code=ftMemo", "Stamp=ftTimeStamp"}));
+              QStringList({"Amount=ftFloat", "When=ftDateTime", "Empty=ftString", "Code=ftMemo",
+                           "Stamp=ftTimeStamp"}));
 }
 
 namespace {
@@ -159,7 +179,8 @@ struct DBTableStructTest : ::testing::Test {
     void SetUp() override {
         Db = std::make_unique<TDBObjectFactory>(QStringLiteral("Sqlite"));
         Db->Connection()->Database = Folder.File(QStringLiteral("t.db"));
-        Db->Connection()->SpecificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+        Db->Connection()->SpecificOptions.SetValue(QStringLiteral("ForceCreateDatabase"),
+                                                   QStringLiteral("True"));
         Db->Connection()->Connect();
     }
     TTempFolder Folder;
