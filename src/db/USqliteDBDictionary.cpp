@@ -70,6 +70,7 @@ QStringList TSqliteDBDictionary::GetUniqueKeyFields(const QString& schema, const
     if (info.PrimaryKeys.Count() == 1)
         fields << info.PrimaryKeys.Name(0);
     fields << TDBDictionary::GetUniqueKeyFields(schema, table);
+    fields.removeDuplicates();
     return fields;
 }
 
