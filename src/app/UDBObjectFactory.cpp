@@ -1,6 +1,7 @@
 #include "app/UDBObjectFactory.h"
 
 #include "app/UDBTypeKeys.h"
+#include "app/UExceptions.h"
 #include "app/URttiUtil.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
@@ -9,6 +10,7 @@
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
+#include "table/UTableCreator.h"
 
 namespace {
 QString KeyOf(const QString& dbType) { return UDBTypeKeys::ProviderNameToKey(dbType); }
@@ -40,8 +42,12 @@ std::unique_ptr<TUniConnection> TDBObjectFactory::NewConnection(const QString& d
 }
 
 std::unique_ptr<TDBDictionary> TDBObjectFactory::NewDictionary(TUniConnection* connection) {
-    Q_UNUSED(connection);
-    return std::make_unique<TDBDictionary>();
+    if (!connection)
+        throw Exception(QStringLiteral("TDBObjectFactory.NewDictionary: no connection is given."));
+    auto dictionary =
+        TRttiUtil::CreateAs<TDBDictionary>(TRttiUtil::QualifiedName(KeyOf(connection->ProviderName), QStringLiteral("DBDictionary")));
+    dictionary->SetConnection(connection);
+    return dictionary;
 }
 
 std::unique_ptr<TUniSqlExecutor> TDBObjectFactory::NewSqlExecutor(TUniConnection* connection) {
@@ -60,6 +66,10 @@ std::unique_ptr<TDBLogonForm> TDBObjectFactory::NewLogonForm(const QString& dbTy
 
 std::unique_ptr<TDBLogonOption> TDBObjectFactory::NewDBLogonOption(const QString& dbType) {
     return TRttiUtil::CreateAs<TDBLogonOption>(TRttiUtil::QualifiedName(KeyOf(dbType), QStringLiteral("DBLogonOption")));
+}
+
+std::unique_ptr<TTableCreator> TDBObjectFactory::NewTableCreator(const QString& dbType) {
+    return TRttiUtil::CreateAs<TTableCreator>(TRttiUtil::QualifiedName(KeyOf(dbType), QStringLiteral("TableCreator")));
 }
 
 std::unique_ptr<TDBLogon> TDBObjectFactory::NewDBLogon(const QString& dbType) {

@@ -10,6 +10,7 @@ class TDBHelper;
 class TDBLogon;
 class TDBLogonForm;
 class TDBLogonOption;
+class TTableCreator;
 class TUniConnection;
 class TUniSqlExecutor;
 
@@ -41,7 +42,8 @@ public:
     // A new unconnected connection, login prompt off, provider name of the key ("SQL Server" for
     // "MsSql", "SQLite" for "Sqlite").
     static std::unique_ptr<TUniConnection> NewConnection(const QString& dbType);
-    // The catalogue of a connection. Until the catalogue classes exist this is the neutral catalogue.
+    // The "DBDictionary" class of the key of the connection's provider name (`TMsSqlDBDictionary`),
+    // given the connection. Raises for a missing connection.
     static std::unique_ptr<TDBDictionary> NewDictionary(TUniConnection* connection);
     static std::unique_ptr<TUniSqlExecutor> NewSqlExecutor(TUniConnection* connection);
     // The "DBHelper" class of the key (`TMsSqlDBHelper`).
@@ -51,7 +53,8 @@ public:
     // The "DBLogonOption" class of the key (`TMsSqlDBLogonOption`).
     static std::unique_ptr<TDBLogonOption> NewDBLogonOption(const QString& dbType);
     static std::unique_ptr<TDBLogon> NewDBLogon(const QString& dbType);
-    // NewTableCreator (the "TableCreator" class) comes with the table creation classes.
+    // The "TableCreator" class of the key (`TMsSqlTableCreator`), without executor or description.
+    static std::unique_ptr<TTableCreator> NewTableCreator(const QString& dbType);
 
 private:
     QString FDBType;

@@ -82,6 +82,13 @@ public:
         return null;
     }
 
-    // The standard mapping of an ODBC SQL type code to a field data type and value kind.
+    // The standard mapping of an ODBC SQL type code to a field data type and value kind, from the one
+    // table of type codes in UUniProvider.cpp. For SQL Server: char ftFixedChar, varchar ftString,
+    // varchar(max) and text ftMemo, nchar ftFixedWideChar, nvarchar ftWideString, nvarchar(max), ntext
+    // and xml ftWideMemo, decimal, numeric, money and smallmoney ftFMTBcd, tinyint ftWord, smallint
+    // ftSmallint, int ftInteger, bigint ftLargeint, real and float ftFloat, bit ftBoolean, date ftDate,
+    // time ftTime, datetime and smalldatetime ftDateTime, datetime2 ftTimeStamp, datetimeoffset
+    // ftTimeStampOffset, binary and timestamp ftBytes, varbinary ftVarBytes, varbinary(max), image and
+    // the CLR types ftBlob, uniqueidentifier ftGuid, sql_variant ftWideString.
     static void StandardColumnMapping(TUniColumnInfo& column);
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "db/UUniDBDictionary.h"
+
+// SQL Server's catalogue: schemas, column types and table descriptions from the catalogue views
+// (INFORMATION_SCHEMA and sys). Schema and table names reach the statements as string literals with
+// their single quotes doubled, so a name holding a quote reads its own table and nothing else.
+class TMsSqlDBDictionary : public TUniDBDictionary {
+    BW_CLASS(TMsSqlDBDictionary)
+public:
+    // Every schema but the fixed database roles (names beginning "db_").
+    QStringList GetSchemas() override;
+    // "dbo".
+    QString GetDefaultSchema() const override;
+    // Column name = type text (nvarchar(50), decimal(18,2), varchar(MAX), int), in column order.
+    TNameValueList GetFieldTypes(const QString& schema, const QString& table) override;
+    // Columns with type texts, not-null flags and defaults; primary-key columns; the other indexes with
+    // their kinds; identity columns. SQL Server 2000 gets the generic description.
+    std::unique_ptr<TTableInfo> GetTableInfo(const QString& schema, const QString& table) override;
+
+    // The catalogue statements for `schema` and `table` (exposed for tests and logs).
+    QString FieldTypesSql(const QString& schema, const QString& table) const;
+    QString TableColumnsSql(const QString& schema, const QString& table) const;
+    QString IndexesSql(const QString& schema, const QString& table) const;
+    QString IdentityColumnsSql(const QString& schema, const QString& table) const;
+
+private:
+    // `name` as the inside of a string literal.
+    QString Literal(const QString& name) const;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/UObjects.h"
+
+#include <QString>
+
+// One column as the table creator writes it, filled from a `TTableInfo` per column. Created empty
+// and false.
+class TFieldInfo : public TObject {
+    BW_CLASS(TFieldInfo)
+public:
+    QString Name;
+    QString DataType;
+    bool NotNull = false;
+    bool PrimaryKey = false;
+    bool AutoIncrement = false;
+    QString DefaultValue;
+
+    void Clear() { *this = TFieldInfo(); }
+};

@@ -1,0 +1,66 @@
+#include "table/USqliteTableCreator.h"
+
+#include "db/USqliteDBHelper.h"
+#include "table/UTableInfo.h"
+
+#include <QRegularExpression>
+
+TSqliteTableCreator::TSqliteTableCreator() {
+    Initialize();
+}
+
+std::unique_ptr<TDBHelper> TSqliteTableCreator::CreateHelper() {
+    return std::make_unique<TSqliteDBHelper>();
+}
+
+QString TSqliteTableCreator::GetTableName() const {
+    return TableInfo() ? Helper()->QuoteName(TableInfo()->TableName.trimmed()) : QString();
+}
+
+bool TSqliteTableCreator::IdentityCarriesKey() const {
+    if (!FFieldInfo.AutoIncrement || !TableInfo())
+        return false;
+    int keys = 0;
+    bool own = false;
+    for (qsizetype i = 0; i < TableInfo()->PrimaryKeys.Count(); ++i) {
+        if (!ReadBoolText(TableInfo()->PrimaryKeys.ValueFromIndex(i)))
+            continue;
+        ++keys;
+        own = own || TableInfo()->PrimaryKeys.Name(i).compare(FFieldInfo.Name, Qt::CaseInsensitive) == 0;
+    }
+    return keys == 0 || (keys == 1 && own);
+}
+
+QString TSqliteTableCreator::GetColumnType(const QString& type) const {
+    if (IdentityCarriesKey())
+        return QStringLiteral("INTEGER");
+    // SQLite refuses "(MAX)" after a type name and limits no length anyway.
+    static const QRegularExpression max(QStringLiteral("\\s*\\(\\s*max\\s*\\)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return QString(type).remove(max);
+}
+
+QString TSqliteTableCreator::GetDefaultClause() const {
+    return QStringLiteral(" DEFAULT '") + Helper()->EscapeQuotes(FFieldInfo.DefaultValue) +
+           QStringLiteral("' ");
+}
+
+QString TSqliteTableCreator::GetIdentityClause() const {
+    return IdentityCarriesKey() ? QStringLiteral(" PRIMARY KEY AUTOINCREMENT") : QString();
+}
+
+void TSqliteTableCreator::FillDataTypes() {
+    DataTypes = {QStringLiteral("bigint"),      QStringLiteral("bit"),
+                 QStringLiteral("blob"),        QStringLiteral("date"),
+                 QStringLiteral("datetime"),    QStringLiteral("decimal(18, 2)"),
+                 QStringLiteral("double"),      QStringLiteral("int"),
+                 QStringLiteral("integer"),     QStringLiteral("nvarchar(255)"),
+                 QStringLiteral("real"),        QStringLiteral("text"),
+                 QStringLiteral("time"),        QStringLiteral("uniqueidentifier"),
+                 QStringLiteral("varchar(255)")};
+    DefaultType = QStringLiteral("text");
+}
+
+void TSqliteTableCreator::FillNoKeyTypes() {
+    NoKeyTypes = {QStringLiteral("blob")};
+}

@@ -1,0 +1,360 @@
+#include "table/UTableCreator.h"
+
+#include "app/UConfigSettings.h"
+#include "app/UExceptions.h"
+#include "db/UDBHelper.h"
+#include "db/USqlExecutor.h"
+#include "table/UTableInfo.h"
+
+#include <QRandomGenerator>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool ContainsName(const QStringList& names, const QString& name) {
+    for (const QString& n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool IsPlainIdentifier(const QString& name) {
+    if (name.isEmpty())
+        return false;
+    const QChar first = name.at(0);
+    if (!(first.isLetter() || first == QLatin1Char('_') || first == QLatin1Char('@') ||
+          first == QLatin1Char('#')))
+        return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') ||
+              c == QLatin1Char('#') || c == QLatin1Char('$')))
+            return false;
+    return true;
+}
+} // namespace
+
+TTableCreator::TTableCreator() = default;
+
+TTableCreator::~TTableCreator() = default;
+
+void TTableCreator::Initialize() {
+    FillDataTypes();
+    FillNoKeyTypes();
+    RemovedChars = {QStringLiteral("\""), QStringLiteral("["), QStringLiteral("]")};
+    StrippedChars = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'"), QStringLiteral("#"),
+                     QStringLiteral("$")};
+    SeparatorChars = {QStringLiteral(" "), QStringLiteral("\t"),    QStringLiteral("|"),
+                      QStringLiteral("/"), QStringLiteral("."),     QStringLiteral(","),
+                      QStringLiteral(";"), QStringLiteral(":"),     QStringLiteral("-"),
+                      QStringLiteral("+"), QStringLiteral("<br/>"), QStringLiteral("<br>")};
+    WideChars = {QString(QChar(0xFF08)), QString(QChar(0xFF09))};
+    FHelper = CreateHelper();
+    TypeModes = {DefaultType.toLower(), FHelper->GetNClobTypeText().toLower()};
+    TypeModes.removeDuplicates();
+    const QString configured = TConfigSettings::Current().DefaultFieldType;
+    if (!configured.isEmpty())
+        DefaultType = configured;
+}
+
+void TTableCreator::BeforeCreate() {}
+
+void TTableCreator::AfterCreate() {}
+
+QString TTableCreator::GetTableName() const {
+    return FTableInfo ? FHelper->QualifiedName(FTableInfo->SchemaName, FTableInfo->TableName) : QString();
+}
+
+QString TTableCreator::GetColumnType(const QString& type) const {
+    return type;
+}
+
+QString TTableCreator::GetTableOptions() const {
+    return {};
+}
+
+bool TTableCreator::IndexNamesPerTable() const {
+    return true;
+}
+
+void TTableCreator::SetExecutor(TSqlExecutor* executor) {
+    FExecutor = executor;
+}
+
+int TTableCreator::GetMaxTableNameLength() const {
+    return 255;
+}
+
+int TTableCreator::GetMaxFieldNameLength() const {
+    return 255;
+}
+
+QString TTableCreator::AdjustName(const QString& name) const {
+    return name;
+}
+
+bool TTableCreator::SupportsAutoIncrement() const {
+    return false;
+}
+
+bool TTableCreator::SupportsDefault() const {
+    return true;
+}
+
+bool TTableCreator::SupportsNotNull() const {
+    return true;
+}
+
+bool TTableCreator::SupportsIndexes() const {
+    return true;
+}
+
+QString TTableCreator::CleanName(const QString& name, int limit, bool dottedNames) const {
+    QString result = name.trimmed();
+    for (const QString& text : RemovedChars)
+        result.remove(text);
+    for (const QString& text : StrippedChars)
+        result.remove(text);
+    if (dottedNames) {
+        // A column named after its table path, such as items.item.id or order-line.line_no, keeps the
+        // last table's name only once.
+        const QStringList segments = result.split(QLatin1Char('.'));
+        for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
+            const QString& s = segments.at(i);
+            const QString& t = segments.at(i + 1);
+            if (s == t + QLatin1Char('s')) {
+                const qsizetype at = result.indexOf(s + QLatin1Char('.'));
+                if (at >= 0)
+                    result = result.mid(at + s.size() + 1);
+            } else if (s.contains(QLatin1Char('-'))) {
+                const qsizetype dash = s.indexOf(QLatin1Char('-'));
+                if (t.startsWith(s.mid(dash + 1))) {
+                    const qsizetype at = result.indexOf(s);
+                    if (at >= 0)
+                        result.replace(at, s.size(), s.left(dash));
+                }
+            }
+        }
+    }
+    for (const QString& text : SeparatorChars)
+        result.replace(text, QStringLiteral("_"));
+    for (const QString& text : WideChars)
+        result.replace(text, QStringLiteral("_"));
+    if (result.size() > limit)
+        result.truncate(limit);
+    return AdjustName(result);
+}
+
+QString TTableCreator::CleanTableName(const QString& name) const {
+    return CleanName(name, GetMaxTableNameLength(), false);
+}
+
+QString TTableCreator::CleanFieldName(const QString& name) const {
+    return CleanName(name, GetMaxFieldNameLength(), true);
+}
+
+QString TTableCreator::CheckName(const QString& name, const QString& kind, int limit) const {
+    if (name.size() > limit)
+        return kind + QStringLiteral(" Name length can not > ") + QString::number(limit) + QLatin1Char('.');
+    QString found;
+    for (const QStringList* list : {&StrippedChars, &SeparatorChars})
+        for (const QString& text : *list)
+            if (name.contains(text))
+                found += text + QLatin1Char(' ');
+    if (found.isEmpty())
+        return {};
+    return kind + QStringLiteral(" Name can not contain char \" ") + found + QStringLiteral(" \".");
+}
+
+QString TTableCreator::CheckTableName(const QString& name) const {
+    return CheckName(name, QStringLiteral("Table"), GetMaxTableNameLength());
+}
+
+QString TTableCreator::CheckFieldName(const QString& name) const {
+    return CheckName(name, QStringLiteral("Field"), GetMaxFieldNameLength());
+}
+
+QString TTableCreator::CheckIndexName(const QString& name) const {
+    return CheckName(name, QStringLiteral("Index"), GetMaxFieldNameLength());
+}
+
+QString TTableCreator::ObjectName(const QString& name) const {
+    return IsPlainIdentifier(name) ? name : FHelper->QuoteName(name);
+}
+
+QString TTableCreator::IndexName(const QString& indexName, QSet<QString>& used) const {
+    const int limit = GetMaxFieldNameLength();
+    QString name = indexName;
+    if (!IndexNamesPerTable() && indexName != FTableInfo->TableName)
+        name = indexName + QLatin1Char('_') + FTableInfo->TableName;
+    name.remove(QLatin1Char(' '));
+    if (name.size() > limit)
+        name.truncate(limit);
+    name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    if (name.size() > 3 && used.contains(name.toLower())) {
+        const QString stem = name.left(name.size() - 3) + QLatin1Char('_');
+        QString candidate;
+        int tries = 0;
+        do {
+            // Random endings, as the names of earlier builds may exist in the database; counting on
+            // past 99 once the random endings seem used up.
+            const int n = tries < 1000 ? int(QRandomGenerator::global()->bounded(100)) : 100 + tries - 1000;
+            candidate = stem + QString::number(n);
+            ++tries;
+        } while (used.contains(candidate.toLower()));
+        name = candidate;
+    }
+    used.insert(name.toLower());
+    return name;
+}
+
+void TTableCreator::BuildSql(TTableInfo& info) {
+    FTableInfo = &info;
+    const int limit = GetMaxFieldNameLength();
+
+    // Keys: only primary-key columns and the columns of one-column unique indexes are not null.
+    info.NullFlags.Clear();
+    for (qsizetype i = 0; i < info.PrimaryKeys.Count(); ++i)
+        if (ReadBoolText(info.PrimaryKeys.ValueFromIndex(i)))
+            info.NullFlags.SetValue(info.PrimaryKeys.Name(i), BoolText(true));
+    for (qsizetype i = 0; i < info.IndexFields.Count(); ++i) {
+        const QString columns = info.IndexFields.ValueFromIndex(i);
+        if (info.IndexTypes.Value(info.IndexFields.Name(i)) == TTableInfo::Unique &&
+            !columns.contains(QLatin1Char(',')))
+            info.NullFlags.SetValue(columns, BoolText(true));
+    }
+
+    // Unique column names. A renamed column keeps the type, marks and default of the column it came
+    // from.
+    ColumnNames.clear();
+    QStringList sourceNames;
+    for (const QString& fieldName : info.FieldNames) {
+        QString name = fieldName.left(limit);
+        if (ContainsName(ColumnNames, name)) {
+            if (name.size() == limit)
+                name.truncate(limit - 2);
+            int n = 2;
+            while (ContainsName(ColumnNames, name + QLatin1Char('_') + QString::number(n)))
+                ++n;
+            name += QLatin1Char('_') + QString::number(n);
+        }
+        ColumnNames << name;
+        sourceNames << fieldName;
+    }
+
+    CreateSql = QStringLiteral("create table ") + GetTableName() + QStringLiteral(" (") + kCrLf;
+    QString keys;
+    // The types and identity clauses written, to see whether a column declared the key itself; names
+    // and default texts may hold the words "primary key" without declaring anything.
+    QString clauses;
+    for (qsizetype i = 0; i < ColumnNames.size(); ++i) {
+        const QString& name = ColumnNames.at(i);
+        const QString& source = sourceNames.at(i);
+        FFieldInfo.Clear();
+        FFieldInfo.Name = name;
+        FFieldInfo.DataType = info.FieldTypes.Value(source);
+        if (FFieldInfo.DataType.isEmpty())
+            FFieldInfo.DataType = DefaultType;
+        FFieldInfo.NotNull = info.IsNotNull(source);
+        FFieldInfo.PrimaryKey = info.IsPrimaryKey(source);
+        FFieldInfo.AutoIncrement = info.IsIdentity(source);
+        FFieldInfo.DefaultValue = info.DefaultValues.Value(source).trimmed();
+        const QString type = GetColumnType(FFieldInfo.DataType);
+        QString line = type;
+        if (!FFieldInfo.DefaultValue.isEmpty())
+            line += GetDefaultClause();
+        if (FFieldInfo.NotNull)
+            line += QStringLiteral(" not null ");
+        if (FFieldInfo.AutoIncrement) {
+            const QString identity = GetIdentityClause();
+            line += identity;
+            clauses += identity;
+        }
+        clauses += type;
+        CreateSql += FHelper->QuoteName(name) + QLatin1Char(' ') + line + QLatin1Char(',') + kCrLf;
+        if (FFieldInfo.PrimaryKey)
+            keys += FHelper->QuoteName(name) + QLatin1Char(',');
+    }
+
+    if (!keys.isEmpty() && !clauses.toUpper().contains(QStringLiteral("PRIMARY KEY"))) {
+        keys.chop(1);
+        QString constraint = QStringLiteral("pk_") + info.TableName;
+        constraint.remove(QLatin1Char(' '));
+        constraint.replace(QLatin1Char('-'), QLatin1Char('_'));
+        constraint.truncate(limit);
+        CreateSql += QStringLiteral("CONSTRAINT ") + ObjectName(constraint) +
+                     QStringLiteral(" PRIMARY KEY(") + keys + QLatin1Char(')');
+    } else {
+        CreateSql = CreateSql.trimmed();
+        if (CreateSql.endsWith(QLatin1Char(',')))
+            CreateSql.chop(1);
+    }
+    CreateSql += kCrLf + QLatin1Char(')') + GetTableOptions();
+
+    IndexSqls.clear();
+    QSet<QString> used;
+    for (qsizetype i = 0; i < info.IndexFields.Count(); ++i) {
+        const QString indexName = info.IndexFields.Name(i);
+        const QStringList columns =
+            info.IndexFields.ValueFromIndex(i).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        bool hasKeyColumn = false;
+        for (const QString& column : columns)
+            hasKeyColumn = hasKeyColumn || info.IsPrimaryKey(column);
+        if (hasKeyColumn || columns.isEmpty())
+            continue;
+        const QString name = IndexName(indexName, used);
+        QStringList quoted;
+        for (const QString& column : columns)
+            quoted << FHelper->QuoteName(column);
+        IndexSqls << QStringLiteral("create ") +
+                         (info.IndexTypes.Value(indexName) == TTableInfo::Unique ? QStringLiteral("unique ")
+                                                                                 : QString()) +
+                         QStringLiteral("index ") + ObjectName(name) + QStringLiteral(" on ") +
+                         GetTableName() + QStringLiteral(" (") + quoted.join(QLatin1Char(',')) +
+                         QLatin1Char(')');
+    }
+}
+
+QString TTableCreator::GetSql() const {
+    QString sql = CreateSql + kCrLf;
+    for (const QString& index : IndexSqls)
+        sql += index + kCrLf;
+    return sql;
+}
+
+bool TTableCreator::RunSql(const QString& sql) {
+    if (!FExecutor)
+        throw Exception(ClassName() + QStringLiteral(": no SQL executor is set to run: ") + sql);
+    return FExecutor->Execute(sql);
+}
+
+bool TTableCreator::Execute() {
+    BeforeCreate();
+    const bool created = RunSql(CreateSql);
+    if (created)
+        for (const QString& index : IndexSqls)
+            RunSql(index);
+    AfterCreate();
+    return created;
+}
+
+void TTableCreator::BuildAndExecute(TTableInfo& info) {
+    BuildSql(info);
+    Execute();
+}
+
+bool TTableCreator::BuildAndCreateTable(TTableInfo& info) {
+    BuildSql(info);
+    return ExecuteSql(CreateSql);
+}
+
+void TTableCreator::CreateIndexes() {
+    for (const QString& index : IndexSqls)
+        RunSql(index);
+}
+
+bool TTableCreator::ExecuteSql(const QString& sql) {
+    BeforeCreate();
+    const bool result = RunSql(sql);
+    AfterCreate();
+    return result;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/UObjects.h"
+#include "parsing/UDateFormatMatcher.h"
+#include "table/UFieldDataType.h"
+#include "table/UNameValueList.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class TDateFormatParser;
+
+// The working structure of the columns a source delivers or a destination receives during a copy:
+// column names, database type texts, field data types, per-column date formats and null texts, and
+// the destination's load type and update key. Source and destination options own one each; readers,
+// writers and the statement builder read it. It serves the table date format matcher as its
+// `TDateColumnSource`.
+class TTableStruct : public TObject, public TDateColumnSource {
+    BW_CLASS(TTableStruct)
+public:
+    static inline const QString AutoDetect = QStringLiteral("auto detect");
+
+    // Starts with no database type and a plain date format parser.
+    TTableStruct();
+    ~TTableStruct() override;
+
+    // Column = date format text (display form), or "auto detect" to detect it from sample rows.
+    TNameValueList DateFormats;
+    // Column = the text that stands for NULL in that column (compared without regard to case).
+    TNameValueList NullTexts;
+    // The columns whose sampled values are all numbers (`ReadSourceSampleForToFile`).
+    QStringList NumericFields;
+    // Every column of the table or query, in result order.
+    QStringList AllFieldNames;
+    // Column = database type text, from the catalogue's `GetFieldTypes`.
+    TNameValueList FieldDBTypes;
+    // The selected columns in order (all columns until a selection is set).
+    QStringList FieldNames;
+    QString SchemaName;
+    QString TableName;
+    // "Append", "Replace", "Update" or "Upsert"; "Replace" after `Clear`.
+    QString LoadType = QStringLiteral("Replace");
+    // The key column list of an Update or Upsert load.
+    QString UpdateKey;
+
+    QString DBType() const { return FDBType; }
+    // The date format parser of the database type; owned by the structure.
+    TDateFormatParser* DateFormatParser() const override { return FDateFormatParser.get(); }
+
+    // Field data types by column name. Names are compared exactly, with case; a name is entered once.
+    // `AddFieldDataType` raises for a name that is already there, `FieldDataType` for one that is not.
+    void AddFieldDataType(const QString& fieldName, TFieldType type);
+    TFieldType FieldDataType(const QString& fieldName) const;
+    bool HasFieldDataType(const QString& fieldName) const { return FFieldDataTypes.contains(fieldName); }
+    const QHash<QString, TFieldType>& FieldDataTypes() const { return FFieldDataTypes; }
+    void ClearFieldDataTypes() { FFieldDataTypes.clear(); }
+    std::optional<TFieldType> FieldDataTypeOf(const QString& fieldName) const override;
+
+    // Empties both names and every list, sets `LoadType` to "Replace" and empties `UpdateKey`.
+    void Clear();
+    // When `key` differs from `DBType`: keeps it and replaces the date format parser by the one made
+    // for the key through the class registry (role "DateFormatParser"), or by a plain parser for an
+    // empty key. Raises the class registry's error for a key without a parser.
+    void SetDBType(const QString& key);
+    void SetFieldNames(const QStringList& names) { FieldNames = names; }
+    // Column = field data type name (ftWideString, ftInteger ...) for each name of `FieldNames`.
+    // Raises for a name without a field data type.
+    TNameValueList GetFieldTypeList() const;
+    // Whether the column's field data type is in the date-time group; raises for an unknown name.
+    bool IsDateTimeField(const QString& fieldName) const;
+    // Whether some column's date format is "auto detect" (any case).
+    bool HasAutoDetectDateFormat() const;
+
+    // Samples are rows, each a list of field texts in the order of `FieldNames`.
+    // The database writer's date detection: every "auto detect" column gets the format its samples
+    // show (in display form). Raises "TTableStruct.ReadSourceSample, FieldName: ..." when a column
+    // lies beyond the sample's width.
+    void ReadSourceSample(const QList<QStringList>& rows);
+    // The SQL file writer's detection: a date format (display form) for every column whose last
+    // usable sample is a date, and `NumericFields` for the columns whose usable samples are all
+    // numbers. Raises "Column Count should not > ..." when a column lies beyond the sample's width.
+    void ReadSourceSampleForToFile(const QList<QStringList>& rows);
+    // The typing of file sources: ftString, ftMemo for values over 255 characters, ftTimeStamp or
+    // ftDateTime for dates, ftInteger or ftFloat for numbers.
+    void ReadSourceSampleForFieldTypes(const QList<QStringList>& rows);
+
+    // Whether `text` reads as a number (a point or the regional decimal separator, optional sign and
+    // exponent).
+    static bool IsNumberText(const QString& text);
+
+private:
+    // The usable sample values of column `column`: neither empty nor "N/A" (any case).
+    static QStringList UsableValues(const QList<QStringList>& rows, qsizetype column);
+    // The date format name of sampled `values`, or empty when they are no dates (spreadsheet serial
+    // numbers and digit-only dates such as yyyymm count as numbers).
+    QString SampleDateFormat(const QStringList& values) const;
+
+    QString FDBType;
+    std::unique_ptr<TDateFormatParser> FDateFormatParser;
+    QHash<QString, TFieldType> FFieldDataTypes;
+};
