@@ -10,6 +10,14 @@ QString TDBHelper::EscapeQuotes(const QString& text) const {
     return result;
 }
 
+QString TDBHelper::GetStringLiteral(const QString& text) const {
+    return QLatin1Char('\'') + EscapeQuotes(text) + QLatin1Char('\'');
+}
+
+QString TDBHelper::GetBinaryLiteral(const QByteArray& bytes) const {
+    return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex().toUpper()) + QLatin1Char('\'');
+}
+
 bool TDBHelper::UseTransaction() const { return true; }
 
 int TDBHelper::GetCommitInterval() const { return 1000; }

@@ -23,6 +23,17 @@ QString TMsSqlDBHelper::QuoteName(const QString& name) const {
     return QLatin1Char('[') + escaped + QLatin1Char(']');
 }
 
+QString TMsSqlDBHelper::GetStringLiteral(const QString& text) const {
+    for (const QChar c : text)
+        if (c.unicode() > 127)
+            return QLatin1Char('N') + TDBHelper::GetStringLiteral(text);
+    return TDBHelper::GetStringLiteral(text);
+}
+
+QString TMsSqlDBHelper::GetBinaryLiteral(const QByteArray& bytes) const {
+    return QStringLiteral("0x") + QString::fromLatin1(bytes.toHex().toUpper());
+}
+
 QString TMsSqlDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
                                      const QStringList& fieldNames, const QStringList& values) const {
     const QString t = QualifiedName(schema, table);

@@ -17,7 +17,7 @@ QString DateTimeText(const QDateTime& dateTime) {
     return DateText(dateTime.date()) + QLatin1Char(' ') + TimeText(dateTime.time());
 }
 
-QString TimeStampText(const TSqlTimeStamp& stamp) {
+QString TimeStampText(const TSQLTimeStamp& stamp) {
     // The fraction is written with its leading zeros: 5 ms must read ".005", never ".5".
     QString fraction = QString::asprintf("%09u", static_cast<unsigned>(stamp.Fraction % 1000000000u));
     while (fraction.size() > 3 && fraction.endsWith(QLatin1Char('0')))
@@ -27,11 +27,10 @@ QString TimeStampText(const TSqlTimeStamp& stamp) {
            fraction;
 }
 
-QString TimeStampOffsetText(const TSqlTimeStampOffset& stamp) {
-    const bool negative = stamp.TimeZoneHour < 0 || stamp.TimeZoneMinute < 0;
-    return TimeStampText(stamp) + QString::asprintf(" %c%02d:%02d", negative ? '-' : '+',
-                                                    std::abs(stamp.TimeZoneHour),
-                                                    std::abs(stamp.TimeZoneMinute));
+QString TimeStampOffsetText(const TSQLTimeStamp& stamp) {
+    const int minutes = std::abs(stamp.OffsetMinutes);
+    return TimeStampText(stamp) +
+           QString::asprintf(" %c%02d:%02d", stamp.OffsetMinutes < 0 ? '-' : '+', minutes / 60, minutes % 60);
 }
 
 QString FieldValueText(TFieldType dataType, const QVariant& value) {
@@ -51,23 +50,16 @@ QString FieldValueText(TFieldType dataType, const QVariant& value) {
             return DateTimeText(value.toDateTime());
         break;
     case ftTimeStamp:
-        if (value.metaType() == QMetaType::fromType<TSqlTimeStamp>())
-            return TimeStampText(value.value<TSqlTimeStamp>());
+        if (value.metaType() == QMetaType::fromType<TSQLTimeStamp>())
+            return TimeStampText(value.value<TSQLTimeStamp>());
         if (value.metaType() == QMetaType::fromType<QDateTime>() && value.toDateTime().isValid()) {
             const QDateTime dt = value.toDateTime();
-            TSqlTimeStamp stamp{dt.date().year(),
-                                dt.date().month(),
-                                dt.date().day(),
-                                dt.time().hour(),
-                                dt.time().minute(),
-                                dt.time().second(),
-                                static_cast<quint32>(dt.time().msec()) * 1000000u};
-            return TimeStampText(stamp);
+            return TimeStampText(TSQLTimeStamp::FromDateTime(dt));
         }
         break;
     case ftTimeStampOffset:
-        if (value.metaType() == QMetaType::fromType<TSqlTimeStampOffset>())
-            return TimeStampOffsetText(value.value<TSqlTimeStampOffset>());
+        if (value.metaType() == QMetaType::fromType<TSQLTimeStamp>())
+            return TimeStampOffsetText(value.value<TSQLTimeStamp>());
         break;
     default:
         break;
