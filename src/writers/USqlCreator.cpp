@@ -380,11 +380,15 @@ QString TSqlCreator::GetUpdateSql() {
 QString TSqlCreator::GetUpsertSql() {
     EnsurePrepared();
     CheckUpdateKey();
+    const QString key = FTableStruct->UpdateKey.trimmed();
+    QString keyColumn = key;
     QStringList names;
-    for (const TColumnFacts& c : FColumns)
+    for (const TColumnFacts& c : FColumns) {
         names << c.Name;
-    return FHelper->GetUpsertSql(FTableStruct->SchemaName, FTableStruct->TableName, FTableStruct->UpdateKey.trimmed(),
-                                 names, ParamTexts);
+        if (c.Name.compare(key, Qt::CaseInsensitive) == 0 && keyColumn == key)
+            keyColumn = c.Name;
+    }
+    return FHelper->GetUpsertSql(FTableStruct->SchemaName, FTableStruct->TableName, keyColumn, names, ParamTexts);
 }
 
 QString TSqlCreator::GetWriteSql() {

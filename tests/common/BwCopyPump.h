@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/BwTestEnvironment.h"
+#include "app/UExceptions.h"
 #include "engine/UBadFileCreator.h"
 #include "readers/UDataReader.h"
 #include "writers/UDataWriter.h"
