@@ -56,7 +56,9 @@ void TBadFileCreator::Init(TDataReader* reader) {
     FWriter->SourceFieldNames = names;
 }
 
-void TBadFileCreator::StartCreate() { HasData = false; }
+void TBadFileCreator::StartCreate() {
+    HasData = false;
+}
 
 bool TBadFileCreator::EnsureOpen() {
     if (IsOpen)
@@ -64,7 +66,8 @@ bool TBadFileCreator::EnsureOpen() {
     try {
         HasData = false;
         if (!CanWrite(FileName))
-            FileName = TSpecialFolders::DocumentsSubFolder(UAppConstants::ProductName) + QFileInfo(FileName).fileName();
+            FileName = TSpecialFolders::DocumentsSubFolder(UAppConstants::ProductName) +
+                       QFileInfo(FileName).fileName();
         FWriter->SetFileName(FileName);
         FWriter->BeforeWork();
         IsOpen = true;

@@ -8,9 +8,13 @@ void TFileWriter::SetFileName(const QString& name) {
     ResolveFileName();
 }
 
-void TFileWriter::ResolveFileName() { FResolvedFileName = UTimeText::ExpandFileNamePlaceholders(FFileName); }
+void TFileWriter::ResolveFileName() {
+    FResolvedFileName = UTimeText::ExpandFileNamePlaceholders(FFileName);
+}
 
-QString TFileWriter::GetDestDescription() const { return QStringLiteral("To File: ") + FResolvedFileName; }
+QString TFileWriter::GetDestDescription() const {
+    return QStringLiteral("To File: ") + FResolvedFileName;
+}
 
 void TFileWriter::InitBySourceTableStruct(TTableStruct* source) {
     if (!source)

@@ -75,9 +75,13 @@ QByteArray TFlatFileWriter::ByteOrderMark(const QString& encoding) {
     return {};
 }
 
-void TFlatFileWriter::BeforeWork() { OpenFile(); }
+void TFlatFileWriter::BeforeWork() {
+    OpenFile();
+}
 
-void TFlatFileWriter::AfterWork() { CloseFile(); }
+void TFlatFileWriter::AfterWork() {
+    CloseFile();
+}
 
 void TFlatFileWriter::OpenFile() {
     CloseFile();
@@ -85,7 +89,8 @@ void TFlatFileWriter::OpenFile() {
     const QString name = ResolvedFileName();
     const QFileInfo info(name);
     if (!QDir().mkpath(info.absolutePath()))
-        throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(info.absolutePath())));
+        throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"")
+                              .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (info.exists()) {
         const QString backup = name + QStringLiteral(".bak");
         if (QFile::exists(backup) && !QFile::remove(backup))
@@ -96,10 +101,12 @@ void TFlatFileWriter::OpenFile() {
     }
     auto file = std::make_unique<QFile>(name);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(QStringLiteral("Cannot create \"%1\": %2").arg(QDir::toNativeSeparators(name), file->errorString()));
+        throw EInOutError(QStringLiteral("Cannot create \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(name), file->errorString()));
     const QByteArray bom = ByteOrderMark(Encoding);
     if (!bom.isEmpty() && file->write(bom) != bom.size())
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(name), file->errorString()));
+        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(name), file->errorString()));
     FFile = std::move(file);
 }
 
@@ -122,13 +129,15 @@ void TFlatFileWriter::FlushFile() {
 
 void TFlatFileWriter::WriteText(const QString& text) {
     if (!FFile)
-        throw EInOutError(QStringLiteral("The file \"%1\" is not open").arg(QDir::toNativeSeparators(ResolvedFileName())));
+        throw EInOutError(
+            QStringLiteral("The file \"%1\" is not open").arg(QDir::toNativeSeparators(ResolvedFileName())));
     bool ok = true;
     const QByteArray bytes = EncodeText(text, Encoding, ok);
     if (!ok)
-        throw EConvertError(QStringLiteral("The text holds characters that the encoding %1 (Windows-1252) cannot "
-                                           "hold; it was not written to \"%2\".")
-                                .arg(Encoding, QDir::toNativeSeparators(ResolvedFileName())));
+        throw EConvertError(
+            QStringLiteral("The text holds characters that the encoding %1 (Windows-1252) cannot "
+                           "hold; it was not written to \"%2\".")
+                .arg(Encoding, QDir::toNativeSeparators(ResolvedFileName())));
     if (FFile->write(bytes) != bytes.size())
         throw EInOutError(QStringLiteral("Cannot write \"%1\": %2")
                               .arg(QDir::toNativeSeparators(FFile->fileName()), FFile->errorString()));

@@ -15,7 +15,9 @@ void TTxtWriter::BeforeWork() {
     WriteText(header + QStringLiteral("\r\n"));
 }
 
-void TTxtWriter::BeginRecord() { Line.clear(); }
+void TTxtWriter::BeginRecord() {
+    Line.clear();
+}
 
 void TTxtWriter::AppendDelimiter(int index) {
     if (index != DestFieldNames.size() - 1 || TrailingDelimiter)
@@ -44,6 +46,10 @@ void TTxtWriter::SetValue(int index, const QString& value) {
     AppendDelimiter(index);
 }
 
-void TTxtWriter::SetNull(int index) { AppendDelimiter(index); }
+void TTxtWriter::SetNull(int index) {
+    AppendDelimiter(index);
+}
 
-void TTxtWriter::Write() { WriteText(Line + QStringLiteral("\r\n")); }
+void TTxtWriter::Write() {
+    WriteText(Line + QStringLiteral("\r\n"));
+}

@@ -5,7 +5,9 @@
 #include "app/UExceptions.h"
 #include "platform/USpecialFolders.h"
 
-int TDBReadSettings::ReadBuffer() { return TConfigSettings::Current().ReadBuffer; }
+int TDBReadSettings::ReadBuffer() {
+    return TConfigSettings::Current().ReadBuffer;
+}
 
 QString TDBReader::GetSourceDescription() const {
     if (SourceKind == QStringLiteral("Table")) {
@@ -22,8 +24,8 @@ QString TDBReader::BadFileNameOf(const QString& tableName) {
     QString name = tableName.toLower();
     for (QChar& c : name) {
         if (c.unicode() < 32 || c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
-            c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('"') || c == QLatin1Char('<') ||
-            c == QLatin1Char('>') || c == QLatin1Char('|'))
+            c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('"') ||
+            c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('|'))
             c = QLatin1Char('_');
     }
     return name + QStringLiteral("_bad.csv");
@@ -35,7 +37,8 @@ QString TDBReader::GetBadFileName() const {
         folder = TSpecialFolders::DocumentsSubFolder(UAppConstants::ProductName);
     } catch (const Exception&) {
         // Not checked here: the bad file reports the failure when it cannot create the file.
-        folder = TSpecialFolders::DocumentsFolder() + QLatin1Char('/') + UAppConstants::ProductName + QLatin1Char('/');
+        folder = TSpecialFolders::DocumentsFolder() + QLatin1Char('/') + UAppConstants::ProductName +
+                 QLatin1Char('/');
     }
     return folder + BadFileNameOf(TableName);
 }

@@ -16,7 +16,8 @@ int TPartColumnDataReader::InnerIndex(int index) const {
     if (index < 0 || index >= int(FIndexes.size()))
         throw Exception(QStringLiteral("TPartColumnDataReader: column index %1 out of range").arg(index));
     if (!FValidIndexes[size_t(index)])
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(FColumnIndexes.at(index)));
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid integer value").arg(FColumnIndexes.at(index)));
     return FIndexes[size_t(index)];
 }
 
@@ -40,12 +41,14 @@ bool TPartColumnDataReader::IsNull(int index) {
     return k == -1 ? false : Inner()->IsNull(k);
 }
 
-TPartColumnDataReader* TPartColumnDataReaderAdapter::NewReader(TDataReader* inner, const QStringList& columnIndexes) {
+TPartColumnDataReader* TPartColumnDataReaderAdapter::NewReader(TDataReader* inner,
+                                                               const QStringList& columnIndexes) {
     FReader = std::make_unique<TPartColumnDataReader>(inner, columnIndexes);
     return FReader.get();
 }
 
-QStringList TPartColumnDataReaderAdapter::ColumnIndexesOf(const QStringList& selectedNames, const QStringList& allNames) {
+QStringList TPartColumnDataReaderAdapter::ColumnIndexesOf(const QStringList& selectedNames,
+                                                          const QStringList& allNames) {
     QStringList indexes;
     indexes.reserve(selectedNames.size());
     for (const QString& name : selectedNames)

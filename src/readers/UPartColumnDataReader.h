@@ -28,7 +28,7 @@ private:
     int InnerIndex(int index) const;
 
     QStringList FColumnIndexes;
-    std::vector<int> FIndexes;      // parsed entries
+    std::vector<int> FIndexes;       // parsed entries
     std::vector<bool> FValidIndexes; // whether each entry read as an integer
 };
 

@@ -13,10 +13,13 @@
 namespace {
 constexpr int kOpenFetchRows = 50;
 
-QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString TwoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 } // namespace
 
-TUniDBReader::TUniDBReader() : FQuery(std::make_unique<TUniQuery>()), FScript(std::make_unique<TUniScript>()) {
+TUniDBReader::TUniDBReader()
+    : FQuery(std::make_unique<TUniQuery>()), FScript(std::make_unique<TUniScript>()) {
     FQuery->TrimFixedChar = false;
     FQuery->UniDirectional = true;
     FQuery->FetchRows = kOpenFetchRows;
@@ -25,7 +28,8 @@ TUniDBReader::TUniDBReader() : FQuery(std::make_unique<TUniQuery>()), FScript(st
     FScript->DataSet = FQuery.get();
     FScript->OnError = [](TUniScript&, const EUniError& error, const QString& statement,
                           TUniScript::TErrorAction& action) {
-        TLog::Global().Debug(QStringLiteral("Script Error: ") + statement + QStringLiteral("\r\n") + error.Message());
+        TLog::Global().Debug(QStringLiteral("Script Error: ") + statement + QStringLiteral("\r\n") +
+                             error.Message());
         TLog::GetLogger(QStringLiteral("cmdline"))
             .Error(QStringLiteral("Run sql error: ") + statement + QStringLiteral("\r\n") + error.Message());
         // A source that cannot be read fails the item with the server's message; going on would copy
@@ -41,7 +45,9 @@ TUniDBReader::~TUniDBReader() {
     FHelper.reset();
 }
 
-TUniConnection* TUniDBReader::Connection() const { return FQuery->Connection(); }
+TUniConnection* TUniDBReader::Connection() const {
+    return FQuery->Connection();
+}
 
 void TUniDBReader::SetConnection(TUniConnection* connection) {
     FQuery->SetConnection(connection);
@@ -51,9 +57,13 @@ void TUniDBReader::SetConnection(TUniConnection* connection) {
     FHelper = connection ? TDBObjectFactory::NewDBHelper(connection->ProviderName) : nullptr;
 }
 
-void TUniDBReader::SetFetchRows(int rows) { FQuery->FetchRows = rows; }
+void TUniDBReader::SetFetchRows(int rows) {
+    FQuery->FetchRows = rows;
+}
 
-int TUniDBReader::GetFetchRows() const { return FQuery->FetchRows; }
+int TUniDBReader::GetFetchRows() const {
+    return FQuery->FetchRows;
+}
 
 void TUniDBReader::ConfigureQuery(TUniQuery& query) const {
     query.TrimFixedChar = false;
@@ -80,7 +90,8 @@ void TUniDBReader::Open() {
     FQuery = std::move(fresh);
     const QString lower = Sql.toLower();
     FQuery->UniDirectional = !lower.contains(QStringLiteral("declare "));
-    FQuery->QueryRecCount = !(lower.contains(QStringLiteral(" pivot")) || lower.contains(QStringLiteral(" unpivot")));
+    FQuery->QueryRecCount =
+        !(lower.contains(QStringLiteral(" pivot")) || lower.contains(QStringLiteral(" unpivot")));
     FScript->Connection = FQuery->Connection();
     FScript->SQL = Sql;
     FScript->Execute();
@@ -97,9 +108,9 @@ bool TUniDBReader::RecordCountIsWhole() const {
         return false;
     if (!FQuery->UniDirectional)
         return true;
-    static const QRegularExpression start(QStringLiteral("^(?:\\s|--[^\\n]*\\n|/\\*.*?\\*/|\\()*(select|with)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression start(
+        QStringLiteral("^(?:\\s|--[^\\n]*\\n|/\\*.*?\\*/|\\()*(select|with)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return FQuery->QueryRecCount && start.match(FQuery->SQL()).hasMatch();
 }
 
@@ -122,7 +133,8 @@ void TUniDBReader::CountRows() {
         count.Open();
         TotalRows = count.Eof() ? 0 : count.Fields(0)->AsInteger();
     } catch (const Exception& error) {
-        TLog::Global().Debug(QStringLiteral("count query error: ") + sql + QStringLiteral("\r\n") + error.Message());
+        TLog::Global().Debug(QStringLiteral("count query error: ") + sql + QStringLiteral("\r\n") +
+                             error.Message());
         TotalRows = -1;
     }
 }
@@ -154,8 +166,8 @@ void TUniDBReader::OpenFirst(int count) {
 
 void TUniDBReader::GotoIndex(int index) {
     TLog::Global().Debug(QStringLiteral("TUniDBReader.GotoIndex, param index: ") + QString::number(index) +
-                         QStringLiteral(", self index: ") + QString::number(RecordIndex) + QStringLiteral(", RecNo: ") +
-                         QString::number(FQuery ? FQuery->RecNo() : 0));
+                         QStringLiteral(", self index: ") + QString::number(RecordIndex) +
+                         QStringLiteral(", RecNo: ") + QString::number(FQuery ? FQuery->RecNo() : 0));
     if (index == 1 && RecordIndex != 1) {
         if (!FQuery)
             throw Exception(QStringLiteral("Query is nil"));
@@ -168,7 +180,9 @@ void TUniDBReader::GotoIndex(int index) {
         Next();
 }
 
-bool TUniDBReader::HasNext() { return FQuery->Active() && !FQuery->Eof(); }
+bool TUniDBReader::HasNext() {
+    return FQuery->Active() && !FQuery->Eof();
+}
 
 void TUniDBReader::Next() {
     ++RecordIndex;
@@ -188,11 +202,17 @@ QString TUniDBReader::GetFieldName(int index) const {
     return FieldNames.value(index);
 }
 
-QString TUniDBReader::GetValue(int index) { return ValueText(*FQuery->Fields(index)); }
+QString TUniDBReader::GetValue(int index) {
+    return ValueText(*FQuery->Fields(index));
+}
 
-QString TUniDBReader::FilteredValue(int index) { return ValueText(*FQuery->Fields(index)); }
+QString TUniDBReader::FilteredValue(int index) {
+    return ValueText(*FQuery->Fields(index));
+}
 
-bool TUniDBReader::IsNull(int index) { return FQuery->Fields(index)->IsNull(); }
+bool TUniDBReader::IsNull(int index) {
+    return FQuery->Fields(index)->IsNull();
+}
 
 QString TUniDBReader::ValueText(const TUniField& field) {
     if (field.IsNull())
@@ -211,8 +231,9 @@ QString TUniDBReader::IsoDateTimeText(const QString& text) {
         return text;
     const QString t = text.trimmed();
     const bool timeOnly = t.size() >= 5 && t.at(2) == QLatin1Char(':');
-    const bool hasTime = timeOnly || (t.size() > 13 && (t.at(10) == QLatin1Char(' ') || t.at(10) == QLatin1Char('T')) &&
-                                      t.at(13) == QLatin1Char(':'));
+    const bool hasTime =
+        timeOnly || (t.size() > 13 && (t.at(10) == QLatin1Char(' ') || t.at(10) == QLatin1Char('T')) &&
+                     t.at(13) == QLatin1Char(':'));
     QString result;
     result.reserve(36);
     if (!timeOnly)
@@ -225,13 +246,14 @@ QString TUniDBReader::IsoDateTimeText(const QString& text) {
         result += TwoDigits(stamp.Hour) + QLatin1Char(':') + TwoDigits(stamp.Minute) + QLatin1Char(':') +
                   TwoDigits(stamp.Second);
         if (stamp.FractionDigits > 0)
-            result += QLatin1Char('.') +
-                      QStringLiteral("%1").arg(stamp.Fraction, 9, 10, QLatin1Char('0')).left(stamp.FractionDigits);
+            result +=
+                QLatin1Char('.') +
+                QStringLiteral("%1").arg(stamp.Fraction, 9, 10, QLatin1Char('0')).left(stamp.FractionDigits);
     }
     if (stamp.HasOffset) {
         const int minutes = std::abs(stamp.OffsetMinutes);
-        result += QStringLiteral(" ") + QLatin1Char(stamp.OffsetMinutes < 0 ? '-' : '+') + TwoDigits(minutes / 60) +
-                  QLatin1Char(':') + TwoDigits(minutes % 60);
+        result += QStringLiteral(" ") + QLatin1Char(stamp.OffsetMinutes < 0 ? '-' : '+') +
+                  TwoDigits(minutes / 60) + QLatin1Char(':') + TwoDigits(minutes % 60);
     }
     return result;
 }

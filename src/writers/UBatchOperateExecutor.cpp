@@ -37,9 +37,10 @@ void TBatchOperateExecutor::Init() {
     FQuery->SetSQL(sql);
     const int columns = FCreator->FieldCount();
     if (FQuery->Params().Count() != columns)
-        throw Exception(StatementErrorText(sql, QStringLiteral("The statement has %1 parameters for %2 columns.")
-                                                    .arg(FQuery->Params().Count())
-                                                    .arg(columns)));
+        throw Exception(
+            StatementErrorText(sql, QStringLiteral("The statement has %1 parameters for %2 columns.")
+                                        .arg(FQuery->Params().Count())
+                                        .arg(columns)));
     FKinds.assign(size_t(columns), TBindKind::Text);
     int cost = 0;
     for (int i = 0; i < columns; ++i) {
@@ -66,11 +67,14 @@ void TBatchOperateExecutor::Init() {
     FRowStarted = false;
 }
 
-void TBatchOperateExecutor::BeginRow() { FRowStarted = false; }
+void TBatchOperateExecutor::BeginRow() {
+    FRowStarted = false;
+}
 
 TRowValues& TBatchOperateExecutor::SlotRow(int column) {
     if (column < 0 || column >= int(FKinds.size()))
-        throw Exception(QStringLiteral("TBatchOperateExecutor.SetValue: column index %1 is out of range").arg(column));
+        throw Exception(
+            QStringLiteral("TBatchOperateExecutor.SetValue: column index %1 is out of range").arg(column));
     // The next free slot: rows written since the last execution fill the slots from 0, whatever row
     // numbers the writer gives.
     const int slot = FStoredCount;
@@ -104,7 +108,8 @@ void TBatchOperateExecutor::SetValue(int row, int column, const QString& value) 
     try {
         values.Values[column] = value;
         values.Nulls[size_t(column)] = false;
-        if (value == QStringLiteral("null") || value == QStringLiteral("(null)") || FCreator->IsNullIfValue(column, value)) {
+        if (value == QStringLiteral("null") || value == QStringLiteral("(null)") ||
+            FCreator->IsNullIfValue(column, value)) {
             param.SetNull(slot);
             return;
         }

@@ -13,7 +13,9 @@ void TDBWriteExecutor::Flush() {}
 
 void TDBWriteExecutor::BeginRow() {}
 
-void TDBWriteExecutor::SetQuery(TUniQuery* query) { FQuery = query; }
+void TDBWriteExecutor::SetQuery(TUniQuery* query) {
+    FQuery = query;
+}
 
 void TDBWriteExecutor::RecordError(int row, const QString& message, const QString& statement) {
     if (ErrorEntryCount == 50) {
@@ -39,7 +41,8 @@ QString TDBWriteExecutor::GetErrorText() const {
 QString TDBWriteExecutor::StatementErrorText(const QString& sql, const QString& message) {
     QString text;
     QString normalized = sql;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = normalized.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -105,11 +108,13 @@ TFieldType TDBWriteExecutor::ParamTypeOf(TBindKind kind, TFieldType type) {
 
 bool TDBWriteExecutor::ReadBoolean(const QString& text, bool& value) {
     const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("true") || t == QLatin1String("y") || t == QLatin1String("yes") || t == QString(QChar(0x662F))) {
+    if (t == QLatin1String("true") || t == QLatin1String("y") || t == QLatin1String("yes") ||
+        t == QString(QChar(0x662F))) {
         value = true;
         return true;
     }
-    if (t == QLatin1String("false") || t == QLatin1String("n") || t == QLatin1String("no") || t == QString(QChar(0x5426))) {
+    if (t == QLatin1String("false") || t == QLatin1String("n") || t == QLatin1String("no") ||
+        t == QString(QChar(0x5426))) {
         value = false;
         return true;
     }
@@ -132,7 +137,8 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
     case TBindKind::Binary: {
         QByteArray bytes;
         if (!HexToBytes(value.trimmed(), bytes))
-            throw EConvertError(QStringLiteral("'%1' is not a valid hexadecimal binary value").arg(value.left(100)));
+            throw EConvertError(
+                QStringLiteral("'%1' is not a valid hexadecimal binary value").arg(value.left(100)));
         param.SetAsBytes(item, bytes);
         return;
     }

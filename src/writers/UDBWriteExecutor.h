@@ -19,7 +19,18 @@ class TDBWriteExecutor : public TObject {
     BW_CLASS(TDBWriteExecutor)
 public:
     // How a column's values are bound: the access layer converts and sends each kind exactly.
-    enum class TBindKind { Text, Integer, Float, ExactNumber, ExactText, Boolean, Date, Timestamp, DateText, Binary };
+    enum class TBindKind {
+        Text,
+        Integer,
+        Float,
+        ExactNumber,
+        ExactText,
+        Boolean,
+        Date,
+        Timestamp,
+        DateText,
+        Binary
+    };
 
     // The row number (0-based within the run) given to the last `Write`.
     int CurrentRow = 0;
@@ -74,8 +85,8 @@ public:
     // Binds `value` (already free of NULL markers) to item `item` of `param` by `kind`; `trimmed`
     // numbers and parentheses as the executor's rules say. Raises `EConvertError` for a value the
     // kind cannot take.
-    void BindValue(TUniParam& param, int item, int column, TBindKind kind, const QString& value, bool stripParentheses,
-                   bool zeroDatesAreNull);
+    void BindValue(TUniParam& param, int item, int column, TBindKind kind, const QString& value,
+                   bool stripParentheses, bool zeroDatesAreNull);
 
 protected:
     TUniQuery* FQuery = nullptr;     // not owned

@@ -12,9 +12,13 @@ void TDBWriter::SetTableStruct(TTableStruct* tableStruct) {
     FCreator->SetTableStruct(tableStruct);
 }
 
-QStringList TDBWriter::GetFieldNames() const { return FTableStruct ? FTableStruct->FieldNames : QStringList(); }
+QStringList TDBWriter::GetFieldNames() const {
+    return FTableStruct ? FTableStruct->FieldNames : QStringList();
+}
 
-bool TDBWriter::NeedReadSourceSample() const { return FTableStruct && FTableStruct->HasAutoDetectDateFormat(); }
+bool TDBWriter::NeedReadSourceSample() const {
+    return FTableStruct && FTableStruct->HasAutoDetectDateFormat();
+}
 
 void TDBWriter::ReadSourceSample(const QList<QStringList>& rows) {
     if (FTableStruct)

@@ -14,7 +14,9 @@ struct TRowValues {
     QStringList Values;
     std::vector<bool> Nulls;
 
-    bool IsNull(int index) const { return index >= 0 && size_t(index) < Nulls.size() && Nulls[size_t(index)]; }
+    bool IsNull(int index) const {
+        return index >= 0 && size_t(index) < Nulls.size() && Nulls[size_t(index)];
+    }
 };
 
 // The writer contract: takes the rows the converter hands it, value by value, and writes them. Every

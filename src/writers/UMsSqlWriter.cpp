@@ -36,8 +36,9 @@ void TMsSqlWriter::CheckBeforeWork() {
 QStringList TMsSqlWriter::IdentitySqls(const QString& schema, const QString& table) {
     const QString s = Escaped(schema);
     const QString t = Escaped(table);
-    return {QStringLiteral("select c.name as column_name from sys.objects o inner join SYS.IDENTITY_COLUMNS c on "
-                           "o.object_id = c.object_id join sys.schemas s on s.schema_id = o.schema_id and s.name='") +
+    return {QStringLiteral(
+                "select c.name as column_name from sys.objects o inner join SYS.IDENTITY_COLUMNS c on "
+                "o.object_id = c.object_id join sys.schemas s on s.schema_id = o.schema_id and s.name='") +
                 s + QStringLiteral("' ") + QStringLiteral("and o.name='") + t + QStringLiteral("'"),
             QStringLiteral("select COLUMN_NAME from INFORMATION_SCHEMA.COLUMNS where TABLE_SCHEMA = '") + s +
                 QStringLiteral("' ") + QStringLiteral("and TABLE_NAME='") + t + QStringLiteral("' ") +
@@ -66,8 +67,8 @@ void TMsSqlWriter::AfterEmptyTable() {
             HasIdentityField = true;
     if (HasIdentityField) {
         try {
-            ExecOnQuery(QStringLiteral("SET IDENTITY_INSERT ") + Creator()->GetQualifiedTableName() + QLatin1Char(' ') +
-                        QStringLiteral("ON"));
+            ExecOnQuery(QStringLiteral("SET IDENTITY_INSERT ") + Creator()->GetQualifiedTableName() +
+                        QLatin1Char(' ') + QStringLiteral("ON"));
         } catch (const Exception&) {
         }
     }
@@ -77,8 +78,8 @@ void TMsSqlWriter::AfterFinishWork() {
     if (!HasIdentityField)
         return;
     try {
-        ExecOnQuery(QStringLiteral("SET IDENTITY_INSERT ") + Creator()->GetQualifiedTableName() + QLatin1Char(' ') +
-                    QStringLiteral("OFF"));
+        ExecOnQuery(QStringLiteral("SET IDENTITY_INSERT ") + Creator()->GetQualifiedTableName() +
+                    QLatin1Char(' ') + QStringLiteral("OFF"));
     } catch (const Exception&) {
     }
 }

@@ -66,21 +66,26 @@ void TOneByOneExecutor::BeginRow() {
 void TOneByOneExecutor::SetNull(int row, int column) {
     Q_UNUSED(row);
     if (column < 0 || size_t(column) >= FParams.size())
-        throw Exception(QStringLiteral("TOneByOneExecutor.SetValue: column index %1 is out of range").arg(column));
+        throw Exception(
+            QStringLiteral("TOneByOneExecutor.SetValue: column index %1 is out of range").arg(column));
     FParams[size_t(column)]->Clear();
 }
 
 void TOneByOneExecutor::SetValue(int row, int column, const QString& value) {
     if (column < 0 || size_t(column) >= FParams.size())
-        throw Exception(QStringLiteral("TOneByOneExecutor.SetValue: column index %1 is out of range").arg(column));
+        throw Exception(
+            QStringLiteral("TOneByOneExecutor.SetValue: column index %1 is out of range").arg(column));
     TUniParam& param = *FParams[size_t(column)];
     try {
         param.Clear();
-        if (value == QStringLiteral("null") || value == QStringLiteral("(null)") || FCreator->IsNullIfValue(column, value))
+        if (value == QStringLiteral("null") || value == QStringLiteral("(null)") ||
+            FCreator->IsNullIfValue(column, value))
             return;
         const TBindKind kind = FKinds[size_t(column)];
-        if ((kind == TBindKind::Date || kind == TBindKind::Timestamp || kind == TBindKind::DateText) && row <= 20)
-            DateLog += FCreator->FieldName(column) + QStringLiteral("=>\"") + value.trimmed() + QStringLiteral("\"    ");
+        if ((kind == TBindKind::Date || kind == TBindKind::Timestamp || kind == TBindKind::DateText) &&
+            row <= 20)
+            DateLog += FCreator->FieldName(column) + QStringLiteral("=>\"") + value.trimmed() +
+                       QStringLiteral("\"    ");
         BindValue(param, 0, column, kind, value, true, true);
     } catch (const Exception& error) {
         throw Exception(QStringLiteral("TOneByOneExecutor.SetValue ") + FCreator->FieldName(column) +

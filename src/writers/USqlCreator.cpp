@@ -9,7 +9,9 @@
 #include "table/UTableStruct.h"
 
 namespace {
-bool IsParamNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool IsParamNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 // Character and binary columns take their parameter without a conversion to the column's type: a
 // conversion to a shorter type cuts a value silently, whereas the server refuses a value that does not
@@ -31,8 +33,9 @@ bool IsCharacterOrBinaryType(TFieldType type) {
 }
 
 bool IsNullNumberWord(const QString& t) {
-    return t.isEmpty() || t == QLatin1String("null") || t == QLatin1String("n/a") || t == QLatin1String("na") ||
-           t == QLatin1String("nan") || t == QLatin1String("-") || t == QLatin1String("--");
+    return t.isEmpty() || t == QLatin1String("null") || t == QLatin1String("n/a") ||
+           t == QLatin1String("na") || t == QLatin1String("nan") || t == QLatin1String("-") ||
+           t == QLatin1String("--");
 }
 
 // Whether `text` is plain ASCII digits, points, signs and a lower-case exponent, which the number
@@ -48,7 +51,9 @@ bool IsPlainNumberText(const QString& text) {
     return true;
 }
 
-QString CaseKey(const QString& name) { return name.toLower(); }
+QString CaseKey(const QString& name) {
+    return name.toLower();
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -111,15 +116,20 @@ void TSqlCreator::EnsurePrepared() {
 
 const TSqlCreator::TColumnFacts& TSqlCreator::Column(int index) const {
     if (index < 0 || index >= int(FColumns.size()))
-        throw Exception(QStringLiteral("TSqlCreator: column index %1 is out of range (%2 destination columns).")
-                            .arg(index)
-                            .arg(FColumns.size()));
+        throw Exception(
+            QStringLiteral("TSqlCreator: column index %1 is out of range (%2 destination columns).")
+                .arg(index)
+                .arg(FColumns.size()));
     return FColumns[size_t(index)];
 }
 
-QString TSqlCreator::FieldName(int index) const { return Column(index).Name; }
+QString TSqlCreator::FieldName(int index) const {
+    return Column(index).Name;
+}
 
-TFieldType TSqlCreator::GetFieldType(int index) const { return Column(index).Type; }
+TFieldType TSqlCreator::GetFieldType(int index) const {
+    return Column(index).Type;
+}
 
 QString TSqlCreator::GetParamName(int index) const {
     Column(index);
@@ -182,7 +192,9 @@ QString TSqlCreator::SuccessorName(const QString& name) {
 bool TSqlCreator::IsNumberLiteral(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    const auto digit = [&text](qsizetype at) { return text.at(at).unicode() >= u'0' && text.at(at).unicode() <= u'9'; };
+    const auto digit = [&text](qsizetype at) {
+        return text.at(at).unicode() >= u'0' && text.at(at).unicode() <= u'9';
+    };
     if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
         ++i;
     qsizetype digits = 0;
@@ -231,8 +243,8 @@ QString TSqlCreator::DateParam(const TColumnFacts& column, const QString& paramN
     if (format.contains(QStringLiteral("ParamName")))
         return format.replace(QStringLiteral("ParamName"), QLatin1Char(':') + paramName);
     const TFieldType type = column.Type == ftUnknown ? ftDateTime : column.Type;
-    return FHelper->GetStringToDateFunction(type) + QStringLiteral("(:") + paramName + QStringLiteral(",'") + format +
-           QStringLiteral("')");
+    return FHelper->GetStringToDateFunction(type) + QStringLiteral("(:") + paramName + QStringLiteral(",'") +
+           format + QStringLiteral("')");
 }
 
 void TSqlCreator::Prepare() {
@@ -331,8 +343,8 @@ QString TSqlCreator::GetPreparedInsertSql() {
     for (const QString& p : ParamNames)
         markers << QLatin1Char(':') + p;
     return QStringLiteral("insert into ") + GetQualifiedTableName() + QStringLiteral(" (") + QuotedNames() +
-           QStringLiteral(") ") + QStringLiteral("\r\n") + QStringLiteral("  values (") + markers.join(QLatin1Char(',')) +
-           QStringLiteral(") ");
+           QStringLiteral(") ") + QStringLiteral("\r\n") + QStringLiteral("  values (") +
+           markers.join(QLatin1Char(',')) + QStringLiteral(") ");
 }
 
 bool TSqlCreator::IsUpdateOrUpsert() const {
@@ -352,8 +364,9 @@ void TSqlCreator::CheckUpdateKey() const {
     for (const QString& name : FTableStruct->FieldNames)
         if (name.compare(key, Qt::CaseInsensitive) == 0)
             return;
-    throw Exception(QStringLiteral("The update key ") + key + QStringLiteral(" is not a column of the destination table ") +
-                    GetQualifiedTableName() + QStringLiteral("; no row was written."));
+    throw Exception(QStringLiteral("The update key ") + key +
+                    QStringLiteral(" is not a column of the destination table ") + GetQualifiedTableName() +
+                    QStringLiteral("; no row was written."));
 }
 
 QString TSqlCreator::GetUpdateSql() {
@@ -363,7 +376,8 @@ QString TSqlCreator::GetUpdateSql() {
     QString sets;
     QString where;
     for (size_t i = 0; i < FColumns.size(); ++i) {
-        const QString assignment = FHelper->QuoteName(FColumns[i].Name) + QLatin1Char('=') + ParamTexts.at(qsizetype(i));
+        const QString assignment =
+            FHelper->QuoteName(FColumns[i].Name) + QLatin1Char('=') + ParamTexts.at(qsizetype(i));
         if (FColumns[i].Name.compare(key, Qt::CaseInsensitive) == 0) {
             if (where.isEmpty())
                 where = QStringLiteral("where ") + assignment + QLatin1Char(' ');
@@ -373,8 +387,8 @@ QString TSqlCreator::GetUpdateSql() {
     }
     if (sets.endsWith(QLatin1Char(',')))
         sets.chop(1);
-    return QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ") + sets + QStringLiteral("\r\n") +
-           where;
+    return QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ") + sets +
+           QStringLiteral("\r\n") + where;
 }
 
 QString TSqlCreator::GetUpsertSql() {
@@ -388,7 +402,8 @@ QString TSqlCreator::GetUpsertSql() {
         if (c.Name.compare(key, Qt::CaseInsensitive) == 0 && keyColumn == key)
             keyColumn = c.Name;
     }
-    return FHelper->GetUpsertSql(FTableStruct->SchemaName, FTableStruct->TableName, keyColumn, names, ParamTexts);
+    return FHelper->GetUpsertSql(FTableStruct->SchemaName, FTableStruct->TableName, keyColumn, names,
+                                 ParamTexts);
 }
 
 QString TSqlCreator::GetWriteSql() {
@@ -401,17 +416,21 @@ QString TSqlCreator::GetWriteSql() {
     return GetInsertSql();
 }
 
-QString TSqlCreator::GetTruncateSql() const { return QStringLiteral("truncate table ") + GetQualifiedTableName(); }
+QString TSqlCreator::GetTruncateSql() const {
+    return QStringLiteral("truncate table ") + GetQualifiedTableName();
+}
 
-QString TSqlCreator::GetDeleteSql() const { return QStringLiteral("delete from ") + GetQualifiedTableName(); }
+QString TSqlCreator::GetDeleteSql() const {
+    return QStringLiteral("delete from ") + GetQualifiedTableName();
+}
 
 QString TSqlCreator::ParseNumber(int index, const QString& text, const QString& target) {
     const TColumnFacts& c = Column(index);
     TNumberFormat& format = FNumberFormats[size_t(index)];
     if (format == nfUndefined) {
         format = FNumberParser.ClassifyNumber(text);
-        TLog::Global().Debug(QStringLiteral("In TSqlCreator.ParseNumber, ") + c.Name + QStringLiteral(" => ") +
-                             NumberFormatName(format));
+        TLog::Global().Debug(QStringLiteral("In TSqlCreator.ParseNumber, ") + c.Name +
+                             QStringLiteral(" => ") + NumberFormatName(format));
     }
     // Plain digits come back unchanged from the normal format's statement-text rewrite.
     if (format == nfNormal && target != TNumberFormatParser::TargetDB && IsPlainNumberText(text))
@@ -431,7 +450,8 @@ QString TSqlCreator::GetDateText(const QString& fieldName, const QString& value)
     if (TSQLTimeStamp::Parse(value, stamp))
         return value;
     RequireHelper();
-    return FTableStruct->DateFormatParser()->PrepareDateText(value, FTableStruct->DateFormats.Value(fieldName));
+    return FTableStruct->DateFormatParser()->PrepareDateText(value,
+                                                             FTableStruct->DateFormats.Value(fieldName));
 }
 
 bool TSqlCreator::IsNullIfValue(int index, const QString& value) const {
@@ -451,7 +471,7 @@ bool TSqlCreator::IsNullDateText(const QString& text) {
         text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ||
         text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0)
         return true;
-    static const char* const zeros[] = {"1899-12-31",          "1899-12-31 00:00:00", "1900-01-01",
+    static const char* const zeros[] = {"1899-12-31",          "1899-12-31 00:00:00",   "1900-01-01",
                                         "1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000",
                                         "0/0/0 0:0:0.0"};
     for (const char* zero : zeros)
@@ -518,7 +538,8 @@ QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool&
     if (IsBinaryFieldType(c.Type)) {
         QByteArray bytes;
         if (!HexToBytes(v.trimmed(), bytes))
-            throw EConvertError(QStringLiteral("'%1' is not a valid hexadecimal binary value").arg(v.left(100)));
+            throw EConvertError(
+                QStringLiteral("'%1' is not a valid hexadecimal binary value").arg(v.left(100)));
         return FHelper->GetBinaryLiteral(bytes);
     }
     return FHelper->GetStringLiteral(v);
@@ -579,7 +600,8 @@ TSqlTemplate TSqlCreator::MakeTemplate(const QString& statement) const {
         const QString& expression = ParamTexts.at(column);
         const qsizetype inner = expression.indexOf(part.Placeholder);
         const qsizetype start = i - inner;
-        if (inner >= 0 && start >= cut && QStringView(statement).mid(start, expression.size()) == expression &&
+        if (inner >= 0 && start >= cut &&
+            QStringView(statement).mid(start, expression.size()) == expression &&
             start + expression.size() >= end) {
             part.InExpression = true;
             part.ExpressionBefore = expression.left(inner);
@@ -597,7 +619,8 @@ TSqlTemplate TSqlCreator::MakeTemplate(const QString& statement) const {
     return result;
 }
 
-QString TSqlCreator::ReplaceParamWithLiteral(const QString& statement, int index, const QString& value, bool isNull) {
+QString TSqlCreator::ReplaceParamWithLiteral(const QString& statement, int index, const QString& value,
+                                             bool isNull) {
     EnsurePrepared();
     bool whole = false;
     const QString literal = Literal(index, value, isNull, whole);

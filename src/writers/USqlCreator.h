@@ -102,7 +102,8 @@ public:
 
     // `statement` with column `index`'s placeholders replaced by the literal of `value` (or of NULL
     // when `isNull`). Only the statement's own placeholders are replaced, each as a whole name.
-    QString ReplaceParamWithLiteral(const QString& statement, int index, const QString& value, bool isNull = false);
+    QString ReplaceParamWithLiteral(const QString& statement, int index, const QString& value,
+                                    bool isNull = false);
     // The literal of a value of column `index`; `wholeExpression` tells whether it replaces the
     // column's whole parameter expression (a NULL date) or only its placeholder. Raises
     // `EConvertError` for a value that cannot be a literal of the column (a number column's value

@@ -14,9 +14,13 @@ TUniDBWriter::~TUniDBWriter() {
     FQuery.reset();
 }
 
-void TUniDBWriter::SetConnection(TUniConnection* connection) { FQuery->SetConnection(connection); }
+void TUniDBWriter::SetConnection(TUniConnection* connection) {
+    FQuery->SetConnection(connection);
+}
 
-TUniConnection* TUniDBWriter::Connection() const { return FQuery->Connection(); }
+TUniConnection* TUniDBWriter::Connection() const {
+    return FQuery->Connection();
+}
 
 std::unique_ptr<TDBWriteExecutor> TUniDBWriter::NewExecutor(const QString& kind) {
     if (kind == QStringLiteral("batch_operate"))
@@ -100,15 +104,22 @@ void TUniDBWriter::AfterWork() {
 
 TDBWriteExecutor& TUniDBWriter::RequireExecutor() const {
     if (!FExecutor)
-        throw Exception(ClassName() + QStringLiteral(": rows are written only between BeforeWork and AfterWork."));
+        throw Exception(ClassName() +
+                        QStringLiteral(": rows are written only between BeforeWork and AfterWork."));
     return *FExecutor;
 }
 
-void TUniDBWriter::BeginRecord() { RequireExecutor().BeginRow(); }
+void TUniDBWriter::BeginRecord() {
+    RequireExecutor().BeginRow();
+}
 
-void TUniDBWriter::SetValue(int index, const QString& value) { RequireExecutor().SetValue(RowIndex, index, value); }
+void TUniDBWriter::SetValue(int index, const QString& value) {
+    RequireExecutor().SetValue(RowIndex, index, value);
+}
 
-void TUniDBWriter::SetNull(int index) { RequireExecutor().SetNull(RowIndex, index); }
+void TUniDBWriter::SetNull(int index) {
+    RequireExecutor().SetNull(RowIndex, index);
+}
 
 void TUniDBWriter::Write() {
     TDBWriteExecutor& executor = RequireExecutor();
@@ -119,13 +130,21 @@ bool TUniDBWriter::IsBatchMode() const {
     return WriteMode != QStringLiteral("one_by_one") && WriteMode != QStringLiteral("simple_upsert");
 }
 
-QString TUniDBWriter::GetBadLines() const { return FExecutor ? FExecutor->BadLines : QString(); }
+QString TUniDBWriter::GetBadLines() const {
+    return FExecutor ? FExecutor->BadLines : QString();
+}
 
-QString TUniDBWriter::GetBatchErrorText() const { return FExecutor ? FExecutor->GetErrorText() : QString(); }
+QString TUniDBWriter::GetBatchErrorText() const {
+    return FExecutor ? FExecutor->GetErrorText() : QString();
+}
 
-int TUniDBWriter::GetFailedCount() const { return FExecutor ? FExecutor->FailedCount : 0; }
+int TUniDBWriter::GetFailedCount() const {
+    return FExecutor ? FExecutor->FailedCount : 0;
+}
 
-QList<TRowValues> TUniDBWriter::GetBadRows() const { return FExecutor ? FExecutor->BadRows : QList<TRowValues>(); }
+QList<TRowValues> TUniDBWriter::GetBadRows() const {
+    return FExecutor ? FExecutor->BadRows : QList<TRowValues>();
+}
 
 void TUniDBWriter::FlushBatch() {
     struct TReset {
@@ -139,7 +158,9 @@ QString TUniDBWriter::GetDestDescription() const {
     return QStringLiteral("To Table: ") + Creator()->GetQualifiedTableName();
 }
 
-void TUniDBWriter::ChooseWriteMode() { WriteMode = QStringLiteral("one_by_one"); }
+void TUniDBWriter::ChooseWriteMode() {
+    WriteMode = QStringLiteral("one_by_one");
+}
 
 void TUniDBWriter::CheckBeforeWork() {}
 

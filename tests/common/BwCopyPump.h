@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/BwTestEnvironment.h"
 #include "app/UExceptions.h"
+#include "common/BwTestEnvironment.h"
 #include "engine/UBadFileCreator.h"
 #include "readers/UDataReader.h"
 #include "writers/UDataWriter.h"
@@ -10,9 +10,9 @@
 
 // What a copy run reported.
 struct TCopyResult {
-    int Rows = 0;        // rows read
-    int ErrorCount = 0;  // rows refused
-    QStringList Errors;  // the error messages, in order
+    int Rows = 0;       // rows read
+    int ErrorCount = 0; // rows refused
+    QStringList Errors; // the error messages, in order
 };
 
 // Copies every row of `reader` into `writer` the way the row converter drives the two contracts:
@@ -41,7 +41,8 @@ inline TCopyResult CopyRows(TDataReader& reader, TDataWriter& writer, TBadFileCr
                 badFile->WriteRow();
         }
     };
-    while (reader.HasNext() && (reader.IsTotalUnknown() || reader.GetRecordIndex() <= reader.GetTotalRows())) {
+    while (reader.HasNext() &&
+           (reader.IsTotalUnknown() || reader.GetRecordIndex() <= reader.GetTotalRows())) {
         ++result.Rows;
         bool ok = true;
         writer.BeginRecord();

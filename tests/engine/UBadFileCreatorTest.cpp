@@ -16,7 +16,8 @@ struct BadFileTest : ::testing::Test {
 
     BadFileTest() {
         Reader.Names = {QStringLiteral("id"), QStringLiteral("text"), QStringLiteral("note")};
-        Reader.Rows << TMemoryReader::TRow{QStringLiteral("1"), QStringLiteral("say \"hi\"\r\nthere, now"), QString()}
+        Reader.Rows << TMemoryReader::TRow{QStringLiteral("1"), QStringLiteral("say \"hi\"\r\nthere, now"),
+                                           QString()}
                     << TMemoryReader::TRow{QStringLiteral("2"), QStringLiteral("äö€😀"), std::nullopt};
         Reader.BadFileName = Folder.File(QStringLiteral("orders_bad.csv"));
         Reader.Open();
@@ -40,7 +41,7 @@ TEST_F(BadFileTest, RecordBytes) {
     EXPECT_EQ(ReadFileBytes(bad.FileName),
               QByteArray("\xEF\xBB\xBF") + QStringLiteral("\"1\",\"say \"\"hi\"\" there, now\",\"\"\r\n"
                                                           "\"2\",\"äö€😀\",\r\n")
-                                                   .toUtf8());
+                                               .toUtf8());
 }
 
 // Rows of a failed batch and lines join the same file, in the same form and encoding, and rows refused
@@ -56,8 +57,9 @@ TEST_F(BadFileTest, BatchRowsAndLinesShareTheFile) {
     bad.WriteLines(QStringLiteral("\r\n7,'a,b',null"));
     bad.WriteRow();
     bad.Finish();
-    EXPECT_EQ(QString::fromUtf8(ReadFileBytes(bad.FileName).mid(3)),
-              QStringLiteral("\"7\",\"a,b\",\r\n\r\n7,'a,b',null\r\n\"1\",\"say \"\"hi\"\" there, now\",\"\"\r\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(ReadFileBytes(bad.FileName).mid(3)),
+        QStringLiteral("\"7\",\"a,b\",\r\n\r\n7,'a,b',null\r\n\"1\",\"say \"\"hi\"\" there, now\",\"\"\r\n"));
 }
 
 // A run that refuses nothing leaves no bad file and removes the previous run's; a run that refuses rows
@@ -97,7 +99,8 @@ TEST_F(BadFileTest, UnwritablePathFallsBackToTheDocumentsFolder) {
     bad.StartCreate();
     bad.WriteRow();
     bad.Finish();
-    const QString expected = QDir(TSpecialFolders::DocumentsFolder()).filePath(QStringLiteral("Brindlewick/_bad.csv"));
+    const QString expected =
+        QDir(TSpecialFolders::DocumentsFolder()).filePath(QStringLiteral("Brindlewick/_bad.csv"));
     EXPECT_EQ(QDir::cleanPath(bad.FileName), expected);
     EXPECT_TRUE(ReadFileBytes(expected).contains("\"1\""));
     QFile::remove(expected);
@@ -122,6 +125,8 @@ TEST(TxtWriterTest, HeaderNumbersAndTrailingDelimiter) {
     writer.SetValue(1, QStringLiteral("a\r\nb"));
     writer.Write();
     writer.AfterWork();
-    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("out.txt"))), QByteArray("\"n\";\"s\";\r\n12;\"a\r\nb\";\r\n"));
-    EXPECT_EQ(writer.GetDestDescription(), QStringLiteral("To File: ") + folder.File(QStringLiteral("out.txt")));
+    EXPECT_EQ(ReadFileBytes(folder.File(QStringLiteral("out.txt"))),
+              QByteArray("\"n\";\"s\";\r\n12;\"a\r\nb\";\r\n"));
+    EXPECT_EQ(writer.GetDestDescription(),
+              QStringLiteral("To File: ") + folder.File(QStringLiteral("out.txt")));
 }

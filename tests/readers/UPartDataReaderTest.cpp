@@ -13,7 +13,8 @@ TMemoryReader Numbered(int rows) {
     TMemoryReader reader;
     reader.Names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     for (int i = 1; i <= rows; ++i)
-        reader.Rows << TMemoryReader::TRow{QStringLiteral("a%1").arg(i), std::nullopt, QStringLiteral("c%1").arg(i)};
+        reader.Rows << TMemoryReader::TRow{QStringLiteral("a%1").arg(i), std::nullopt,
+                                           QStringLiteral("c%1").arg(i)};
     return reader;
 }
 
@@ -24,7 +25,8 @@ QStringList Copied(TDataReader& reader) {
     reader.Open();
     if (reader.IsTotalUnknown() || reader.GetTotalRows() > 0)
         reader.GotoIndex(1);
-    while (reader.HasNext() && (reader.IsTotalUnknown() || reader.GetRecordIndex() <= reader.GetTotalRows())) {
+    while (reader.HasNext() &&
+           (reader.IsTotalUnknown() || reader.GetRecordIndex() <= reader.GetTotalRows())) {
         values << QStringLiteral("%1:%2").arg(reader.GetRecordIndex()).arg(reader.FilteredValue(0));
         reader.Next();
     }
@@ -34,8 +36,8 @@ QStringList Copied(TDataReader& reader) {
 
 TEST(PartColumnReaderTest, SelectsReordersAndFillsMissingColumns) {
     TMemoryReader inner = Numbered(2);
-    TPartColumnDataReader reader(&inner, {QStringLiteral("2"), QStringLiteral("-1"), QStringLiteral("0"),
-                                          QStringLiteral("1")});
+    TPartColumnDataReader reader(
+        &inner, {QStringLiteral("2"), QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")});
     reader.Open();
     EXPECT_EQ(reader.GetFieldCount(), 4);
     EXPECT_EQ(reader.GetFieldName(0), QStringLiteral("c"));
@@ -49,8 +51,8 @@ TEST(PartColumnReaderTest, SelectsReordersAndFillsMissingColumns) {
     EXPECT_FALSE(reader.IsNull(0));
     reader.Next();
     EXPECT_EQ(reader.GetValue(0), QStringLiteral("c2"));
-    EXPECT_EQ(reader.GetDescription(),
-              QStringLiteral("FilterDataReader class TPartColumnDataReader\r\n DataReader class TMemoryReader\r\n Desc: memory"));
+    EXPECT_EQ(reader.GetDescription(), QStringLiteral("FilterDataReader class TPartColumnDataReader\r\n "
+                                                      "DataReader class TMemoryReader\r\n Desc: memory"));
 
     TPartColumnDataReader broken(&inner, {QStringLiteral("x")});
     EXPECT_THROW(broken.GetValue(0), EConvertError);
@@ -62,7 +64,8 @@ TEST(PartColumnReaderTest, AdapterWrapsOnlyWhenTheSelectionDiffers) {
     const QStringList all = inner.Names;
     EXPECT_EQ(adapter.Adapt(&inner, all, all, 0), &inner);
     EXPECT_EQ(adapter.Adapt(&inner, {}, all, 3), &inner);
-    TDataReader* reordered = adapter.Adapt(&inner, {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}, all, 0);
+    TDataReader* reordered =
+        adapter.Adapt(&inner, {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}, all, 0);
     ASSERT_NE(reordered, &inner);
     EXPECT_EQ(adapter.Reader()->ColumnIndexes(), (QStringList{"2", "0", "1"}));
     TDataReader* missing = adapter.Adapt(&inner, {QStringLiteral("a"), QStringLiteral("zz")}, all, 0);

@@ -14,7 +14,8 @@
 
 namespace {
 struct ReaderTest : TDatabaseTest {
-    std::unique_ptr<TUniDBReader> NewReader(const QString& sql, const QString& kind = QStringLiteral("Query")) {
+    std::unique_ptr<TUniDBReader> NewReader(const QString& sql,
+                                            const QString& kind = QStringLiteral("Query")) {
         auto reader = std::make_unique<TUniDBReader>();
         reader->SetConnection(&Conn());
         reader->SourceKind = kind;
@@ -46,16 +47,22 @@ struct ReaderTest : TDatabaseTest {
 // with every fraction digit the database gave, NULL apart from the empty text.
 TEST_P(ReaderTest, ValueTextsByType) {
     if (IsSqlite()) {
-        Exec(QStringLiteral("create table v (b blob, d date, t time, ts datetime, s varchar(20), n integer, f double)"));
-        Exec(QStringLiteral("insert into v values (X'0AFF', '2024-01-02', '10:30:00.05', '2024-01-02 03:04:05.0500000', "
-                            "'', -9223372036854775808, 0.1)"));
-        Exec(QStringLiteral("insert into v values (X'', null, null, '2024-01-02 03:04:05', null, null, null)"));
+        Exec(QStringLiteral(
+            "create table v (b blob, d date, t time, ts datetime, s varchar(20), n integer, f double)"));
+        Exec(QStringLiteral(
+            "insert into v values (X'0AFF', '2024-01-02', '10:30:00.05', '2024-01-02 03:04:05.0500000', "
+            "'', -9223372036854775808, 0.1)"));
+        Exec(QStringLiteral(
+            "insert into v values (X'', null, null, '2024-01-02 03:04:05', null, null, null)"));
     } else {
-        Exec(QStringLiteral("create table v (b varbinary(10), d date, t time(7), ts datetime2(7), s nvarchar(20), "
-                            "n bigint, f float, dt datetime, o datetimeoffset(7))"));
-        Exec(QStringLiteral("insert into v values (0x0AFF, '2024-01-02', '10:30:00.05', '2024-01-02 03:04:05.05', '', "
-                            "-9223372036854775808, 0.1, '2024-01-02 03:04:05.007', '2024-01-02 03:04:05.1 -05:30')"));
-        Exec(QStringLiteral("insert into v values (0x, null, null, '2024-01-02 03:04:05', null, null, null, null, null)"));
+        Exec(QStringLiteral(
+            "create table v (b varbinary(10), d date, t time(7), ts datetime2(7), s nvarchar(20), "
+            "n bigint, f float, dt datetime, o datetimeoffset(7))"));
+        Exec(QStringLiteral(
+            "insert into v values (0x0AFF, '2024-01-02', '10:30:00.05', '2024-01-02 03:04:05.05', '', "
+            "-9223372036854775808, 0.1, '2024-01-02 03:04:05.007', '2024-01-02 03:04:05.1 -05:30')"));
+        Exec(QStringLiteral(
+            "insert into v values (0x, null, null, '2024-01-02 03:04:05', null, null, null, null, null)"));
     }
     auto reader = NewReader(QStringLiteral("select * from v"));
     reader->Open();
@@ -69,8 +76,9 @@ TEST_P(ReaderTest, ValueTextsByType) {
         EXPECT_EQ(rows.at(0), QStringLiteral("0AFF|2024-01-02|10:30:00.0500000|2024-01-02 03:04:05.0500000||"
                                              "-9223372036854775808|0.1|2024-01-02 03:04:05.007|"
                                              "2024-01-02 03:04:05.1000000 -05:30"));
-        EXPECT_EQ(rows.at(1),
-                  QStringLiteral("|<null>|<null>|2024-01-02 03:04:05.0000000|<null>|<null>|<null>|<null>|<null>"));
+        EXPECT_EQ(
+            rows.at(1),
+            QStringLiteral("|<null>|<null>|2024-01-02 03:04:05.0000000|<null>|<null>|<null>|<null>|<null>"));
     }
 }
 
@@ -89,7 +97,8 @@ TEST(ReaderValueTextTest, IsoDateTimeTexts) {
         {"2024-02-30", "2024-02-30"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TUniDBReader::IsoDateTimeText(QString::fromLatin1(c.Text)), QString::fromLatin1(c.Expected)) << c.Text;
+        EXPECT_EQ(TUniDBReader::IsoDateTimeText(QString::fromLatin1(c.Text)), QString::fromLatin1(c.Expected))
+            << c.Text;
 }
 
 // Open, count, position and close as the converter and the sample read use them.
@@ -150,7 +159,8 @@ TEST_P(ReaderTest, FailingSourceStatementRaisesTheServerMessage) {
         TLog::GetLogger(QStringLiteral("cmdline")).RemoveAppender(&cmdline);
         FAIL() << "Open must raise";
     } catch (const EUniError& error) {
-        EXPECT_TRUE(error.Message().contains(QStringLiteral("missing_table"))) << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("missing_table")))
+            << error.Message().toStdString();
     }
     TLog::GetLogger(QStringLiteral("cmdline")).RemoveAppender(&cmdline);
     EXPECT_TRUE(cmdline.Text().contains(QStringLiteral("Run sql error: select * from missing_table\r\n")));
@@ -232,20 +242,25 @@ TEST_P(ReaderTest, DescriptionsAndBadFileName) {
     reader->SchemaName = QStringLiteral("dbo");
     reader->TableName = QStringLiteral("Orders");
     EXPECT_EQ(reader->GetSourceDescription(), QStringLiteral("From Table: dbo.Orders"));
-    EXPECT_EQ(reader->GetDescription(), QStringLiteral("DataReader class TUniDBReader\r\n Desc: From Table: dbo.Orders"));
+    EXPECT_EQ(reader->GetDescription(),
+              QStringLiteral("DataReader class TUniDBReader\r\n Desc: From Table: dbo.Orders"));
     const QString folder = QDir(TSpecialFolders::DocumentsFolder()).filePath(QStringLiteral("Brindlewick"));
-    EXPECT_EQ(QDir::cleanPath(reader->GetBadFileName()), QDir(folder).filePath(QStringLiteral("orders_bad.csv")));
+    EXPECT_EQ(QDir::cleanPath(reader->GetBadFileName()),
+              QDir(folder).filePath(QStringLiteral("orders_bad.csv")));
     EXPECT_TRUE(QDir(folder).exists());
     reader->SchemaName.clear();
     EXPECT_EQ(reader->GetSourceDescription(), QStringLiteral("From Table: Orders"));
     reader->TableName = QStringLiteral("../a/B");
-    EXPECT_EQ(QDir::cleanPath(reader->GetBadFileName()), QDir(folder).filePath(QStringLiteral(".._a_b_bad.csv")));
+    EXPECT_EQ(QDir::cleanPath(reader->GetBadFileName()),
+              QDir(folder).filePath(QStringLiteral(".._a_b_bad.csv")));
 
     auto query = NewReader(QString(256, QLatin1Char('x')));
     EXPECT_EQ(query->GetSourceDescription(), QStringLiteral("From Query: ") + QString(256, QLatin1Char('x')));
-    query->Sql = QString(40, QLatin1Char('a')) + QString(197, QLatin1Char('b')) + QString(20, QLatin1Char('c'));
+    query->Sql =
+        QString(40, QLatin1Char('a')) + QString(197, QLatin1Char('b')) + QString(20, QLatin1Char('c'));
     EXPECT_EQ(query->GetSourceDescription(), QStringLiteral("From Query: ") + QString(40, QLatin1Char('a')) +
-                                                 QStringLiteral("   ......   ") + QString(20, QLatin1Char('c')));
+                                                 QStringLiteral("   ......   ") +
+                                                 QString(20, QLatin1Char('c')));
     EXPECT_EQ(QDir::cleanPath(query->GetBadFileName()), QDir(folder).filePath(QStringLiteral("_bad.csv")));
 }
 

@@ -102,7 +102,8 @@ struct TCopyTest : TDatabaseTest {
     // Inserts `count` rows into the source table "src" (id, name, qty, amount, note) through one
     // transaction; rows whose id is in `badIds` get qty -1.
     void FillSource(int count, const QList<int>& badIds = {}) {
-        ExecSource(QStringLiteral("create table src (id int, name varchar(40), qty int, amount decimal(12,2), note varchar(40))"));
+        ExecSource(QStringLiteral(
+            "create table src (id int, name varchar(40), qty int, amount decimal(12,2), note varchar(40))"));
         TUniQuery q;
         q.SetConnection(FSource.get());
         q.SetSQL(QStringLiteral("insert into src values (:id, :name, :qty, :amount, :note)"));
@@ -117,7 +118,8 @@ struct TCopyTest : TDatabaseTest {
             if (id % 5 == 0)
                 q.Params()[4].SetNull(i);
             else
-                q.Params()[4].SetAsString(i, id % 5 == 1 ? QString() : QStringLiteral("note, \"%1\"").arg(id));
+                q.Params()[4].SetAsString(i,
+                                          id % 5 == 1 ? QString() : QStringLiteral("note, \"%1\"").arg(id));
         }
         q.Execute();
     }

@@ -12,8 +12,9 @@
 namespace {
 struct WriterTest : TCopyTest {
     void MakeDest(const QString& extra = QString()) {
-        Exec(QStringLiteral("create table dest (id int primary key, name nvarchar(40), qty int check (qty >= 0), "
-                            "amount decimal(12,2), note nvarchar(40)") +
+        Exec(QStringLiteral(
+                 "create table dest (id int primary key, name nvarchar(40), qty int check (qty >= 0), "
+                 "amount decimal(12,2), note nvarchar(40)") +
              extra + QStringLiteral(")"));
     }
 
@@ -43,7 +44,8 @@ TEST_P(WriterTest, ReplaceWritesEveryRowInArrays) {
     Exec(QStringLiteral("insert into dest (id, name) values (99999, 'old')"));
     auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Replace"));
     auto writer = NewWriter(table.get());
-    EXPECT_EQ(writer->ClassName(), IsSqlite() ? QStringLiteral("TSqliteWriter") : QStringLiteral("TMsSqlWriter"));
+    EXPECT_EQ(writer->ClassName(),
+              IsSqlite() ? QStringLiteral("TSqliteWriter") : QStringLiteral("TMsSqlWriter"));
     auto reader = NewReader(QStringLiteral("select id, name, qty, amount, note from src order by id"));
     reader->Open();
     writer->BeforeWork();
@@ -72,8 +74,10 @@ TEST_P(WriterTest, ReplaceWritesEveryRowInArrays) {
     EXPECT_EQ(DestIds(), Range(1, 2500));
     EXPECT_EQ(DestRows(QStringLiteral("select id, name, qty, amount, note from dest order by id")),
               SourceRows(QStringLiteral("select id, name, qty, amount, note from src order by id")));
-    EXPECT_EQ(DestRows(QStringLiteral("select count(*) from dest where note is null")), QStringList{QStringLiteral("500")});
-    EXPECT_EQ(DestRows(QStringLiteral("select count(*) from dest where note = ''")), QStringList{QStringLiteral("500")});
+    EXPECT_EQ(DestRows(QStringLiteral("select count(*) from dest where note is null")),
+              QStringList{QStringLiteral("500")});
+    EXPECT_EQ(DestRows(QStringLiteral("select count(*) from dest where note = ''")),
+              QStringList{QStringLiteral("500")});
 }
 
 TEST(BatchSizeTest, CostTable) {
@@ -108,7 +112,8 @@ TEST_P(WriterTest, RefusedRowsInArraysAreRetriedRowByRow) {
     ASSERT_TRUE(badFile.HasData);
     const QByteArray bytes = ReadFileBytes(badFile.FileName);
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("\"7\",\"name 7 äö😀\",\"-1\",")));
     EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("\"900\",\"name 900 äö😀\",\"-1\",\"900.25\",")));
@@ -143,8 +148,10 @@ TEST_P(WriterTest, FailedArrayReport) {
     EXPECT_EQ(writer->GetFailedCount(), 2);
     EXPECT_EQ(writer->GetBadRows().size(), 2);
     EXPECT_EQ(writer->GetBadRows().at(1).Values.at(0), QStringLiteral("8"));
-    const QString name = IsSqlite() ? QStringLiteral("('name 3 äö'||char(128512))") : QStringLiteral("N'name 3 äö😀'");
-    const QString amount = IsSqlite() ? QStringLiteral("'3.25'") : QStringLiteral("convert(decimal(12,2),'3.25')");
+    const QString name =
+        IsSqlite() ? QStringLiteral("('name 3 äö'||char(128512))") : QStringLiteral("N'name 3 äö😀'");
+    const QString amount =
+        IsSqlite() ? QStringLiteral("'3.25'") : QStringLiteral("convert(decimal(12,2),'3.25')");
     const QString id = IsSqlite() ? QStringLiteral("3") : QStringLiteral("convert(int,3)");
     const QString qty = IsSqlite() ? QStringLiteral("-1") : QStringLiteral("convert(int,-1)");
     EXPECT_TRUE(writer->GetBadLines().startsWith(QStringLiteral("\r\n") + id + QStringLiteral(",") + name +
@@ -165,7 +172,8 @@ TEST(ExecutorErrorsTest, RecordErrorKeepsFiftyEntries) {
     ASSERT_EQ(executor.ErrorTexts.size(), 51);
     EXPECT_EQ(executor.ErrorTexts.at(0), QStringLiteral("At: 1, message\r\nstatement"));
     EXPECT_EQ(executor.ErrorTexts.at(50), QStringLiteral("Write Error Count>50"));
-    EXPECT_EQ(TDBWriteExecutor::StatementErrorText(QStringLiteral("insert a \r\n  values (1) "), QStringLiteral("boom")),
+    EXPECT_EQ(TDBWriteExecutor::StatementErrorText(QStringLiteral("insert a \r\n  values (1) "),
+                                                   QStringLiteral("boom")),
               QStringLiteral("insert a \r\n  values (1) \r\n\r\nboom"));
 }
 
@@ -175,7 +183,8 @@ TEST_P(WriterTest, UpdateAndUpsertByKey) {
     MakeDest();
     for (int id = 1; id <= 3; ++id)
         Exec(QStringLiteral("insert into dest (id, name, qty) values (%1, 'old', 0)").arg(id));
-    const QString sql = QStringLiteral("select id, name, qty, amount, note from src where id >= 2 order by id");
+    const QString sql =
+        QStringLiteral("select id, name, qty, amount, note from src where id >= 2 order by id");
 
     auto update = DestStruct(QStringLiteral("dest"), QStringLiteral("Update"), QStringLiteral("ID"));
     auto updater = NewWriter(update.get());
@@ -185,7 +194,8 @@ TEST_P(WriterTest, UpdateAndUpsertByKey) {
     EXPECT_FALSE(updater->IsBatchMode());
     EXPECT_EQ(result.ErrorCount, 0);
     EXPECT_EQ(DestIds(), Range(1, 3));
-    EXPECT_EQ(DestRows(QStringLiteral("select name from dest where id = 1")), QStringList{QStringLiteral("old")});
+    EXPECT_EQ(DestRows(QStringLiteral("select name from dest where id = 1")),
+              QStringList{QStringLiteral("old")});
     EXPECT_EQ(DestRows(QStringLiteral("select id, name, qty, amount, note from dest where id = 3")),
               SourceRows(QStringLiteral("select id, name, qty, amount, note from src where id = 3")));
 
@@ -195,8 +205,9 @@ TEST_P(WriterTest, UpdateAndUpsertByKey) {
     result = CopyRows(*again, *upserter);
     EXPECT_EQ(result.ErrorCount, 0);
     EXPECT_EQ(DestIds(), Range(1, 5));
-    EXPECT_EQ(DestRows(QStringLiteral("select id, name, qty, amount, note from dest where id >= 2 order by id")),
-              SourceRows(sql));
+    EXPECT_EQ(
+        DestRows(QStringLiteral("select id, name, qty, amount, note from dest where id >= 2 order by id")),
+        SourceRows(sql));
 }
 
 // An update key that names no destination column is refused before anything is written.
@@ -211,9 +222,10 @@ TEST_P(WriterTest, UnknownUpdateKeyIsRefusedBeforeAnyRow) {
             writer->BeforeWork();
             FAIL() << "BeforeWork must refuse the key";
         } catch (const Exception& error) {
-            EXPECT_EQ(error.Message(), QStringLiteral("The update key OrderNo is not a column of the destination table ") +
-                                           (IsSqlite() ? QStringLiteral("\"dest\"") : QStringLiteral("[dbo].[dest]")) +
-                                           QStringLiteral("; no row was written."));
+            EXPECT_EQ(error.Message(),
+                      QStringLiteral("The update key OrderNo is not a column of the destination table ") +
+                          (IsSqlite() ? QStringLiteral("\"dest\"") : QStringLiteral("[dbo].[dest]")) +
+                          QStringLiteral("; no row was written."));
         }
         EXPECT_THROW(writer->Write(), Exception);
     }
@@ -238,10 +250,11 @@ TEST_P(WriterTest, NullIfAndZeroDates) {
             Exec(QStringLiteral("delete from dest"));
         const TCopyResult result = CopyRows(*reader, *writer);
         EXPECT_EQ(result.ErrorCount, 0) << result.Errors.join(QLatin1Char('\n')).toStdString();
-        const QString zero = load == QStringLiteral("Replace") ? QStringLiteral("1900-01-01") : QStringLiteral("<null>");
+        const QString zero =
+            load == QStringLiteral("Replace") ? QStringLiteral("1900-01-01") : QStringLiteral("<null>");
         EXPECT_EQ(DestRows(QStringLiteral("select id, d, s from dest order by id")),
-                  (QStringList{QStringLiteral("1|") + zero + QStringLiteral("|<null>"), QStringLiteral("2|2024-01-02|kept"),
-                               QStringLiteral("3|<null>|<null>")}))
+                  (QStringList{QStringLiteral("1|") + zero + QStringLiteral("|<null>"),
+                               QStringLiteral("2|2024-01-02|kept"), QStringLiteral("3|<null>|<null>")}))
             << load.toStdString();
     }
 }
@@ -253,10 +266,12 @@ TEST_P(WriterTest, ReplaceThatCannotEmptyTheTable) {
     MakeDest();
     Exec(QStringLiteral("insert into dest (id, name, qty) values (1, 'old', 0)"));
     if (IsSqlite()) {
-        Exec(QStringLiteral("create trigger keep before delete on dest begin select raise(abort, 'rows are kept'); end"));
+        Exec(QStringLiteral(
+            "create trigger keep before delete on dest begin select raise(abort, 'rows are kept'); end"));
     } else {
         Exec(QStringLiteral("create table child (id int references dest(id))"));
-        Exec(QStringLiteral("create trigger keep on dest instead of delete as raiserror('rows are kept', 16, 1)"));
+        Exec(QStringLiteral(
+            "create trigger keep on dest instead of delete as raiserror('rows are kept', 16, 1)"));
     }
     auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Replace"));
     auto writer = NewWriter(table.get());
@@ -303,7 +318,8 @@ public:
 // When BeforeWork fails after the preparations (identity insert on), they are undone again.
 TEST_P(WriterTest, FailedBeforeWorkUndoesThePreparations) {
     if (!IsSqlite())
-        GTEST_SKIP() << "the mechanism is the same for every database; SQL Server's identity insert is tested below";
+        GTEST_SKIP()
+            << "the mechanism is the same for every database; SQL Server's identity insert is tested below";
     MakeDest();
     auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
     TFailingSqliteWriter writer;
@@ -335,10 +351,12 @@ TEST_P(WriterTest, IdentityInsertOnForTheRun) {
         Exec(QStringLiteral("delete from dest"));
         auto table = DestStruct(QStringLiteral("dest"), load, QStringLiteral("id"));
         auto writer = NewWriter(table.get());
-        auto reader = NewReader(QStringLiteral("select id * 10 as id, name, qty, amount, note from src order by id"));
+        auto reader =
+            NewReader(QStringLiteral("select id * 10 as id, name, qty, amount, note from src order by id"));
         const TCopyResult result = CopyRows(*reader, *writer);
         EXPECT_EQ(result.ErrorCount, 0) << result.Errors.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(DestRows(QStringLiteral("select id from dest order by id")), (QStringList{"10", "20", "30", "40", "50"}));
+        EXPECT_EQ(DestRows(QStringLiteral("select id from dest order by id")),
+                  (QStringList{"10", "20", "30", "40", "50"}));
         // Off again: an explicit identity value is refused on the same connection.
         EXPECT_THROW(Exec(QStringLiteral("insert into dest (id, name) values (1000, 'x')")), Exception);
     }
@@ -355,7 +373,8 @@ TEST_P(WriterTest, TimestampColumnEndsTheItem) {
         writer->BeforeWork();
         FAIL();
     } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Cannot insert an explicit value into a timestamp column."));
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Cannot insert an explicit value into a timestamp column."));
     }
     EXPECT_TRUE(writer->SkipWork);
 }

@@ -114,8 +114,8 @@ struct ExactValuesTest : TCopyTest {
         QStringList parts;
         for (const TTypedColumn& c : Columns())
             parts << c.Name + QLatin1Char(' ') + (IsSqlite() ? c.SqliteType : c.MsSqlType);
-        return QStringLiteral("create table ") + table + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + extra +
-               QStringLiteral(")");
+        return QStringLiteral("create table ") + table + QStringLiteral(" (") +
+               parts.join(QStringLiteral(", ")) + extra + QStringLiteral(")");
     }
 
     QString ColumnList() const {
@@ -170,7 +170,8 @@ TEST_P(ExactValuesTest, EveryValueArrivesExactly) {
     EXPECT_TRUE(source.at(1).startsWith(QStringLiteral("2|<null>|<null>")));
 
     Exec(CreateSql(QStringLiteral("dest")));
-    const QString destSelect = QStringLiteral("select ") + ColumnList() + QStringLiteral(" from dest order by id");
+    const QString destSelect =
+        QStringLiteral("select ") + ColumnList() + QStringLiteral(" from dest order by id");
     for (const QString& load : {QStringLiteral("Replace"), QStringLiteral("Upsert")}) {
         if (load == QStringLiteral("Upsert"))
             Exec(QStringLiteral("delete from dest"));
@@ -190,7 +191,8 @@ TEST_P(ExactValuesTest, EveryValueArrivesExactly) {
     // breaks the array; the others are written by the retry.
     Exec(CreateSql(QStringLiteral("dest2"), QStringLiteral(", check (id <> 999)")));
     ExecSource(QStringLiteral("update src set id = 999 where id = 2"));
-    const QString noLob = IsSqlite() ? ColumnList() : QString(ColumnList()).replace(QStringLiteral(", vbmax"), QString());
+    const QString noLob =
+        IsSqlite() ? ColumnList() : QString(ColumnList()).replace(QStringLiteral(", vbmax"), QString());
     if (!IsSqlite())
         Exec(QStringLiteral("alter table dest2 drop column vbmax"));
     auto table = DestStruct(QStringLiteral("dest2"), QStringLiteral("Append"));
@@ -202,19 +204,18 @@ TEST_P(ExactValuesTest, EveryValueArrivesExactly) {
     TLog::Global().RemoveAppender(&log);
     EXPECT_EQ(writer->WriteMode, QStringLiteral("batch_operate"));
     EXPECT_EQ(result.ErrorCount, 1);
-    EXPECT_EQ(result.Errors, QStringList{QStringLiteral("Write error at index:  3")})
-        << [&log] {
-               QString t;
-               for (const QString& line : log.Lines)
-                   if (line.contains(QStringLiteral("At: ")))
-                       for (const QString& part : line.split(QStringLiteral("\r\n")))
-                           t += part.left(200) + QLatin1Char('\n');
-               return t.toStdString();
-           }();
+    EXPECT_EQ(result.Errors, QStringList{QStringLiteral("Write error at index:  3")}) << [&log] {
+        QString t;
+        for (const QString& line : log.Lines)
+            if (line.contains(QStringLiteral("At: ")))
+                for (const QString& part : line.split(QStringLiteral("\r\n")))
+                    t += part.left(200) + QLatin1Char('\n');
+        return t.toStdString();
+    }();
     const QStringList retried =
         DestRows(QStringLiteral("select ") + noLob + QStringLiteral(" from dest2 order by id"));
-    const QStringList expected =
-        SourceRows(QStringLiteral("select ") + noLob + QStringLiteral(" from src where id <> 999 order by id"));
+    const QStringList expected = SourceRows(QStringLiteral("select ") + noLob +
+                                            QStringLiteral(" from src where id <> 999 order by id"));
     ASSERT_EQ(retried.size(), 2);
     for (qsizetype r = 0; r < expected.size(); ++r) {
         const QStringList a = expected.at(r).split(QLatin1Char('|'));

@@ -54,7 +54,8 @@ TEST(SqlCreatorTest, ParameterNames) {
         {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN", "p_abcdefghijklmnopqrstuvwxyz_0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TSqlCreator::ParamNameOf(QString::fromUtf8(c.Column)), QString::fromUtf8(c.Expected)) << c.Column;
+        EXPECT_EQ(TSqlCreator::ParamNameOf(QString::fromUtf8(c.Column)), QString::fromUtf8(c.Expected))
+            << c.Column;
     EXPECT_EQ(TSqlCreator::ParamNameOf(QString(40, QLatin1Char('x'))).size(), 30);
     EXPECT_EQ(TSqlCreator::SuccessorName(QStringLiteral("p_A_0")), QStringLiteral("p_A_0_001"));
     const QString base = QStringLiteral("p_") + QString(24, QLatin1Char('x'));
@@ -62,7 +63,8 @@ TEST(SqlCreatorTest, ParameterNames) {
     EXPECT_EQ(TSqlCreator::SuccessorName(base + QStringLiteral("_0")), base + QStringLiteral("_001"));
 
     // Names that clash (also in another letter case, as the access layer compares them) get successors.
-    auto table = Table(QStringLiteral("Sqlite"), {{"A B", ftInteger, ""}, {"A-B", ftInteger, ""}, {"a b", ftInteger, ""}});
+    auto table = Table(QStringLiteral("Sqlite"),
+                       {{"A B", ftInteger, ""}, {"A-B", ftInteger, ""}, {"a b", ftInteger, ""}});
     TSqlCreator creator;
     creator.SetTableStruct(table.get());
     creator.Prepare();
@@ -74,10 +76,11 @@ TEST(SqlCreatorTest, StatementsForSqlServer) {
     TSqlCreator creator;
     creator.SetTableStruct(table.get());
     EXPECT_EQ(creator.GetQualifiedTableName(), QStringLiteral("[dbo].[Orders]"));
-    const QString values = QStringLiteral(
-        "convert(int,:p_id_0),:p_name_0,convert(decimal(18,2),:p_amount_0),convert(datetime,:p_created_0),:p_data_0");
-    const QString insert = QStringLiteral("insert into [dbo].[Orders] ([id],[name],[amount],[created],[data]) \r\n  values (") +
-                           values + QStringLiteral(") ");
+    const QString values = QStringLiteral("convert(int,:p_id_0),:p_name_0,convert(decimal(18,2),:p_amount_0),"
+                                          "convert(datetime,:p_created_0),:p_data_0");
+    const QString insert =
+        QStringLiteral("insert into [dbo].[Orders] ([id],[name],[amount],[created],[data]) \r\n  values (") +
+        values + QStringLiteral(") ");
     EXPECT_EQ(creator.GetWriteSql(), insert);
     EXPECT_EQ(creator.GetInsertSql(), insert);
     EXPECT_EQ(creator.GetPreparedInsertSql(),
@@ -94,44 +97,52 @@ TEST(SqlCreatorTest, StatementsForSqlServer) {
 
     table->LoadType = QStringLiteral("uPDATE");
     table->UpdateKey = QStringLiteral("ID");
-    EXPECT_EQ(creator.GetWriteSql(),
-              QStringLiteral("update [dbo].[Orders] set [name]=:p_name_0,[amount]=convert(decimal(18,2),:p_amount_0),"
-                             "[created]=convert(datetime,:p_created_0),[data]=:p_data_0\r\nwhere [id]=convert(int,:p_id_0) "));
+    EXPECT_EQ(
+        creator.GetWriteSql(),
+        QStringLiteral(
+            "update [dbo].[Orders] set [name]=:p_name_0,[amount]=convert(decimal(18,2),:p_amount_0),"
+            "[created]=convert(datetime,:p_created_0),[data]=:p_data_0\r\nwhere [id]=convert(int,:p_id_0) "));
     table->LoadType = QStringLiteral("UPSERT");
-    EXPECT_EQ(creator.GetWriteSql(),
-              QStringLiteral("if not exists (select 1 from [dbo].[Orders] where [id]=convert(int,:p_id_0))\r\n"
-                             "\tinsert into [dbo].[Orders] ([id],[name],[amount],[created],[data]) values (") +
-                  values +
-                  QStringLiteral(")\r\nelse\r\n\tupdate [dbo].[Orders] set [id]=convert(int,:p_id_0),[name]=:p_name_0,"
-                                 "[amount]=convert(decimal(18,2),:p_amount_0),[created]=convert(datetime,:p_created_0),"
-                                 "[data]=:p_data_0 where [id]=convert(int,:p_id_0)"));
+    EXPECT_EQ(
+        creator.GetWriteSql(),
+        QStringLiteral("if not exists (select 1 from [dbo].[Orders] where [id]=convert(int,:p_id_0))\r\n"
+                       "\tinsert into [dbo].[Orders] ([id],[name],[amount],[created],[data]) values (") +
+            values +
+            QStringLiteral(
+                ")\r\nelse\r\n\tupdate [dbo].[Orders] set [id]=convert(int,:p_id_0),[name]=:p_name_0,"
+                "[amount]=convert(decimal(18,2),:p_amount_0),[created]=convert(datetime,:p_created_0),"
+                "[data]=:p_data_0 where [id]=convert(int,:p_id_0)"));
     table->LoadType = QStringLiteral("Something");
     EXPECT_EQ(creator.GetWriteSql(), insert);
 }
 
 TEST(SqlCreatorTest, StatementsForSqlite) {
-    auto table = Table(QStringLiteral("Sqlite"), {{"id", ftLargeint, "integer"}, {"name", ftWideString, "text"}},
-                       QStringLiteral("Upsert"), QStringLiteral("id"));
+    auto table =
+        Table(QStringLiteral("Sqlite"), {{"id", ftLargeint, "integer"}, {"name", ftWideString, "text"}},
+              QStringLiteral("Upsert"), QStringLiteral("id"));
     TSqlCreator creator;
     creator.SetTableStruct(table.get());
     EXPECT_EQ(creator.GetWriteSql(),
               QStringLiteral("insert into \"Orders\" (\"id\",\"name\") values (:p_id_0,:p_name_0)\r\n"
                              "\ton conflict (\"id\") do update set \"name\"=excluded.\"name\""));
     table->LoadType = QStringLiteral("Update");
-    EXPECT_EQ(creator.GetWriteSql(), QStringLiteral("update \"Orders\" set \"name\"=:p_name_0\r\nwhere \"id\"=:p_id_0 "));
+    EXPECT_EQ(creator.GetWriteSql(),
+              QStringLiteral("update \"Orders\" set \"name\"=:p_name_0\r\nwhere \"id\"=:p_id_0 "));
 }
 
 // An Update or Upsert whose key names no destination column never gets a statement.
 TEST(SqlCreatorTest, UpdateKeyMustNameADestinationColumn) {
-    auto table = Table(QStringLiteral("MsSql"), kOrderColumns, QStringLiteral("Update"), QStringLiteral("OrderNo"));
+    auto table =
+        Table(QStringLiteral("MsSql"), kOrderColumns, QStringLiteral("Update"), QStringLiteral("OrderNo"));
     TSqlCreator creator;
     creator.SetTableStruct(table.get());
     try {
         creator.GetWriteSql();
         FAIL() << "the statement must be refused";
     } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("The update key OrderNo is not a column of the destination table "
-                                                  "[dbo].[Orders]; no row was written."));
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("The update key OrderNo is not a column of the destination table "
+                                 "[dbo].[Orders]; no row was written."));
     }
     table->LoadType = QStringLiteral("Upsert");
     table->UpdateKey.clear();
@@ -139,8 +150,9 @@ TEST(SqlCreatorTest, UpdateKeyMustNameADestinationColumn) {
         creator.CheckUpdateKey();
         FAIL() << "an empty key must be refused";
     } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("The load type Upsert needs an update key, and none is set; no row "
-                                                  "was written to [dbo].[Orders]."));
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("The load type Upsert needs an update key, and none is set; no row "
+                                 "was written to [dbo].[Orders]."));
     }
     table->LoadType = QStringLiteral("Append");
     EXPECT_NO_THROW(creator.CheckUpdateKey());
@@ -148,13 +160,13 @@ TEST(SqlCreatorTest, UpdateKeyMustNameADestinationColumn) {
 
 TEST(SqlCreatorTest, LiteralsForSqlServer) {
     auto table = Table(QStringLiteral("MsSql"), {{"t", ftWideString, "nvarchar(50)"},
-                                                  {"d", ftDateTime, "datetime"},
-                                                  {"n", ftFloat, "float"},
-                                                  {"i", ftInteger, "int"},
-                                                  {"b", ftBoolean, "bit"},
-                                                  {"v", ftVarBytes, "varbinary(10)"},
-                                                  {"m", ftFMTBcd, "decimal(38,10)"},
-                                                  {"g", ftLargeint, "bigint"}});
+                                                 {"d", ftDateTime, "datetime"},
+                                                 {"n", ftFloat, "float"},
+                                                 {"i", ftInteger, "int"},
+                                                 {"b", ftBoolean, "bit"},
+                                                 {"v", ftVarBytes, "varbinary(10)"},
+                                                 {"m", ftFMTBcd, "decimal(38,10)"},
+                                                 {"g", ftLargeint, "bigint"}});
     table->NullTexts.SetValue(QStringLiteral("t"), QStringLiteral("none"));
     TSqlCreator creator;
     creator.SetTableStruct(table.get());
@@ -193,7 +205,8 @@ TEST(SqlCreatorTest, LiteralsForSqlServer) {
         TSqlCreator fresh;
         fresh.SetTableStruct(table.get());
         const QString statement = fresh.GetWriteSql();
-        const QString result = fresh.ReplaceParamWithLiteral(statement, c.Column, QString::fromUtf8(c.Value), c.Null);
+        const QString result =
+            fresh.ReplaceParamWithLiteral(statement, c.Column, QString::fromUtf8(c.Value), c.Null);
         const QString expression = fresh.ParamTexts.at(c.Column);
         const QString expected = QString(statement).replace(expression, QString::fromUtf8(c.Expected));
         EXPECT_EQ(result, expected) << c.Column << " " << c.Value;
@@ -202,31 +215,37 @@ TEST(SqlCreatorTest, LiteralsForSqlServer) {
 }
 
 TEST(SqlCreatorTest, LiteralsRefuseValuesTheColumnCannotTake) {
-    auto table = Table(QStringLiteral("Sqlite"), {{"n", ftFloat, "real"}, {"v", ftBlob, "blob"}, {"b", ftBoolean, "bit"}});
+    auto table = Table(QStringLiteral("Sqlite"),
+                       {{"n", ftFloat, "real"}, {"v", ftBlob, "blob"}, {"b", ftBoolean, "bit"}});
     TSqlCreator creator;
     creator.SetTableStruct(table.get());
     const QString statement = creator.GetWriteSql();
     // A number column's value that is no number would become statement text.
-    EXPECT_THROW(creator.ReplaceParamWithLiteral(statement, 0, QStringLiteral("1); drop table x; --")), EConvertError);
+    EXPECT_THROW(creator.ReplaceParamWithLiteral(statement, 0, QStringLiteral("1); drop table x; --")),
+                 EConvertError);
     EXPECT_THROW(creator.ReplaceParamWithLiteral(statement, 1, QStringLiteral("not hex")), EConvertError);
     EXPECT_THROW(creator.ReplaceParamWithLiteral(statement, 2, QStringLiteral("maybe")), EConvertError);
-    EXPECT_EQ(creator.ReplaceParamWithLiteral(statement, 1, QStringLiteral("0aff")),
-              QStringLiteral("insert into \"Orders\" (\"n\",\"v\",\"b\") \r\n  values (:p_n_0,X'0AFF',:p_b_0) "));
+    EXPECT_EQ(
+        creator.ReplaceParamWithLiteral(statement, 1, QStringLiteral("0aff")),
+        QStringLiteral("insert into \"Orders\" (\"n\",\"v\",\"b\") \r\n  values (:p_n_0,X'0AFF',:p_b_0) "));
 }
 
 // Only the statement's own placeholders are replaced, each as a whole name, and never inside a
 // literal that an earlier substitution brought in.
 TEST(SqlCreatorTest, PlaceholdersAreReplacedAsWholeNamesOutsideLiterals) {
-    auto table = Table(QStringLiteral("Sqlite"), {{"A B", ftWideString, "text"}, {"A-B", ftWideString, "text"}});
+    auto table =
+        Table(QStringLiteral("Sqlite"), {{"A B", ftWideString, "text"}, {"A-B", ftWideString, "text"}});
     TSqlCreator creator;
     creator.SetTableStruct(table.get());
     QString statement = creator.GetWriteSql();
     statement = creator.ReplaceParamWithLiteral(statement, 0, QStringLiteral(":p_A_B_0_001 and :p_A_B_0"));
-    EXPECT_EQ(statement, QStringLiteral("insert into \"Orders\" (\"A B\",\"A-B\") \r\n  values (':p_A_B_0_001 and "
-                                        ":p_A_B_0',:p_A_B_0_001) "));
+    EXPECT_EQ(statement,
+              QStringLiteral("insert into \"Orders\" (\"A B\",\"A-B\") \r\n  values (':p_A_B_0_001 and "
+                             ":p_A_B_0',:p_A_B_0_001) "));
     statement = creator.ReplaceParamWithLiteral(statement, 1, QStringLiteral("second"));
-    EXPECT_EQ(statement, QStringLiteral("insert into \"Orders\" (\"A B\",\"A-B\") \r\n  values (':p_A_B_0_001 and "
-                                        ":p_A_B_0','second') "));
+    EXPECT_EQ(statement,
+              QStringLiteral("insert into \"Orders\" (\"A B\",\"A-B\") \r\n  values (':p_A_B_0_001 and "
+                             ":p_A_B_0','second') "));
 }
 
 // The number format of a column is fixed by the first value of the run.
@@ -243,8 +262,9 @@ TEST(SqlCreatorTest, FirstValueFixesTheNumberFormat) {
 }
 
 TEST(SqlCreatorTest, NullDateTextsAndNullIf) {
-    for (const char* text : {"", "-", "--", "null", "NULL", "n/a", "N/A", "1899-12-31", "1899-12-31 00:00:00",
-                             "1900-01-01", "1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"})
+    for (const char* text :
+         {"", "-", "--", "null", "NULL", "n/a", "N/A", "1899-12-31", "1899-12-31 00:00:00", "1900-01-01",
+          "1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"})
         EXPECT_TRUE(TSqlCreator::IsNullDateText(QString::fromLatin1(text))) << text;
     for (const char* text : {"1900-01-02", "1900-01-01 00:00:01", " -", "0"})
         EXPECT_FALSE(TSqlCreator::IsNullDateText(QString::fromLatin1(text))) << text;
@@ -262,7 +282,8 @@ TEST(SqlCreatorTest, NullDateTextsAndNullIf) {
 
 // ISO date-time values keep their fraction and offset; other spellings go through the column's format.
 TEST(SqlCreatorTest, DateTexts) {
-    auto table = Table(QStringLiteral("MsSql"), {{"d", ftDateTime, "datetime"}, {"o", ftTimeStampOffset, "datetimeoffset"}});
+    auto table = Table(QStringLiteral("MsSql"),
+                       {{"d", ftDateTime, "datetime"}, {"o", ftTimeStampOffset, "datetimeoffset"}});
     table->DateFormats.SetValue(QStringLiteral("d"), QStringLiteral("dd/mm/yyyy"));
     table->DateFormats.SetValue(QStringLiteral("o"), QStringLiteral("yyyy-mm-dd hh24:mi:ssTZR"));
     TSqlCreator creator;
@@ -272,5 +293,6 @@ TEST(SqlCreatorTest, DateTexts) {
     EXPECT_EQ(creator.GetDateText(0, QStringLiteral("2020-01-15")), QStringLiteral("2020-01-15"));
     EXPECT_EQ(creator.GetDateText(1, QStringLiteral("2020-01-15 10:00:00.0500000 +05:30")),
               QStringLiteral("2020-01-15 10:00:00.0500000 +05:30"));
-    EXPECT_EQ(creator.GetDateText(QStringLiteral("d"), QStringLiteral("15/01/2020")), QStringLiteral("2020-01-15"));
+    EXPECT_EQ(creator.GetDateText(QStringLiteral("d"), QStringLiteral("15/01/2020")),
+              QStringLiteral("2020-01-15"));
 }

@@ -61,7 +61,8 @@ struct SqlWriterTest : ::testing::Test {
     }
 
     static QList<TValues> Rows() {
-        return {TValues{QStringLiteral("1"), QStringLiteral("O'Brien"), QStringLiteral("1.50"), QStringLiteral("2024-01-02")},
+        return {TValues{QStringLiteral("1"), QStringLiteral("O'Brien"), QStringLiteral("1.50"),
+                        QStringLiteral("2024-01-02")},
                 TValues{QStringLiteral("2"), std::nullopt, std::nullopt, QStringLiteral("1900-01-01")},
                 TValues{QStringLiteral("3"), QStringLiteral("null"), QStringLiteral("-0.25"), std::nullopt}};
     }
@@ -70,27 +71,34 @@ struct SqlWriterTest : ::testing::Test {
 
 // The statements of each load type, byte for byte.
 TEST_F(SqlWriterTest, StatementsOfEachLoadType) {
-    const QString insert = QStringLiteral("insert into [dbo].[Orders] ([id],[name],[price],[day]) \r\n  values ");
+    const QString insert =
+        QStringLiteral("insert into [dbo].[Orders] ([id],[name],[price],[day]) \r\n  values ");
     const QString append =
-        insert + QStringLiteral("(convert(int,1),'O''Brien',convert(decimal(10,2),'1.50'),convert(date,'2024-01-02')) ;\r\n") +
+        insert +
+        QStringLiteral(
+            "(convert(int,1),'O''Brien',convert(decimal(10,2),'1.50'),convert(date,'2024-01-02')) ;\r\n") +
         insert + QStringLiteral("(convert(int,2),null,convert(decimal(10,2),null),null) ;\r\n") + insert +
         QStringLiteral("(convert(int,3),null,convert(decimal(10,2),'-0.25'),null) ;\r\n");
     EXPECT_EQ(QString::fromLatin1(Save(QStringLiteral("Append"), QStringLiteral("ANSI"), Rows())), append);
     EXPECT_EQ(QString::fromLatin1(Save(QStringLiteral("Replace"), QStringLiteral("ANSI"), Rows())),
               QStringLiteral("delete from [dbo].[Orders];\r\n") + append);
-    EXPECT_EQ(QString::fromLatin1(Save(QStringLiteral("Update"), QStringLiteral("ANSI"), Rows().mid(0, 1))),
-              QStringLiteral("update [dbo].[Orders] set [name]='O''Brien',[price]=convert(decimal(10,2),'1.50'),"
-                             "[day]=convert(date,'2024-01-02')\r\nwhere [id]=convert(int,1) ;\r\n"));
-    EXPECT_EQ(QString::fromLatin1(Save(QStringLiteral("Upsert"), QStringLiteral("ANSI"), Rows().mid(1, 1))),
-              QStringLiteral("if not exists (select 1 from [dbo].[Orders] where [id]=convert(int,2))\r\n"
-                             "\tinsert into [dbo].[Orders] ([id],[name],[price],[day]) values (convert(int,2),null,"
-                             "convert(decimal(10,2),null),null)\r\nelse\r\n\tupdate [dbo].[Orders] set [id]=convert(int,2),"
-                             "[name]=null,[price]=convert(decimal(10,2),null),[day]=null where [id]=convert(int,2);\r\n"));
+    EXPECT_EQ(
+        QString::fromLatin1(Save(QStringLiteral("Update"), QStringLiteral("ANSI"), Rows().mid(0, 1))),
+        QStringLiteral("update [dbo].[Orders] set [name]='O''Brien',[price]=convert(decimal(10,2),'1.50'),"
+                       "[day]=convert(date,'2024-01-02')\r\nwhere [id]=convert(int,1) ;\r\n"));
+    EXPECT_EQ(
+        QString::fromLatin1(Save(QStringLiteral("Upsert"), QStringLiteral("ANSI"), Rows().mid(1, 1))),
+        QStringLiteral(
+            "if not exists (select 1 from [dbo].[Orders] where [id]=convert(int,2))\r\n"
+            "\tinsert into [dbo].[Orders] ([id],[name],[price],[day]) values (convert(int,2),null,"
+            "convert(decimal(10,2),null),null)\r\nelse\r\n\tupdate [dbo].[Orders] set [id]=convert(int,2),"
+            "[name]=null,[price]=convert(decimal(10,2),null),[day]=null where [id]=convert(int,2);\r\n"));
 }
 
 // Each encoding: its byte order mark and its bytes; ANSI is Windows-1252.
 TEST_F(SqlWriterTest, Encodings) {
-    const QList<TValues> rows = {TValues{QStringLiteral("1"), QStringLiteral("Zoë €"), QStringLiteral("2"), std::nullopt}};
+    const QList<TValues> rows = {
+        TValues{QStringLiteral("1"), QStringLiteral("Zoë €"), QStringLiteral("2"), std::nullopt}};
     const QString text = QStringLiteral("insert into [dbo].[Orders] ([id],[name],[price],[day]) \r\n  values "
                                         "(convert(int,1),N'Zoë €',convert(decimal(10,2),'2'),null) ;\r\n");
     QStringEncoder utf16(QStringConverter::Utf16LE);
@@ -106,7 +114,8 @@ TEST_F(SqlWriterTest, Encodings) {
         {"ANSI", QString(text).replace(QChar(0x20AC), QChar(0x80)).toLatin1()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Save(QStringLiteral("Append"), QString::fromLatin1(c.Encoding), rows), c.Expected) << c.Encoding;
+        EXPECT_EQ(Save(QStringLiteral("Append"), QString::fromLatin1(c.Encoding), rows), c.Expected)
+            << c.Encoding;
     EXPECT_TRUE(Save(QStringLiteral("Append"), QStringLiteral("ANSI"), rows).contains("Zo\xEB \x80"));
 }
 
@@ -146,13 +155,16 @@ TEST_F(SqlWriterTest, BackupPlaceholdersAndRefusals) {
     EXPECT_TRUE(ReadFileBytes(Folder.File(QStringLiteral("out.sql"))).contains("convert(int,2)"));
 
     const QDate today = QDate::currentDate();
-    Save(QStringLiteral("Append"), QStringLiteral("UTF-8"), Rows(), QStringLiteral("sub/orders_#yyyy##mm#.sql"));
-    const QString expected = Folder.File(QStringLiteral("sub/orders_%1%2.sql").arg(today.year()).arg(today.month(), 2, 10, QLatin1Char('0')));
+    Save(QStringLiteral("Append"), QStringLiteral("UTF-8"), Rows(),
+         QStringLiteral("sub/orders_#yyyy##mm#.sql"));
+    const QString expected = Folder.File(
+        QStringLiteral("sub/orders_%1%2.sql").arg(today.year()).arg(today.month(), 2, 10, QLatin1Char('0')));
     EXPECT_TRUE(QFile::exists(expected));
 
     // An update key that names no column: the file is not touched.
     Table.UpdateKey = QStringLiteral("nope");
-    EXPECT_THROW(Save(QStringLiteral("Update"), QStringLiteral("UTF-8"), Rows(), QStringLiteral("never.sql")), Exception);
+    EXPECT_THROW(Save(QStringLiteral("Update"), QStringLiteral("UTF-8"), Rows(), QStringLiteral("never.sql")),
+                 Exception);
     EXPECT_FALSE(QFile::exists(Folder.File(QStringLiteral("never.sql"))));
 
     // A value the column cannot take is a set-value error of the row.
@@ -164,7 +176,8 @@ TEST_F(SqlWriterTest, BackupPlaceholdersAndRefusals) {
     writer.BeginRecord();
     EXPECT_THROW(writer.SetValue(0, QStringLiteral("1; drop table x")), EConvertError);
     writer.AfterWork();
-    EXPECT_EQ(writer.GetDestDescription(), QStringLiteral("To File: ") + Folder.File(QStringLiteral("bad.sql")));
+    EXPECT_EQ(writer.GetDestDescription(),
+              QStringLiteral("To File: ") + Folder.File(QStringLiteral("bad.sql")));
     EXPECT_TRUE(writer.NeedInitBySourceTableStruct());
     EXPECT_TRUE(writer.NeedReadSourceSample());
     EXPECT_FALSE(writer.IsBatchMode());
@@ -197,6 +210,7 @@ TEST_F(SqlWriterTest, UntypedDestinationTakesTheSourceColumns) {
     writer.SetValue(2, QStringLiteral("1"));
     writer.Write();
     writer.AfterWork();
-    EXPECT_EQ(QString::fromUtf8(ReadFileBytes(Folder.File(QStringLiteral("t.sql")))),
-              QStringLiteral("insert into \"t\" (\"n\",\"d\",\"s\") \r\n  values (42,'2020-01-16','1') ;\r\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(ReadFileBytes(Folder.File(QStringLiteral("t.sql")))),
+        QStringLiteral("insert into \"t\" (\"n\",\"d\",\"s\") \r\n  values (42,'2020-01-16','1') ;\r\n"));
 }
