@@ -64,6 +64,11 @@ QString TDBHelper::GetClobTypeText() const { return QStringLiteral("CLOB"); }
 
 QString TDBHelper::GetNClobTypeText() const { return GetClobTypeText(); }
 
+bool TDBHelper::IsSinglePrecisionType(const QString& typeText) const {
+    Q_UNUSED(typeText);
+    return false;
+}
+
 bool TDBHelper::CanUseRecordCount(TUniConnection* connection, const QString& sql) const {
     Q_UNUSED(connection);
     Q_UNUSED(sql);

@@ -53,6 +53,8 @@ public:
     virtual QString GetBlobTypeText() const;
     virtual QString GetClobTypeText() const;
     virtual QString GetNClobTypeText() const;
+    // Whether a column of type `typeText` holds 4-byte floating-point numbers; false by default.
+    virtual bool IsSinglePrecisionType(const QString& typeText) const;
     // Whether the access layer's own record count may be used for `sql` on `connection`.
     virtual bool CanUseRecordCount(TUniConnection* connection, const QString& sql) const;
     // Adjusts a type map when source and destination types are the same; nothing by default.

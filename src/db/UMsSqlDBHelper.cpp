@@ -30,6 +30,13 @@ QString TMsSqlDBHelper::GetStringLiteral(const QString& text) const {
     return TDBHelper::GetStringLiteral(text);
 }
 
+bool TMsSqlDBHelper::IsSinglePrecisionType(const QString& typeText) const {
+    static const QRegularExpression single(QStringLiteral("^\\s*(real|float\\s*\\(\\s*(\\d+)\\s*\\))\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = single.match(typeText);
+    return m.hasMatch() && (m.captured(2).isEmpty() || m.captured(2).toInt() <= 24);
+}
+
 QString TMsSqlDBHelper::GetBinaryLiteral(const QByteArray& bytes) const {
     return QStringLiteral("0x") + QString::fromLatin1(bytes.toHex().toUpper());
 }

@@ -15,6 +15,8 @@ public:
     // without N is read in the database's 8-bit code page and loses every character that the code
     // page does not hold.
     QString GetStringLiteral(const QString& text) const override;
+    // "real", and "float(n)" for n from 1 to 24.
+    bool IsSinglePrecisionType(const QString& typeText) const override;
     // 0x0AFF (upper-case digits); 0x for no bytes.
     QString GetBinaryLiteral(const QByteArray& bytes) const override;
     // if not exists (select 1 from T where K) CR LF TAB insert ... CR LF else CR LF TAB update ...

@@ -29,6 +29,12 @@ QString TimeStampOffsetText(const TSQLTimeStamp& stamp);
 // value's own text conversion. A null value gives the empty text.
 QString FieldValueText(TFieldType dataType, const QVariant& value);
 
+// Whether `text` is, exactly, an ISO date "yyyy-mm-dd", time "hh:nn:ss" or date-time
+// "yyyy-mm-dd hh:nn:ss", the times with an optional fraction ("." and 1 to 9 digits) and the
+// date-times also with an optional offset (" +hh:mm" or " -hh:mm"), each part in its range. A quick
+// test for the texts that databases give, without any allocation.
+bool IsIsoDateTimeText(const QString& text);
+
 // `milliseconds` as hours, minutes and seconds of at least two digits each, joined by ":"
 // ("01:02:05"); hours beyond 99 print in full. Without `withMilliseconds` the time is rounded to
 // the nearest whole second first; with it the seconds are cut and the milliseconds follow after

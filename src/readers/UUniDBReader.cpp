@@ -7,6 +7,7 @@
 #include "db/UUniQuery.h"
 #include "db/UUniScript.h"
 #include "log/ULog.h"
+#include "parsing/UTimeText.h"
 
 #include <QRegularExpression>
 
@@ -226,6 +227,8 @@ QString TUniDBReader::ValueText(const TUniField& field) {
 }
 
 QString TUniDBReader::IsoDateTimeText(const QString& text) {
+    if (UTimeText::IsIsoDateTimeText(text))
+        return text;
     TSQLTimeStamp stamp;
     if (!TSQLTimeStamp::Parse(text, stamp))
         return text;

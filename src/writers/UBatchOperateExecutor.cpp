@@ -1,6 +1,7 @@
 #include "writers/UBatchOperateExecutor.h"
 
 #include "app/UExceptions.h"
+#include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
@@ -45,7 +46,8 @@ void TBatchOperateExecutor::Init() {
     int cost = 0;
     for (int i = 0; i < columns; ++i) {
         const TFieldType type = FCreator->GetFieldType(i);
-        FKinds[size_t(i)] = BindKindOf(type);
+        FKinds[size_t(i)] =
+            BindKindOf(type, FCreator->Helper()->IsSinglePrecisionType(FCreator->TypeText(i)));
         TUniParam& param = FQuery->Params()[i];
         param.SetDataType(ParamTypeOf(FKinds[size_t(i)], type));
         param.SetParamType(ptInput);

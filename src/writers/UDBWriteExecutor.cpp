@@ -51,7 +51,9 @@ QString TDBWriteExecutor::StatementErrorText(const QString& sql, const QString& 
     return text + QStringLiteral("\r\n") + message;
 }
 
-TDBWriteExecutor::TBindKind TDBWriteExecutor::BindKindOf(TFieldType type) {
+TDBWriteExecutor::TBindKind TDBWriteExecutor::BindKindOf(TFieldType type, bool singlePrecision) {
+    if (type == ftSingle || (type == ftFloat && singlePrecision))
+        return TBindKind::Single;
     if (IsBinaryFieldType(type))
         return TBindKind::Binary;
     switch (type) {
@@ -87,6 +89,7 @@ TFieldType TDBWriteExecutor::ParamTypeOf(TBindKind kind, TFieldType type) {
     case TBindKind::Integer:
         return ftLargeint;
     case TBindKind::Float:
+    case TBindKind::Single:
         return ftFloat;
     case TBindKind::ExactNumber:
     case TBindKind::ExactText:
@@ -155,6 +158,7 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
     }
     case TBindKind::Integer:
     case TBindKind::Float:
+    case TBindKind::Single:
     case TBindKind::ExactNumber: {
         QString text = value.trimmed();
         if (IsEmptyMarker(text)) {
@@ -182,6 +186,11 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
             if (!ok)
                 throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(value));
             param.SetAsFloat(item, real);
+        } else if (kind == TBindKind::Single) {
+            const float real = QLocale::c().toFloat(number, &ok);
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(value));
+            param.SetAsFloat(item, double(real));
         } else {
             if (!TSqlCreator::IsNumberLiteral(number))
                 throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(value));

@@ -23,6 +23,9 @@ public:
         Text,
         Integer,
         Float,
+        // A 4-byte floating-point column (the dialect's `IsSinglePrecisionType`): its values are read
+        // as single-precision numbers, so that the shortest text of a float gives back that float.
+        Single,
         ExactNumber,
         ExactText,
         Boolean,
@@ -72,8 +75,8 @@ public:
 
     // The text of a failed statement: each line of `sql` followed by CR LF, then CR LF and `message`.
     static QString StatementErrorText(const QString& sql, const QString& message);
-    // How values of `type` are bound.
-    static TBindKind BindKindOf(TFieldType type);
+    // How values of `type` are bound; `singlePrecision` for a 4-byte floating-point column.
+    static TBindKind BindKindOf(TFieldType type, bool singlePrecision = false);
     // The parameter data type of a bind kind (`type` is the column's own type).
     static TFieldType ParamTypeOf(TBindKind kind, TFieldType type);
     // The boolean reading of `text`: "true", "y", "yes", "是", "1", "-1" and any other number but zero

@@ -46,7 +46,8 @@ void TOneByOneExecutor::Init() {
         for (int i = 0; i < columns; ++i) {
             TUniParam& param = FQuery->ParamByName(FCreator->GetParamName(i));
             const TFieldType type = FCreator->GetFieldType(i);
-            FKinds[size_t(i)] = BindKindOf(type);
+            FKinds[size_t(i)] =
+                BindKindOf(type, FCreator->Helper()->IsSinglePrecisionType(FCreator->TypeText(i)));
             param.SetDataType(ParamTypeOf(FKinds[size_t(i)], type));
             param.SetParamType(ptInput);
             FParams[size_t(i)] = &param;

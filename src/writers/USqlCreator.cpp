@@ -6,6 +6,7 @@
 #include "db/UUniTypes.h"
 #include "log/ULog.h"
 #include "parsing/UDateFormatParser.h"
+#include "parsing/UTimeText.h"
 #include "table/UTableStruct.h"
 
 namespace {
@@ -440,7 +441,7 @@ QString TSqlCreator::ParseNumber(int index, const QString& text, const QString& 
 
 QString TSqlCreator::GetDateText(int index, const QString& value) {
     TSQLTimeStamp stamp;
-    if (TSQLTimeStamp::Parse(value, stamp))
+    if (UTimeText::IsIsoDateTimeText(value) || TSQLTimeStamp::Parse(value, stamp))
         return value;
     return FTableStruct->DateFormatParser()->PrepareDateText(value, Column(index).DateFormat);
 }

@@ -134,6 +134,8 @@ public:
     int FieldCount() const { return int(FColumns.size()); }
     QString FieldName(int index) const;
     TFieldType GetFieldType(int index) const;
+    // The column's database type text ("nvarchar(50)"); empty when the description has none.
+    QString TypeText(int index) const { return Column(index).TypeText; }
     QString GetParamName(int index) const;
     // Column facts by position, after `Prepare`.
     bool IsDateColumn(int index) const { return Column(index).Date; }

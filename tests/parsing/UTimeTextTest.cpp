@@ -82,3 +82,13 @@ TEST(TimeTextTest, FileNamePlaceholders) {
     const QString today = UTimeText::ExpandFileNamePlaceholders(QStringLiteral("#yyyy#"));
     EXPECT_EQ(today.size(), 4);
 }
+
+TEST(TimeTextTest, IsoDateTimeTexts) {
+    for (const char* text : {"2024-01-02", "2024-02-29 23:59:59", "0001-01-01 00:00:00.0000000", "10:30:00.05",
+                             "9999-12-31 23:59:59.999999999 -14:00", "2024-01-02 03:04:05 +05:30"})
+        EXPECT_TRUE(UTimeText::IsIsoDateTimeText(QString::fromLatin1(text))) << text;
+    for (const char* text : {"", "2024-02-30", "2023-02-29", "2024-1-02", "2024-01-02T03:04:05", "2024-01-02 24:00:00",
+                             "2024-01-02 03:04:05.", "2024-01-02 03:04:05.1234567890", "2024-01-02 03:04:05 +0530",
+                             "10:30", "2024-01-02 ", "0000-00-00 00:00:00.0", "1/2/2024"})
+        EXPECT_FALSE(UTimeText::IsIsoDateTimeText(QString::fromLatin1(text))) << text;
+}

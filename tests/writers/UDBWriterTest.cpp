@@ -1,6 +1,7 @@
 #include "writers/CopyTestSupport.h"
 
 #include "app/UExceptions.h"
+#include "db/UDBHelper.h"
 #include "engine/UBadFileCreator.h"
 #include "writers/UBatchOperateExecutor.h"
 #include "writers/UDBWriteExecutor.h"
@@ -395,3 +396,18 @@ TEST_P(WriterTest, DescriptionsAndFactory) {
 }
 
 BW_DATABASE_TEST_SUITE(WriterTest);
+
+TEST(BindKindTest, FourByteFloatsAreReadAsSinglePrecision) {
+    auto mssql = TDBObjectFactory::NewDBHelper(QStringLiteral("MsSql"));
+    auto sqlite = TDBObjectFactory::NewDBHelper(QStringLiteral("Sqlite"));
+    for (const char* text : {"real", "REAL", "float(24)", "float(1)"})
+        EXPECT_TRUE(mssql->IsSinglePrecisionType(QString::fromLatin1(text))) << text;
+    for (const char* text : {"float", "float(53)", "float(25)", "decimal(10,2)"})
+        EXPECT_FALSE(mssql->IsSinglePrecisionType(QString::fromLatin1(text))) << text;
+    EXPECT_FALSE(sqlite->IsSinglePrecisionType(QStringLiteral("real")));
+    EXPECT_EQ(TDBWriteExecutor::BindKindOf(ftFloat, true), TDBWriteExecutor::TBindKind::Single);
+    EXPECT_EQ(TDBWriteExecutor::BindKindOf(ftFloat, false), TDBWriteExecutor::TBindKind::Float);
+    EXPECT_EQ(TDBWriteExecutor::BindKindOf(ftFMTBcd), TDBWriteExecutor::TBindKind::ExactText);
+    EXPECT_EQ(TDBWriteExecutor::BindKindOf(ftVarBytes), TDBWriteExecutor::TBindKind::Binary);
+    EXPECT_EQ(TDBWriteExecutor::BindKindOf(ftTimeStampOffset), TDBWriteExecutor::TBindKind::DateText);
+}
