@@ -211,6 +211,28 @@ TEST_P(WriterTest, UpdateAndUpsertByKey) {
         SourceRows(sql));
 }
 
+// One row per statement: a refused row raises the statement and the database's message from Write;
+// the rows before and after it are committed.
+TEST_P(WriterTest, OneByOneRefusedRowKeepsTheOthers) {
+    FillSource(12, {5});
+    MakeDest();
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Upsert"), QStringLiteral("id"));
+    auto writer = NewWriter(table.get());
+    auto reader = NewReader(QStringLiteral("select id, name, qty, amount, note from src order by id"));
+    reader->TableName = QStringLiteral("src");
+    TBadFileCreator badFile;
+    const TCopyResult result = CopyRows(*reader, *writer, &badFile);
+    EXPECT_EQ(result.ErrorCount, 1);
+    ASSERT_EQ(result.Errors.size(), 1);
+    const QString statement = writer->Creator()->GetWriteSql();
+    EXPECT_TRUE(result.Errors.at(0).startsWith(TDBWriteExecutor::StatementErrorText(statement, QString())))
+        << result.Errors.at(0).toStdString();
+    EXPECT_EQ(DestIds(), Range(1, 12, {5}));
+    const QString bad = QString::fromUtf8(ReadFileBytes(badFile.FileName).mid(3));
+    EXPECT_TRUE(bad.startsWith(QStringLiteral("\"5\",\"name 5 äö😀\",\"-1\",\"5.25\",\r\n")))
+        << bad.toStdString();
+}
+
 // An update key that names no destination column is refused before anything is written.
 TEST_P(WriterTest, UnknownUpdateKeyIsRefusedBeforeAnyRow) {
     FillSource(3);
@@ -348,8 +370,11 @@ TEST_P(WriterTest, IdentityInsertOnForTheRun) {
     FillSource(5);
     Exec(QStringLiteral("create table dest (id int identity(1,1) primary key, name nvarchar(40), qty int, "
                         "amount decimal(12,2), note nvarchar(40))"));
-    for (const QString& load : {QStringLiteral("Append"), QStringLiteral("Upsert")}) {
-        Exec(QStringLiteral("delete from dest"));
+    // Append (arrays) and Update (one row per statement); the dialect's upsert sets every column, and SQL
+    // Server refuses to set an identity column.
+    for (const QString& load : {QStringLiteral("Append"), QStringLiteral("Update")}) {
+        if (load == QStringLiteral("Append"))
+            Exec(QStringLiteral("delete from dest"));
         auto table = DestStruct(QStringLiteral("dest"), load, QStringLiteral("id"));
         auto writer = NewWriter(table.get());
         auto reader =
