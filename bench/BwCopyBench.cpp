@@ -178,6 +178,26 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
         writer.Mode = mode;
         return Copy(*source, *dest, writer, *table, limit);
     };
+    {
+        // The reader alone: every value of every row as the converter asks for it, nothing written.
+        TUniDBReader reader;
+        reader.SetConnection(source.get());
+        reader.SourceKind = QStringLiteral("Query");
+        reader.Sql = QStringLiteral("select * from src");
+        TRun run;
+        QElapsedTimer readTimer;
+        readTimer.start();
+        reader.Open();
+        qint64 characters = 0;
+        for (; reader.HasNext(); reader.Next(), ++run.Rows)
+            for (int i = 0; i < reader.GetFieldCount(); ++i)
+                characters += reader.IsNull(i) ? 0 : reader.FilteredValue(i).size();
+        reader.Close();
+        run.Seconds = readTimer.nsecsElapsed() / 1e9;
+        run.PeakKb = StatusKb("VmHWM:");
+        Report("reader alone", run, referenceRate);
+        Q_UNUSED(characters);
+    }
     const TRun arrayTenth = copyWith(QStringLiteral("batch_operate"), rows / 10);
     const TRun arrayAll = copyWith(QStringLiteral("batch_operate"), rows);
     Report("array executor (1/10)", arrayTenth, referenceRate);
