@@ -15,6 +15,8 @@ public:
     bool PrimaryKey = false;
     bool AutoIncrement = false;
     QString DefaultValue;
+    // Whether `DefaultValue` is an SQL expression written as it is rather than a quoted constant.
+    bool DefaultIsExpression = false;
 
     void Clear() { *this = TFieldInfo(); }
 };

@@ -1,6 +1,7 @@
 #include "table/UMsSqlTableCreator.h"
 
 #include "db/UMsSqlDBHelper.h"
+#include "table/UDefaultValueText.h"
 
 TMsSqlTableCreator::TMsSqlTableCreator() {
     Initialize();
@@ -11,6 +12,12 @@ std::unique_ptr<TDBHelper> TMsSqlTableCreator::CreateHelper() {
 }
 
 QString TMsSqlTableCreator::GetDefaultClause() const {
+    if (FFieldInfo.DefaultIsExpression) {
+        const QString& expression = FFieldInfo.DefaultValue;
+        return UDefaultValueText::IsFunctionCall(expression)
+                   ? QStringLiteral(" DEFAULT ") + expression + QLatin1Char(' ')
+                   : QStringLiteral(" DEFAULT (") + expression + QStringLiteral(") ");
+    }
     return QStringLiteral(" DEFAULT '") + Helper()->EscapeQuotes(FFieldInfo.DefaultValue) +
            QStringLiteral("' ");
 }

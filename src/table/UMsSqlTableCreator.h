@@ -9,7 +9,8 @@ public:
     TMsSqlTableCreator();
 
     std::unique_ptr<TDBHelper> CreateHelper() override;
-    // " DEFAULT '" + the default with its single quotes doubled + "' ".
+    // " DEFAULT '" + the default with its single quotes doubled + "' "; for an expression default
+    // " DEFAULT " + a function call + " " (" DEFAULT getdate() "), other expressions in parentheses.
     QString GetDefaultClause() const override;
     // " IDENTITY".
     QString GetIdentityClause() const override;

@@ -41,6 +41,9 @@ QString TSqliteTableCreator::GetColumnType(const QString& type) const {
 }
 
 QString TSqliteTableCreator::GetDefaultClause() const {
+    // SQLite takes an expression default only in parentheses.
+    if (FFieldInfo.DefaultIsExpression)
+        return QStringLiteral(" DEFAULT (") + FFieldInfo.DefaultValue + QStringLiteral(") ");
     return QStringLiteral(" DEFAULT '") + Helper()->EscapeQuotes(FFieldInfo.DefaultValue) +
            QStringLiteral("' ");
 }

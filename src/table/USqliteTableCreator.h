@@ -18,6 +18,7 @@ public:
     // INTEGER for an identity column that carries the key (SQLite's row id); the type otherwise,
     // without a "(MAX)" length, which SQLite refuses.
     QString GetColumnType(const QString& type) const override;
+    // The quoted constant, or " DEFAULT (" + the expression + ") ".
     QString GetDefaultClause() const override;
     // " PRIMARY KEY AUTOINCREMENT" for an identity column that can carry the key; empty otherwise.
     QString GetIdentityClause() const override;

@@ -4,6 +4,7 @@
 #include "app/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "db/USqlExecutor.h"
+#include "table/UDefaultValueText.h"
 #include "table/UTableInfo.h"
 
 #include <QRandomGenerator>
@@ -258,6 +259,8 @@ void TTableCreator::BuildSql(TTableInfo& info) {
         FFieldInfo.PrimaryKey = info.IsPrimaryKey(source);
         FFieldInfo.AutoIncrement = info.IsIdentity(source);
         FFieldInfo.DefaultValue = info.DefaultValues.Value(source).trimmed();
+        FFieldInfo.DefaultIsExpression =
+            info.IsExpressionDefault(source) && UDefaultValueText::IsSafeExpression(FFieldInfo.DefaultValue);
         const QString type = GetColumnType(FFieldInfo.DataType);
         QString line = type;
         if (!FFieldInfo.DefaultValue.isEmpty())
@@ -302,9 +305,11 @@ void TTableCreator::BuildSql(TTableInfo& info) {
         if (hasKeyColumn || columns.isEmpty())
             continue;
         const QString name = IndexName(indexName, used);
+        // The index lists name the description's columns; the statement must name them as the table
+        // has them, after a cut to the limit or an "_n" ending.
         QStringList quoted;
         for (const QString& column : columns)
-            quoted << FHelper->QuoteName(column);
+            quoted << FHelper->QuoteName(WrittenColumnName(column, sourceNames));
         IndexSqls << QStringLiteral("create ") +
                          (info.IndexTypes.Value(indexName) == TTableInfo::Unique ? QStringLiteral("unique ")
                                                                                  : QString()) +
@@ -312,6 +317,15 @@ void TTableCreator::BuildSql(TTableInfo& info) {
                          GetTableName() + QStringLiteral(" (") + quoted.join(QLatin1Char(',')) +
                          QLatin1Char(')');
     }
+}
+
+QString TTableCreator::WrittenColumnName(const QString& column, const QStringList& sourceNames) const {
+    qsizetype at = sourceNames.indexOf(column);
+    if (at < 0)
+        for (qsizetype i = 0; i < sourceNames.size() && at < 0; ++i)
+            if (sourceNames.at(i).compare(column, Qt::CaseInsensitive) == 0)
+                at = i;
+    return at >= 0 && at < ColumnNames.size() ? ColumnNames.at(at) : column;
 }
 
 QString TTableCreator::GetSql() const {

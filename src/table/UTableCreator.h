@@ -21,7 +21,9 @@ class TTableInfo;
 // Names of constraints and indexes are written as they are when they are plain identifiers (letters,
 // digits, "_", "@", "#", "$", not beginning with a digit or "$") and quoted by the dialect otherwise,
 // so that no name taken from a source database can change the statement. Default texts are written
-// between single quotes with their own quotes doubled.
+// between single quotes with their own quotes doubled, except defaults the description marks as
+// expressions (`TTableInfo::ExpressionDefaults`) that are made only of harmless pieces
+// (`UDefaultValueText::IsSafeExpression`): those are written as they are.
 class TTableCreator : public TObject {
     BW_CLASS(TTableCreator)
 public:
@@ -61,7 +63,8 @@ public:
     virtual QString GetTableName() const;
     // The type text written for a column of type `type` (the current column is `FieldInfo`).
     virtual QString GetColumnType(const QString& type) const;
-    // The default clause of the current column.
+    // The default clause of the current column: its quoted constant, or its expression when
+    // `FieldInfo().DefaultIsExpression`.
     virtual QString GetDefaultClause() const = 0;
     // The identity clause of the current column.
     virtual QString GetIdentityClause() const = 0;
@@ -129,6 +132,10 @@ private:
     QString CheckName(const QString& name, const QString& kind, int limit) const;
     bool RunSql(const QString& sql);
     QString IndexName(const QString& indexName, QSet<QString>& used) const;
+    // The name in `ColumnNames` of the description's column `column` (`sourceNames` are the
+    // description's names in `ColumnNames` order): the exact name first, else one that differs only in
+    // letter case; `column` itself when the description has no such column.
+    QString WrittenColumnName(const QString& column, const QStringList& sourceNames) const;
 
     TTableInfo* FTableInfo = nullptr;  // not owned
     TSqlExecutor* FExecutor = nullptr; // not owned

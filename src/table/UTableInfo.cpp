@@ -22,6 +22,7 @@ void TTableInfo::Clear() {
     PrimaryKeys.Clear();
     IdentityFields.Clear();
     DefaultValues.Clear();
+    ExpressionDefaults.Clear();
     IndexFields.Clear();
     IndexTypes.Clear();
 }
@@ -40,6 +41,7 @@ QString TTableInfo::Describe() const {
     section("PrimaryKeys", PrimaryKeys);
     section("IdentityFields", IdentityFields);
     section("DefaultValues", DefaultValues);
+    section("ExpressionDefaults", ExpressionDefaults);
     section("IndexFields", IndexFields);
     section("IndexTypes", IndexTypes);
     return lines.join(QLatin1Char('\n'));

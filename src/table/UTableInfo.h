@@ -29,8 +29,13 @@ public:
     TNameValueList PrimaryKeys;
     // Column = "-1" for each identity (auto-increment) column.
     TNameValueList IdentityFields;
-    // Column = default expression as the server reports it, such as ((0)) or (getdate()).
+    // Column = default expression as the server reports it, such as ((0)) or (getdate()). After the
+    // destination mapping: the constant's value (0, abc) or the expression's text (getdate()).
     TNameValueList DefaultValues;
+    // Column = "-1" for a column whose entry in `DefaultValues` is an SQL expression to be written as
+    // it is (a function call such as getdate()), not a constant to be written as a quoted text. Set
+    // by the destination mapping; table creators still write only harmless expressions unquoted.
+    TNameValueList ExpressionDefaults;
     // Index name = its column names joined by "," without blanks, in catalogue order.
     TNameValueList IndexFields;
     // Index name = "UNIQUE" or "NON_UNIQUE".
@@ -43,6 +48,9 @@ public:
     bool IsNotNull(const QString& fieldName) const { return ReadBoolText(NullFlags.Value(fieldName)); }
     bool IsPrimaryKey(const QString& fieldName) const { return ReadBoolText(PrimaryKeys.Value(fieldName)); }
     bool IsIdentity(const QString& fieldName) const { return ReadBoolText(IdentityFields.Value(fieldName)); }
+    bool IsExpressionDefault(const QString& fieldName) const {
+        return ReadBoolText(ExpressionDefaults.Value(fieldName));
+    }
 
     // Adds column `name` with its type text, not-null flag and default (the catalogues' common step).
     void AddField(const QString& name, const QString& typeText, bool notNull, const QString& defaultValue);

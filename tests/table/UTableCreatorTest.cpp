@@ -132,6 +132,24 @@ TEST(TableCreatorTest, ColumnNamesAreMadeUniqueWithinTheLimit) {
                   QString(126, QLatin1Char('a')) + QStringLiteral("_2] date\r\n)"));
 }
 
+// Index statements name the columns as the table has them after a cut to the limit or an "_n" ending.
+TEST(TableCreatorTest, IndexStatementsNameRenamedColumns) {
+    TMsSqlTableCreator creator;
+    const QString long130 = QString(128, QLatin1Char('a')) + QStringLiteral("xy");
+    const QString other130 = QString(128, QLatin1Char('a')) + QStringLiteral("zz");
+    TTableInfo info =
+        Describe("dbo", "T", {{"ID", "int"}, {"id", "int"}, {long130, "int"}, {other130, "int"}});
+    AddIndex(info, "ix_id", "id", false);
+    AddIndex(info, "ux_long", long130 + QLatin1Char(',') + other130, true);
+    AddIndex(info, "ix_upper", "ID", false);
+    creator.BuildSql(info);
+    EXPECT_EQ(creator.IndexSqls,
+              QStringList({"create index ix_id on [dbo].[T] ([id_2])",
+                           "create unique index ux_long on [dbo].[T] ([" + QString(128, QLatin1Char('a')) +
+                               "],[" + QString(126, QLatin1Char('a')) + "_2])",
+                           "create index ix_upper on [dbo].[T] ([ID])"}));
+}
+
 TEST(TableCreatorTest, StatementEdgeCases) {
     struct TCase {
         const char* Title;
@@ -399,6 +417,19 @@ TEST_F(SqliteTableCreationTest, CreatesWhatItsCatalogueDescribesAgain) {
 
 // A table of SQL Server types is created in SQLite with types that SQLite keeps and that read back as
 // the same kinds of values, and described back for SQL Server with its lengths and precisions.
+// SQLite refuses an index on a column name the table does not have, so the renamed columns must be
+// named as created.
+TEST_F(SqliteTableCreationTest, IndexesOnRenamedColumnsAreCreated) {
+    const QString long260 = QString(255, QLatin1Char('c')) + QStringLiteral("12345");
+    TTableInfo info = Describe("", "T", {{"Code", "int"}, {"code", "int"}, {long260, "int"}});
+    AddIndex(info, "ix_code", "code", false);
+    AddIndex(info, "ix_long", long260, false);
+    EXPECT_NO_THROW(Creator.BuildAndExecute(info));
+    std::unique_ptr<TTableInfo> read = Dictionary->GetTableInfo(QString(), QStringLiteral("T"));
+    EXPECT_EQ(read->IndexFields.Lines(),
+              QStringList({"ix_code_T=code_2", "ix_long_T=" + QString(255, QLatin1Char('c'))}));
+}
+
 TEST_F(SqliteTableCreationTest, SqlServerTablesGoToSqliteAndBack) {
     struct TCase {
         const char* MsSql;

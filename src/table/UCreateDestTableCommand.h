@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/UObjects.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TDBDictionary;
+class TDBObjectFactory;
+class TSqlExecutor;
+class TTableCreator;
+
+// Creates destination tables without asking anyone, for sessions that copy many tables: from a source
+// table through `TTableInfoMapper`, or from a query's mapped field list. The item map of a many-to-many
+// session holds one per session, bound to the target database.
+class TCreateDestTableCommand : public TObject {
+    BW_CLASS(TCreateDestTableCommand)
+public:
+    TCreateDestTableCommand();
+    ~TCreateDestTableCommand() override;
+
+    // Takes the SQL executor of `destDatabase` (not owned) and makes a table creator for its type key,
+    // given that executor. Raises the class registry's error for a type without a table creator.
+    void Create(TDBObjectFactory* destDatabase);
+    // The source catalogue `CreateTableFromSource` reads (not owned); the run's source database's when
+    // none is set.
+    void SetSourceDictionary(TDBDictionary* dictionary) { FSourceDictionary = dictionary; }
+
+    TSqlExecutor* Executor() const { return FExecutor; }
+    TTableCreator* Creator() const { return FCreator.get(); }
+
+    // Maps the source table's description to `destSchema`.`destTable` and runs its CREATE TABLE; the
+    // index statements wait in the creator for `CreateIndexes`. Returns the description's table name
+    // (`destTable`). Mapping and creation errors are raised; no description stays behind, and a table
+    // that was not created leaves no index statements waiting.
+    QString CreateTableFromSource(const QString& sourceDBType, const QString& sourceSchema,
+                                  const QString& sourceTable, const QString& destDBType,
+                                  const QString& destSchema, const QString& destTable);
+    // Creates `schema`.`CleanTableName(table)` with one column per line of `fields` ("column=type
+    // text"; a line without "=" is a column without a type, which gets the creator's default type),
+    // each named `CleanFieldName` of its name, nullable, without key or identity. Blank lines are
+    // skipped; a line whose name cleans to nothing raises. Returns the cleaned table name.
+    QString CreateTableFromFields(const QString& schema, const QString& table, const QStringList& fields);
+    // Runs the index statements held back by the last `CreateTableFromSource`, once: they are dropped
+    // afterwards, also when one fails (its error is raised), so a later call sends nothing again.
+    void CreateIndexes();
+
+private:
+    void RequireCreator(const char* operation) const;
+
+    TSqlExecutor* FExecutor = nullptr; // not owned
+    std::unique_ptr<TTableCreator> FCreator;
+    TDBObjectFactory* FDestDatabase = nullptr;  // not owned
+    TDBDictionary* FSourceDictionary = nullptr; // not owned
+};

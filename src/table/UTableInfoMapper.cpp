@@ -1,0 +1,114 @@
+#include "table/UTableInfoMapper.h"
+
+#include "app/UDBGlobalStore.h"
+#include "app/UDBObjectFactory.h"
+#include "app/UExceptions.h"
+#include "db/UDBDictionary.h"
+#include "log/ULog.h"
+#include "table/UDBFieldTypeMap.h"
+#include "table/UDefaultValueText.h"
+#include "table/UTableInfo.h"
+
+TTableInfoMapper::TTableInfoMapper() : FTypeMap(std::make_unique<TDBFieldTypeMap>()) {}
+
+TTableInfoMapper::~TTableInfoMapper() = default;
+
+void TTableInfoMapper::SetDestDatabase(TDBObjectFactory* database) {
+    FTypeMap->SetDestDatabase(database);
+}
+
+TDBDictionary* TTableInfoMapper::SourceDictionary() const {
+    if (FSourceDictionary)
+        return FSourceDictionary;
+    return UDBGlobalStore::SourceDB ? UDBGlobalStore::SourceDB->Dictionary() : nullptr;
+}
+
+void TTableInfoMapper::SetTypes(const QString& sourceDBType, const QString& destDBType) {
+    FSourceDBType = sourceDBType;
+    FDestDBType = destDBType;
+    FSourceKey = UTypeMapKeys::Normalize(sourceDBType);
+    FDestKey = UTypeMapKeys::Normalize(destDBType);
+}
+
+std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString& sourceDBType, const QString& sourceSchema,
+                                                  const QString& sourceTable, const QString& destDBType,
+                                                  const QString& destSchema, const QString& destTable) {
+    TLog::Global().Debug(QStringLiteral("TTableInfoMapper.Map: ") + sourceDBType + QLatin1Char(' ') +
+                         sourceSchema + QLatin1Char('.') + sourceTable + QStringLiteral(" to ") + destDBType +
+                         QLatin1Char(' ') + destSchema + QLatin1Char('.') + destTable);
+    SetTypes(sourceDBType, destDBType);
+    TDBDictionary* dictionary = SourceDictionary();
+    if (!dictionary)
+        throw Exception(QStringLiteral("TTableInfoMapper.Map: there is no source database to read ") +
+                        sourceSchema + QLatin1Char('.') + sourceTable + QStringLiteral(" from."));
+    std::unique_ptr<TTableInfo> info = dictionary->GetTableInfo(sourceSchema, sourceTable);
+    if (!info || info->FieldNames.isEmpty())
+        throw Exception(QStringLiteral("TTableInfoMapper.Map: the source table ") + sourceSchema +
+                        QLatin1Char('.') + sourceTable +
+                        QStringLiteral(" has no columns or does not exist."));
+    info->SchemaName = destSchema;
+    info->TableName = destTable;
+    MapTableInfo(*info, sourceDBType, destDBType);
+    return info;
+}
+
+void TTableInfoMapper::MapTableInfo(TTableInfo& info, const QString& sourceDBType,
+                                    const QString& destDBType) {
+    SetTypes(sourceDBType, destDBType);
+    MapDefaults(info);
+    FTypeMap->SetSourceDBType(sourceDBType);
+    FTypeMap->SetDestDBType(destDBType);
+    info.FieldTypes = FTypeMap->MapTypes(info.FieldTypes);
+    DropMaxIndexes(info);
+    for (qsizetype i = 0; i < info.IdentityFields.Count(); ++i)
+        if (ReadBoolText(info.IdentityFields.ValueFromIndex(i)))
+            info.PrimaryKeys.SetValue(info.IdentityFields.Name(i), BoolText(true));
+}
+
+void TTableInfoMapper::MapDefaults(TTableInfo& info) const {
+    info.ExpressionDefaults.Clear();
+    const bool sameType = FSourceKey == FDestKey;
+    for (qsizetype i = info.DefaultValues.Count() - 1; i >= 0; --i) {
+        const QString column = info.DefaultValues.Name(i);
+        const QString text = info.DefaultValues.ValueFromIndex(i);
+        UDefaultValueText::TDefaultValue value = UDefaultValueText::Analyze(text);
+        TLog::Global().Debug(QStringLiteral("TTableInfoMapper.SimplifyDefaultValue: ") + text +
+                             QStringLiteral(" => ") + value.Text);
+        if (value.Expression && !sameType && !UDefaultValueText::IsPortableExpression(value.Text)) {
+            TLog::Global().Debug(QStringLiteral("TTableInfoMapper.Map: the default ") + value.Text +
+                                 QStringLiteral(" of ") + column + QStringLiteral(" is left out: ") +
+                                 FDestDBType + QStringLiteral(" may not know it."));
+            value = {};
+        }
+        info.DefaultValues.SetValue(column, value.Text);
+        if (value.Expression)
+            info.ExpressionDefaults.SetValue(column, BoolText(true));
+    }
+}
+
+void TTableInfoMapper::DropMaxIndexes(TTableInfo& info) const {
+    for (qsizetype i = info.IndexFields.Count() - 1; i >= 0; --i) {
+        const QString index = info.IndexFields.Name(i);
+        QStringList maxColumns;
+        for (const QString& column : info.IndexFields.ValueFromIndex(i).split(QLatin1Char(',')))
+            if (info.FieldTypes.Value(column.trimmed()).toLower().contains(QStringLiteral("(max)")))
+                maxColumns << column.trimmed();
+        if (maxColumns.isEmpty())
+            continue;
+        TLog::Global().Debug(QStringLiteral("TTableInfoMapper.Map: index ") + index +
+                             QStringLiteral(" is left out, it includes the (max) column ") +
+                             maxColumns.join(QLatin1Char(',')));
+        info.IndexTypes.Remove(index);
+        info.IndexFields.Remove(index);
+        for (const QString& column : maxColumns)
+            if (info.PrimaryKeys.Contains(column))
+                info.PrimaryKeys.SetValue(column, QStringLiteral("false"));
+    }
+}
+
+QString TTableInfoMapper::SimplifyDefaultValue(const QString& text) const {
+    const QString result = UDefaultValueText::Analyze(text).Text;
+    TLog::Global().Debug(QStringLiteral("TTableInfoMapper.SimplifyDefaultValue: ") + text +
+                         QStringLiteral(" => ") + result);
+    return result;
+}
