@@ -1,13 +1,16 @@
 #include "engine/UConvertSession.h"
 
 #include "engine/UConvertItem.h"
+#include "log/ULog.h"
 #include "platform/UIniFile.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UConvertRowsSelectOptions.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UConvertTypeOptions.h"
+#include "session/UDestOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UItemMapOptions.h"
+#include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
 
 #include <QFileInfo>
@@ -91,4 +94,32 @@ int TConvertSession::ItemCount() const {
 
 void TConvertSession::AfterConvertOne(int index) {
     FItemMap->AfterConvertOne(index);
+}
+
+void TConvertSession::ConfigOne(int index) {
+    FItemMap->SelectItem(index);
+    TLogger& log = TLog::Global();
+    for (const auto& model : FModels)
+        log.Debug(model->GetDescription());
+    FItem->IsMultiItem = ItemCount() > 1;
+    FItem->SetOptions(FTypeOptions, FSourceSet->Item(), FDestSet->Item(), FRowsSelectOptions, FMiscOptions);
+}
+
+bool TConvertSession::ConvertNeeded() const {
+    return !FDestSet->Item() || FDestSet->Item()->CopiesRows();
+}
+
+QString TConvertSession::CurrentSourceItemText() const {
+    const TSourceOptions* source = FSourceSet->Item();
+    if (!source)
+        return {};
+    return source->ItemName.isEmpty() ? source->GetTableName() : source->ItemName;
+}
+
+QString TConvertSession::CurrentDestItemText() const {
+    return FDestSet->Item() ? FDestSet->Item()->GetTableName() : QString();
+}
+
+QString TConvertSession::SourceItemName(int index) const {
+    return FItemMap->GetSourceItemName(index);
 }

@@ -52,8 +52,21 @@ public:
 
     // The number of included items, as the item map counts them.
     int ItemCount() const;
+    // Makes the `index`-th included item the current one: the item map selects it on both sides (a
+    // many-to-one destination learns whether it is the first or the last item), every option
+    // object's description is logged at debug level, and the work item is pointed at the current
+    // options. Errors of the options pass on.
+    void ConfigOne(int index);
+    // Whether the current destination copies rows (false when only its structure is created).
+    bool ConvertNeeded() const;
     // The item map's completion step after the `index`-th item was copied.
     void AfterConvertOne(int index);
+    // The current source item and destination item as the run summary names them: the source table
+    // (or "Data" for a query) and the destination table.
+    QString CurrentSourceItemText() const;
+    QString CurrentDestItemText() const;
+    // The name of the `index`-th included source item, known without reading the source.
+    QString SourceItemName(int index) const;
 
 private:
     TConvertSessionObjectFactory& FFactory;

@@ -3,26 +3,27 @@
 #include "app/UExceptions.h"
 #include "app/URttiUtil.h"
 #include "engine/UConvertSession.h"
+#include "engine/UConvertSessionExecutor.h"
 #include "engine/ULogConvertOutputer.h"
-#include "engine/USessionExecutor.h"
 #include "platform/UIniFile.h"
+#include "session/U1ItemDestSetOptions.h"
+#include "session/U1ItemSourceSetOptions.h"
+#include "session/U1To1ItemMapOptions.h"
 #include "session/UConvertTypeOptions.h"
-#include "session/UDestSetOptions.h"
-#include "session/UItemMapOptions.h"
-#include "session/USourceSetOptions.h"
+#include "session/UDestOptions.h"
+#include "session/UDestSetContainOptions.h"
+#include "session/UNItemDestSetOptions.h"
+#include "session/UNItemSourceSetOptions.h"
+#include "session/UNTo1ItemMapOptions.h"
+#include "session/UNToNItemMapOptions.h"
+#include "session/USourceOptions.h"
+#include "session/USourceSetChoiceOptions.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 const QString kFactory = QStringLiteral("TConvertSessionObjectFactory");
-
-// The classes of the set shapes and the copy-session executor arrive with the source, destination
-// and run layers; until then asking for one says which class is missing.
-[[noreturn]] void ClassNotBuilt(const QString& operation, const QString& className) {
-    throw Exception(kFactory + QLatin1Char('.') + operation + QStringLiteral(": the class ") + className +
-                    QStringLiteral(" is not part of this build"));
-}
 
 QString LookupType(const QString& type) {
     if (type == QLatin1String("Csv") || type == QLatin1String("Tsv"))
@@ -62,8 +63,9 @@ void Enter(QHash<QString, TConvertSessionObjectFactory::TTypeClassList>& classes
     list.append({type, classBaseName});
 }
 
-std::unique_ptr<TDataConvertModel> CreateModel(const QString& classBaseName) {
-    return TRttiUtil::CreateAs<TDataConvertModel>(TRttiUtil::QualifiedBaseName(classBaseName));
+template <class T>
+std::unique_ptr<T> CreateModel(const QString& classBaseName) {
+    return TRttiUtil::CreateAs<T>(TRttiUtil::QualifiedBaseName(classBaseName));
 }
 } // namespace
 
@@ -176,7 +178,7 @@ std::unique_ptr<TTaskSession> TConvertSessionObjectFactory::LoadSession(const QS
 
 std::unique_ptr<TSessionExecutor> TConvertSessionObjectFactory::CreateExecutor(const QString& fileName) {
     (void)fileName;
-    ClassNotBuilt(QStringLiteral("CreateExecutor"), QStringLiteral("TConvertSessionExecutor"));
+    return std::make_unique<TConvertSessionExecutor>();
 }
 
 std::unique_ptr<TOutputer> TConvertSessionObjectFactory::CreateOutputer(const QString& fileName,
@@ -195,68 +197,73 @@ QString TConvertSessionObjectFactory::ShapeErrorText(const QString& operation,
 
 std::unique_ptr<TSourceSetOptions>
 TConvertSessionObjectFactory::NewSourceSetOptions(const TConvertTypeOptions& typeOptions) {
-    const QString operation = QStringLiteral("NewSourceSetOptions");
+    const QString& type = typeOptions.SourceType;
     switch (typeOptions.Shape()) {
     case TSessionShape::OneToOne:
-        ClassNotBuilt(operation, QStringLiteral("T1ItemSourceSetOptions"));
+        return std::make_unique<T1ItemSourceSetOptions>(type, NewSourceOptions(type));
     case TSessionShape::ManyToOne:
-    case TSessionShape::ManyToMany:
-        ClassNotBuilt(operation, QStringLiteral("TNItemSourceSetOptions"));
+    case TSessionShape::ManyToMany: {
+        const QString base = TConvertTypeOptions::SetBaseType(type);
+        const QString setType = typeOptions.Shape() == TSessionShape::ManyToOne ? QStringLiteral("SetTypeNTo1")
+                                                                                : QStringLiteral("SetTypeNToN");
+        return std::make_unique<TNItemSourceSetOptions>(base, NewSourceOptions(base), setType,
+                                                        NewSourceSetChoiceOptions(base));
+    }
     case TSessionShape::None:
         break;
     }
-    throw Exception(ShapeErrorText(operation, typeOptions));
+    throw Exception(ShapeErrorText(QStringLiteral("NewSourceSetOptions"), typeOptions));
 }
 
 std::unique_ptr<TDestSetOptions>
 TConvertSessionObjectFactory::NewDestSetOptions(const TConvertTypeOptions& typeOptions) {
-    const QString operation = QStringLiteral("NewDestSetOptions");
+    const QString& type = typeOptions.DestType;
     switch (typeOptions.Shape()) {
     case TSessionShape::OneToOne:
     case TSessionShape::ManyToOne:
-        ClassNotBuilt(operation, QStringLiteral("T1ItemDestSetOptions"));
-    case TSessionShape::ManyToMany:
-        ClassNotBuilt(operation, QStringLiteral("TNItemDestSetOptions"));
+        return std::make_unique<T1ItemDestSetOptions>(type, NewDestOptions(type));
+    case TSessionShape::ManyToMany: {
+        const QString base = TConvertTypeOptions::SetBaseType(type);
+        return std::make_unique<TNItemDestSetOptions>(base, NewDestOptions(base), NewDestSetContainOptions(base));
+    }
     case TSessionShape::None:
         break;
     }
-    throw Exception(ShapeErrorText(operation, typeOptions));
+    throw Exception(ShapeErrorText(QStringLiteral("NewDestSetOptions"), typeOptions));
 }
 
 std::unique_ptr<TItemMapOptions>
 TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& typeOptions) {
-    const QString operation = QStringLiteral("NewItemMapOptions");
     switch (typeOptions.Shape()) {
     case TSessionShape::OneToOne:
-        ClassNotBuilt(operation, QStringLiteral("T1To1ItemMapOptions"));
+        return std::make_unique<T1To1ItemMapOptions>();
     case TSessionShape::ManyToOne:
-        ClassNotBuilt(operation, QStringLiteral("TNTo1ItemMapOptions"));
+        return std::make_unique<TNTo1ItemMapOptions>();
     case TSessionShape::ManyToMany:
-        ClassNotBuilt(operation, QStringLiteral("TNToNItemMapOptions"));
+        return std::make_unique<TNToNItemMapOptions>(typeOptions, *this);
     case TSessionShape::None:
         break;
     }
-    throw Exception(ShapeErrorText(operation, typeOptions));
+    throw Exception(ShapeErrorText(QStringLiteral("NewItemMapOptions"), typeOptions));
 }
 
-std::unique_ptr<TDataConvertModel>
-TConvertSessionObjectFactory::NewSourceOptions(const QString& sourceType) const {
-    return CreateModel(GetSourceTypeClass(sourceType, QStringLiteral("SourceOptions")));
+std::unique_ptr<TSourceOptions> TConvertSessionObjectFactory::NewSourceOptions(const QString& sourceType) const {
+    return CreateModel<TSourceOptions>(GetSourceTypeClass(sourceType, QStringLiteral("SourceOptions")));
 }
 
-std::unique_ptr<TDataConvertModel>
+std::unique_ptr<TSourceSetChoiceOptions>
 TConvertSessionObjectFactory::NewSourceSetChoiceOptions(const QString& sourceType) const {
-    return CreateModel(GetSourceTypeClass(sourceType, QStringLiteral("SourceSetChoiceOptions")));
+    return CreateModel<TSourceSetChoiceOptions>(
+        GetSourceTypeClass(sourceType, QStringLiteral("SourceSetChoiceOptions")));
 }
 
-std::unique_ptr<TDataConvertModel>
-TConvertSessionObjectFactory::NewDestOptions(const QString& destType) const {
-    return CreateModel(GetDestTypeClass(destType, QStringLiteral("DestOptions")));
+std::unique_ptr<TDestOptions> TConvertSessionObjectFactory::NewDestOptions(const QString& destType) const {
+    return CreateModel<TDestOptions>(GetDestTypeClass(destType, QStringLiteral("DestOptions")));
 }
 
-std::unique_ptr<TDataConvertModel>
+std::unique_ptr<TDestSetContainOptions>
 TConvertSessionObjectFactory::NewDestSetContainOptions(const QString& destType) const {
-    return CreateModel(GetDestTypeClass(destType, QStringLiteral("DestSetContainOptions")));
+    return CreateModel<TDestSetContainOptions>(GetDestTypeClass(destType, QStringLiteral("DestSetContainOptions")));
 }
 
 std::unique_ptr<TConvertSession>

@@ -10,8 +10,14 @@
 class TConvertSession;
 class TConvertTypeOptions;
 class TDataConvertModel;
+class TDestOptions;
+class TDestSetContainOptions;
 class TDestSetOptions;
+class TItemMapDestColumnOptions;
 class TItemMapOptions;
+class TItemMapSourceColumnOptions;
+class TSourceOptions;
+class TSourceSetChoiceOptions;
 class TSourceSetOptions;
 
 // The session object factory of copy sessions: the generic rules that map session kinds, file
@@ -30,7 +36,7 @@ public:
     bool IsSessionFile(const QString& fileName) const override;
     // `LoadConvertSession`.
     std::unique_ptr<TTaskSession> LoadSession(const QString& fileName) override;
-    // A new copy-session executor.
+    // A new copy-session executor (`TConvertSessionExecutor`).
     std::unique_ptr<TSessionExecutor> CreateExecutor(const QString& fileName) override;
     // A new `TLogConvertOutputer` writing to `logFile`.
     std::unique_ptr<TOutputer> CreateOutputer(const QString& fileName, const QString& logFile) override;
@@ -54,24 +60,29 @@ public:
     // The convert type of an extension with its dot, letter case ignored; empty when unknown.
     QString GetConvertTypeForExt(const QString& extension) const;
 
-    // The option objects of a session, by its shape: one to one, many to one, many to many. A pair
-    // without a shape raises "TConvertSessionObjectFactory.<operation> Error ConvertTypeOptions: "
-    // + the type options' text.
+    // The option objects of a session, by its shape: one to one (`T1ItemSourceSetOptions` of the
+    // source type, `T1ItemDestSetOptions` of the destination type, `T1To1ItemMapOptions`), many to
+    // one (`TNItemSourceSetOptions` of the source type's base with "SetTypeNTo1",
+    // `T1ItemDestSetOptions`, `TNTo1ItemMapOptions`), many to many (`TNItemSourceSetOptions` with
+    // "SetTypeNToN", `TNItemDestSetOptions` of the destination type's base, `TNToNItemMapOptions`).
+    // A pair without a shape raises "TConvertSessionObjectFactory.<operation> Error
+    // ConvertTypeOptions: " + the type options' text.
     virtual std::unique_ptr<TSourceSetOptions> NewSourceSetOptions(const TConvertTypeOptions& typeOptions);
     virtual std::unique_ptr<TDestSetOptions> NewDestSetOptions(const TConvertTypeOptions& typeOptions);
     virtual std::unique_ptr<TItemMapOptions> NewItemMapOptions(const TConvertTypeOptions& typeOptions);
 
     // The item options of a type, created by name through the class registry from the class
     // entered for the roles "SourceOptions", "SourceSetChoiceOptions", "DestOptions" and
-    // "DestSetContainOptions".
-    std::unique_ptr<TDataConvertModel> NewSourceOptions(const QString& sourceType) const;
-    std::unique_ptr<TDataConvertModel> NewSourceSetChoiceOptions(const QString& sourceType) const;
-    std::unique_ptr<TDataConvertModel> NewDestOptions(const QString& destType) const;
-    std::unique_ptr<TDataConvertModel> NewDestSetContainOptions(const QString& destType) const;
+    // "DestSetContainOptions". A registered class of another kind raises the registry's
+    // "Cast Error: " text.
+    std::unique_ptr<TSourceOptions> NewSourceOptions(const QString& sourceType) const;
+    std::unique_ptr<TSourceSetChoiceOptions> NewSourceSetChoiceOptions(const QString& sourceType) const;
+    std::unique_ptr<TDestOptions> NewDestOptions(const QString& destType) const;
+    std::unique_ptr<TDestSetContainOptions> NewDestSetContainOptions(const QString& destType) const;
 
     // The column options of a many-to-many item map for a source (destination) type.
-    virtual std::unique_ptr<TDataConvertModel> NewItemMapSourceColumnOptions(const QString& sourceType) = 0;
-    virtual std::unique_ptr<TDataConvertModel> NewItemMapDestColumnOptions(const QString& destType) = 0;
+    virtual std::unique_ptr<TItemMapSourceColumnOptions> NewItemMapSourceColumnOptions(const QString& sourceType) = 0;
+    virtual std::unique_ptr<TItemMapDestColumnOptions> NewItemMapDestColumnOptions(const QString& destType) = 0;
 
     // A new, empty session for the type options, with the setting of their convert type.
     virtual std::unique_ptr<TConvertSession> CreateSession(const TConvertTypeOptions& typeOptions);

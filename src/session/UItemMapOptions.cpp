@@ -5,3 +5,7 @@
 int TItemMapOptions::GetItemCount() const {
     return SourceSet ? SourceSet->GetItemCount() : 0;
 }
+
+QString TItemMapOptions::GetSourceItemName(int index) const {
+    return SourceSet ? SourceSet->GetItemName(index) : QString();
+}

@@ -19,6 +19,9 @@ public:
     virtual void SelectItem(int index) = 0;
     // The completion step after the `index`-th item was copied. Nothing here.
     virtual void AfterConvertOne(int index) { (void)index; }
+    // The name of the `index`-th included source item (a table name), known without reading the
+    // source: the source set's name of that item unless a map says otherwise.
+    virtual QString GetSourceItemName(int index) const;
 
     TSourceSetOptions* SourceSet = nullptr; // not owned
     TDestSetOptions* DestSet = nullptr;     // not owned

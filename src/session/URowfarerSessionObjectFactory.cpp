@@ -2,27 +2,40 @@
 
 #include "app/UExceptions.h"
 #include "app/URttiUtil.h"
-#include "session/UDataConvertModel.h"
+#include "session/UQuerySourceOptions.h"
+#include "session/USchemaChoiceOptions.h"
+#include "session/USchemaContainOptions.h"
+#include "session/UTableDestOptions.h"
+#include "session/UTableItemMapDestColumnOptions.h"
+#include "session/UTableItemMapSourceColumnOptions.h"
+#include "session/UTableSourceOptions.h"
 
 #include <functional>
 
 namespace {
 // The registrations of the table classes this build holds, by class base name. Each class of the
 // tables below is registered here, as `TRttiUtil::Register<TClass>("UClass")`, once it exists; a
-// class without an entry stays unknown to the class registry, so creating it fails with "Can not
-// find class type: " and its qualified name.
+// class without an entry (the window layer's packages and controllers until it registers them)
+// stays unknown to the class registry, so creating it fails with "Can not find class type: " and
+// its qualified name.
 void RegisterTypeClass(const QString& classBaseName) {
-    static const QHash<QString, std::function<void()>> registrations;
+    static const QHash<QString, std::function<void()>> registrations = {
+        {QStringLiteral("TableSourceOptions"),
+         [] { TRttiUtil::Register<TTableSourceOptions>(QStringLiteral("UTableSourceOptions")); }},
+        {QStringLiteral("QuerySourceOptions"),
+         [] { TRttiUtil::Register<TQuerySourceOptions>(QStringLiteral("UQuerySourceOptions")); }},
+        {QStringLiteral("SchemaChoiceOptions"),
+         [] { TRttiUtil::Register<TSchemaChoiceOptions>(QStringLiteral("USchemaChoiceOptions")); }},
+        {QStringLiteral("TableDestOptions"),
+         [] { TRttiUtil::Register<TTableDestOptions>(QStringLiteral("UTableDestOptions")); }},
+        {QStringLiteral("SchemaContainOptions"),
+         [] { TRttiUtil::Register<TSchemaContainOptions>(QStringLiteral("USchemaContainOptions")); }},
+    };
     const auto registration = registrations.constFind(classBaseName);
     if (registration != registrations.constEnd())
         registration.value()();
 }
 
-[[noreturn]] void ClassNotBuilt(const QString& operation, const QString& className) {
-    throw Exception(QStringLiteral("TRowfarerSessionObjectFactory.") + operation +
-                    QStringLiteral(": the class ") + className +
-                    QStringLiteral(" is not part of this build"));
-}
 } // namespace
 
 TRowfarerSessionObjectFactory::TRowfarerSessionObjectFactory() {
@@ -105,21 +118,19 @@ void TRowfarerSessionObjectFactory::InitTypeClasses() {
         EnterDestClass(QLatin1String(row.Type), QLatin1String(row.Role), QLatin1String(row.ClassBaseName));
 }
 
-std::unique_ptr<TDataConvertModel>
+std::unique_ptr<TItemMapSourceColumnOptions>
 TRowfarerSessionObjectFactory::NewItemMapSourceColumnOptions(const QString& sourceType) {
     if (sourceType == QLatin1String("TableSet"))
-        ClassNotBuilt(QStringLiteral("NewItemMapSourceColumnOptions"),
-                      QStringLiteral("TTableItemMapSourceColumnOptions"));
+        return std::make_unique<TTableItemMapSourceColumnOptions>();
     throw Exception(
         QStringLiteral("TRowfarerSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: ") +
         sourceType);
 }
 
-std::unique_ptr<TDataConvertModel>
+std::unique_ptr<TItemMapDestColumnOptions>
 TRowfarerSessionObjectFactory::NewItemMapDestColumnOptions(const QString& destType) {
     if (destType == QLatin1String("TableSet"))
-        ClassNotBuilt(QStringLiteral("NewItemMapDestColumnOptions"),
-                      QStringLiteral("TTableItemMapDestColumnOptions"));
+        return std::make_unique<TTableItemMapDestColumnOptions>();
     throw Exception(
         QStringLiteral("TRowfarerSessionObjectFactory.NewItemMapDestColumnOptions Error DestType: ") +
         destType);

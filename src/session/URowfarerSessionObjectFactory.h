@@ -12,8 +12,8 @@ public:
     // The column options of the many-to-many item map: the table variants for "TableSet". Any
     // other type raises "TRowfarerSessionObjectFactory.NewItemMapSourceColumnOptions Error
     // SourceType: " (destination: "...NewItemMapDestColumnOptions Error DestType: ") + the type.
-    std::unique_ptr<TDataConvertModel> NewItemMapSourceColumnOptions(const QString& sourceType) override;
-    std::unique_ptr<TDataConvertModel> NewItemMapDestColumnOptions(const QString& destType) override;
+    std::unique_ptr<TItemMapSourceColumnOptions> NewItemMapSourceColumnOptions(const QString& sourceType) override;
+    std::unique_ptr<TItemMapDestColumnOptions> NewItemMapDestColumnOptions(const QString& destType) override;
 
     // The field map of this product has no "NULLIF" column.
     bool ShowNullIfColumn() const override { return false; }

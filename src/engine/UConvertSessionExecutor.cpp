@@ -1,0 +1,243 @@
+#include "engine/UConvertSessionExecutor.h"
+
+#include "app/UApp.h"
+#include "app/UAppConstants.h"
+#include "app/UExceptions.h"
+#include "engine/UBatchOutputer.h"
+#include "engine/UConvertItem.h"
+#include "engine/UConvertOutputer.h"
+#include "engine/UConvertSession.h"
+#include "engine/UGridDataConverter.h"
+#include "engine/UOutputer.h"
+#include "log/UExceptionStat.h"
+#include "log/ULog.h"
+#include "platform/USpecialFolders.h"
+#include "session/UConvertTypeOptions.h"
+#include "session/USourceSetOptions.h"
+
+#include <QFile>
+
+namespace {
+const QString kSuccess = QStringLiteral("Success");
+const QString kPartly = QStringLiteral("Partly");
+const QString kFailed = QStringLiteral("Failed");
+} // namespace
+
+TConvertSessionExecutor::TConvertSessionExecutor() : FConverter(std::make_unique<TGridDataConverter>()) {}
+
+TConvertSessionExecutor::~TConvertSessionExecutor() = default;
+
+void TConvertSessionExecutor::SetSession(TTaskSession* session) {
+    TSessionExecutor::SetSession(session);
+    FConvertSession = dynamic_cast<TConvertSession*>(session);
+    FConverter->SetConvertItem(FConvertSession ? FConvertSession->Item() : nullptr);
+}
+
+void TConvertSessionExecutor::Output(const QString& line) {
+    if (TOutputer* outputer = Outputer())
+        outputer->Output(line);
+    TLog::Global().Debug(line);
+}
+
+QString TConvertSessionExecutor::RecentSessionFileName(const TConvertSession& session) {
+    return TSpecialFolders::DataFolder(UAppConstants::ProductName) + QStringLiteral("recent.") +
+           session.SessionFileSetting().DefaultExt;
+}
+
+void TConvertSessionExecutor::SaveRecentSession() {
+    if (!FConvertSession)
+        return;
+    TLogger& log = TLog::Global();
+    QString fileName;
+    try {
+        fileName = RecentSessionFileName(*FConvertSession);
+    } catch (const Exception& error) {
+        log.Debug(QStringLiteral("Cannot create template session file \"recent.") +
+                  FConvertSession->SessionFileSetting().DefaultExt + QStringLiteral("\": ") + error.Message());
+        return;
+    }
+    // The copy is written afresh: an earlier run's keys must not linger in it.
+    QFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        log.Debug(QStringLiteral("Cannot create template session file \"") + fileName + QStringLiteral("\": ") +
+                  probe.errorString());
+        return;
+    }
+    probe.close();
+    try {
+        FConvertSession->WriteModels(fileName);
+        QFile written(fileName);
+        if (written.open(QIODevice::ReadOnly))
+            log.Debug(QString::fromLocal8Bit(written.readAll()));
+    } catch (const Exception& error) {
+        log.Debug(QStringLiteral("Cannot dump session file: ") + error.Message());
+    }
+}
+
+bool TConvertSessionExecutor::Execute() {
+    if (KeepRecentSession || TApp::IsGuiRun())
+        SaveRecentSession();
+    auto* convertOutputer = dynamic_cast<TConvertOutputer*>(Outputer());
+    bool result = true;
+    try {
+        if (!FConvertSession)
+            throw Exception(QStringLiteral("TConvertSessionExecutor.Execute: no copy session is set."));
+        ItemTotal = FConvertSession->ItemCount();
+        if (FBatchOutputer) {
+            FBatchOutputer->Start();
+            FBatchOutputer->SetItemCount(ItemTotal);
+        }
+        if (convertOutputer) {
+            convertOutputer->SetStatus(&FConverter->Status());
+            convertOutputer->Bind();
+        }
+        ConvertAll();
+    } catch (const Exception& error) {
+        Output(error.Message());
+        TLog::Global().Error(QStringLiteral("In TConvertSessionExecutor.Execute, ") + error.Message());
+        result = false;
+    }
+    if (convertOutputer)
+        convertOutputer->Unbind();
+    if (TExceptionStat::HasErrors())
+        TExceptionStat::ReportErrors(QStringLiteral("Convert Has Exception."));
+    return result;
+}
+
+void TConvertSessionExecutor::Stop() {
+    StopRequested = true;
+    FConverter->Stop();
+    Output(QStringLiteral("Stopped"));
+}
+
+void TConvertSessionExecutor::ReportFailure(const Exception& error, const QString& context) {
+    Output(QStringLiteral("Convert Failed"));
+    Output(QStringLiteral("ConvertSessionExecutor.Convert ") + context + QStringLiteral(" Exception"));
+    Output(error.Message());
+    if (error.Message().trimmed() == QLatin1String("I/O error 32"))
+        Output(QStringLiteral("Please close data file if it is opened in other application."));
+    if (FBatchOutputer)
+        FBatchOutputer->SetOutcome(kFailed);
+    TLog::Global().Error(QStringLiteral("In ") + context + QStringLiteral(", ") + error.Message());
+}
+
+void TConvertSessionExecutor::RecordResult(TConvertItemResult result) {
+    if (FBatchOutputer) {
+        if (result.Outcome != kFailed) {
+            FBatchOutputer->SetOutcome(result.Outcome);
+            FBatchOutputer->SetRows(result.Rows);
+        }
+        FBatchOutputer->SetDestination(result.Destination);
+    }
+    (result.Outcome == kSuccess ? SucceededItems : FailedItems) << result.Source;
+    FResults << result;
+}
+
+void TConvertSessionExecutor::FinishSharedDestination() {
+    try {
+        FConverter->FinishSharedDestination();
+    } catch (const Exception& error) {
+        Output(QStringLiteral("Convert Failed"));
+        Output(QStringLiteral("ConvertSessionExecutor.Convert DataWriter.AfterWork Exception"));
+        Output(error.Message());
+        TLog::Global().Error(QStringLiteral("In DataWriter.AfterWork, ") + error.Message());
+        if (!FResults.isEmpty() && FResults.last().Outcome != kFailed) {
+            // The rows of the shared destination were not completed: the last item answers for them.
+            FResults.last().Outcome = kFailed;
+            FResults.last().Error = error.Message();
+            FailedItems.removeOne(FResults.last().Source);
+            SucceededItems.removeOne(FResults.last().Source);
+            FailedItems << FResults.last().Source;
+        }
+    }
+}
+
+void TConvertSessionExecutor::ConvertAll() {
+    TConvertSession& session = *FConvertSession;
+    TConvertItem& item = *session.Item();
+    TConvertStatus& status = FConverter->Status();
+    TotalConverted = 0;
+    Attempted = 0;
+    FailedItems.clear();
+    SucceededItems.clear();
+    FResults.clear();
+    item.ResetRun();
+    Output(QStringLiteral("Start Convert"));
+
+    for (int i = 0; i < ItemTotal && !StopRequested; ++i) {
+        ++Attempted;
+        TConvertItemResult result;
+        result.Index = i;
+        try {
+            session.ConfigOne(i);
+            result.Source = session.CurrentSourceItemText();
+        } catch (const Exception& error) {
+            try {
+                result.Source = session.SourceItemName(i);
+            } catch (const Exception&) {
+                // The item is then named by its position.
+            }
+            if (result.Source.isEmpty())
+                result.Source = QStringLiteral("Item on index: ") + QString::number(i);
+            if (FBatchOutputer)
+                FBatchOutputer->BeginItem(result.Source);
+            ReportFailure(error, QStringLiteral("ConvertSession.ConfigOne(") + QString::number(i) + QLatin1Char(')'));
+            result.Outcome = kFailed;
+            result.Error = error.Message();
+            RecordResult(result);
+            continue;
+        }
+        result.Destination = session.CurrentDestItemText();
+        if (FBatchOutputer)
+            FBatchOutputer->BeginItem(result.Source);
+
+        bool converted = false;
+        if (session.ConvertNeeded()) {
+            try {
+                FConverter->Execute();
+                converted = true;
+            } catch (const Exception& error) {
+                const QString reason = FConverter->Stage.isEmpty() ? error.Message() : FConverter->Stage;
+                TLog::Global().Debug(QStringLiteral("MaybeExceptReason: %1 , DataIndex: %2. ")
+                                         .arg(reason, QString::number(FConverter->LoopCount)));
+                ReportFailure(error, QStringLiteral("GridDataConverter.Execute"));
+                result.Outcome = kFailed;
+                result.Error = error.Message();
+                RecordResult(result);
+                continue;
+            }
+        }
+        try {
+            session.AfterConvertOne(i);
+        } catch (const Exception& error) {
+            TLog::Global().Debug(QString::asprintf("ConvertSession.AfterConvertOne(%d): ", i) + error.Message());
+        }
+        result.Rows = converted ? status.ConvertedRows : 0;
+        result.Errors = converted ? status.ErrorCount : 0;
+        TotalConverted += result.Rows;
+        const bool stopped = converted && FConverter->IsStopped();
+        result.Outcome = stopped || result.Errors > 0 ? kPartly : kSuccess;
+        RecordResult(result);
+    }
+    FinishSharedDestination();
+    StopRequested = false;
+
+    Output(QStringLiteral("Total Convert Records: ") + QString::number(TotalConverted));
+    Output(QStringLiteral("End Convert"));
+    if (ItemTotal > 1) {
+        const QString word = TConvertTypeOptions::SetPluralWord(session.TypeOptions()->SourceType);
+        const QString items = QLatin1Char(' ') + word;
+        Output(QStringLiteral("Total ") + QString::number(ItemTotal) + items);
+        Output(QStringLiteral("Converted ") + QString::number(Attempted) + items);
+        Output(QStringLiteral("Succeeded ") + QString::number(Attempted - FailedItems.size()) + items);
+        Output(QStringLiteral("Failed (partly) ") + QString::number(FailedItems.size()) + items);
+        if (!FailedItems.isEmpty()) {
+            Output(QStringLiteral("Failed (partly) ") + word + QLatin1Char(':'));
+            for (const QString& failed : FailedItems)
+                Output(failed);
+        }
+    }
+    if (FBatchOutputer)
+        FBatchOutputer->Finish(TotalConverted);
+    session.SourceSet()->SucceededItems = SucceededItems;
+}

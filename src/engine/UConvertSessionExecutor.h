@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/USessionExecutor.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class Exception;
+class TBatchOutputer;
+class TConvertOutputer;
+class TConvertSession;
+class TGridDataConverter;
+
+// The outcome of one item of a run.
+struct TConvertItemResult {
+    // The item's position among the session's included items.
+    int Index = 0;
+    // The source item (a table name, "Data" for a query; "Item on index: n" when unknown) and the
+    // destination table, as the summary names them.
+    QString Source;
+    QString Destination;
+    // "Success", "Partly" (stopped, or rows rejected) or "Failed" (the item ended in an error).
+    QString Outcome;
+    // Rows converted and rows rejected; 0 for "Failed".
+    qint32 Rows = 0;
+    qint32 Errors = 0;
+    // The error that failed the item.
+    QString Error;
+};
+
+// Runs a copy session: goes through its included items one by one, prepares each (`ConfigOne`),
+// lets the row converter copy its rows, classifies its outcome, reports every item to the outputer,
+// the optional batch outputer and the log, and ends with a summary. A failure of one item is
+// reported and the run goes on with the next item.
+//
+// A run from the command line:
+//
+//   std::unique_ptr<TConvertSession> session = factory.LoadConvertSession(file);
+//   std::unique_ptr<TSessionExecutor> executor = factory.CreateExecutor(file);
+//   std::unique_ptr<TOutputer> outputer = factory.CreateOutputer(file, logFile);
+//   executor->SetSession(session.get());
+//   executor->SetOutputer(outputer.get());
+//   const bool wentThrough = executor->Execute();   // false: an error outside the items
+//   for (const TConvertItemResult& r : static_cast<TConvertSessionExecutor&>(*executor).Results()) ...
+class TConvertSessionExecutor : public TSessionExecutor {
+    BW_CLASS(TConvertSessionExecutor)
+public:
+    TConvertSessionExecutor();
+    ~TConvertSessionExecutor() override;
+
+    // Set by `Stop`; cleared when the run ends.
+    bool StopRequested = false;
+    // The session's item count at the start of the run.
+    qint32 ItemTotal = 0;
+    // Rows converted in the whole run.
+    qint32 TotalConverted = 0;
+    // Items attempted in the run.
+    qint32 Attempted = 0;
+    // The items that failed or were partly copied, and those copied without failure, by their
+    // source text.
+    QStringList FailedItems;
+    QStringList SucceededItems;
+    // Write the copy of the session to "recent." + extension in the data folder before the run also
+    // outside a windowed run (a windowed run always writes it).
+    bool KeepRecentSession = false;
+
+    // The session (a `TConvertSession`); its work item goes to the converter.
+    void SetSession(TTaskSession* session) override;
+    // Saves the recent session copy (windowed runs), binds the convert outputer to the converter's
+    // status, runs `ConvertAll`; an error outside the items is written and logged ("In
+    // TConvertSessionExecutor.Execute, " + the message) and gives false. Errors collected meanwhile
+    // are reported with the title "Convert Has Exception.".
+    bool Execute() override;
+    // Stops the item in progress after its current row and starts no further item; writes "Stopped".
+    void Stop() override;
+    // Runs every item and writes the summary (see the class comment).
+    virtual void ConvertAll();
+
+    // An outputer that shows one line per item; not owned.
+    void SetBatchOutputer(TBatchOutputer* outputer) { FBatchOutputer = outputer; }
+    TBatchOutputer* BatchOutputer() const { return FBatchOutputer; }
+    TConvertSession* ConvertSession() const { return FConvertSession; }
+    // The row converter (owned); its status is the one the outputers watch.
+    TGridDataConverter& Converter() const { return *FConverter; }
+    // The outcome of every attempted item of the last run, in run order.
+    const QList<TConvertItemResult>& Results() const { return FResults; }
+
+    // The data folder + "recent." + the session kind's default extension.
+    static QString RecentSessionFileName(const TConvertSession& session);
+    // Writes the session's options into the recent session file after checking that the file can be
+    // created; failures are logged at debug level only.
+    void SaveRecentSession();
+
+private:
+    // The line goes to the outputer and to the log at debug level.
+    void Output(const QString& line);
+    // Writes the failure lines, reports "Failed" to the batch outputer and logs the error.
+    void ReportFailure(const Exception& error, const QString& context);
+    void RecordResult(TConvertItemResult result);
+    void FinishSharedDestination();
+
+    std::unique_ptr<TGridDataConverter> FConverter;
+    TConvertSession* FConvertSession = nullptr; // not owned
+    TBatchOutputer* FBatchOutputer = nullptr;   // not owned
+    QList<TConvertItemResult> FResults;
+};

@@ -1,0 +1,264 @@
+#include "engine/UGridDataConverter.h"
+
+#include "app/UConfigSettings.h"
+#include "app/UExceptions.h"
+#include "engine/UBadFileCreator.h"
+#include "engine/UConvertItem.h"
+#include "log/ULog.h"
+#include "readers/UDataReader.h"
+#include "writers/UDataWriter.h"
+
+namespace {
+void Step(const QString& text) {
+    TLog::Global().Debug(text);
+}
+} // namespace
+
+TGridDataConverter::TGridDataConverter() = default;
+
+TGridDataConverter::~TGridDataConverter() = default;
+
+void TGridDataConverter::Init() {
+    if (!FItem)
+        throw Exception(QStringLiteral("TGridDataConverter.Init: no item is set."));
+    // Nothing of an earlier item is kept: its reader may already be gone.
+    FReader = nullptr;
+    FWriter = nullptr;
+    FBadFileCreator = nullptr;
+    FWriterBegun = false;
+    Step(QStringLiteral("TGridDataConverter.Init ConvertItem.Prepare"));
+    FItem->PrepareConvert();
+    Step(QStringLiteral("TGridDataConverter.Init DataReader"));
+    FReader = FItem->Reader();
+    Step(QStringLiteral("TGridDataConverter.Init DataWriter"));
+    FWriter = FItem->Writer();
+    Step(QStringLiteral("TGridDataConverter.Init BadFileCreator"));
+    FBadFileCreator = FItem->BadFileCreator();
+    ErrorsToAllow = FItem->GetErrorsToAllow();
+    Status().SourceDescription = FReader->GetSourceDescription();
+    Status().DestDescription = FWriter->GetDestDescription();
+    NeedDebugOnRecordLevel = true;
+    Step(QStringLiteral("TGridDataConverter.SetupNeedDebugOnRecordLevel: ") +
+         (NeedDebugOnRecordLevel ? QStringLiteral("-1") : QStringLiteral("0")));
+    Step(QStringLiteral("TGridDataConverter.Init DataReader.Open"));
+    FReader->Open();
+    Step(QStringLiteral("TGridDataConverter.Init ConvertItem.DoAfterDataReaderOpen"));
+    FItem->DoAfterDataReaderOpen();
+    Step(QStringLiteral("TGridDataConverter.Init BadFileCreator.StartCreate"));
+    FBadFileCreator->StartCreate();
+    FieldCount = FReader->GetFieldCount();
+}
+
+bool TGridDataConverter::SkipWhenEmpty() {
+    return FReader->GetTotalRows() == 0 && TConfigSettings::Current().NotCreateEmptyExportFile;
+}
+
+void TGridDataConverter::StartConvert() {
+    TIterativeConverter::StartConvert();
+    try {
+        if (!(FItem->SharesDestination() && FItem->SharedWriterStarted)) {
+            Step(QStringLiteral("TGridDataConverter.StartConvert DataWriter.BeforeWork"));
+            FWriter->BeforeWork();
+            FWriterBegun = true;
+            FItem->SharedWriterStarted = FItem->SharesDestination();
+        }
+        Step(QStringLiteral("TGridDataConverter.StartConvert DataReader.GotoIndex"));
+        if (!FReader->IsTotalUnknown() && FReader->GetTotalRows() > 0)
+            FReader->GotoIndex(1);
+        Step(QStringLiteral("TGridDataConverter.StartConvert Done"));
+    } catch (const Exception& error) {
+        HandleException(error);
+        throw;
+    }
+}
+
+bool TGridDataConverter::HasNext() {
+    return FReader->HasNext();
+}
+
+void TGridDataConverter::Next() {
+    try {
+        FReader->Next();
+    } catch (const Exception& error) {
+        ReadError(error);
+    }
+}
+
+bool TGridDataConverter::IsTotalUnknown() const {
+    return FReader->IsTotalUnknown();
+}
+
+void TGridDataConverter::CalcTotalRows() {
+    Status().TotalRows = FReader->GetTotalRows();
+    Step(QStringLiteral("CalcTotalRows: ") + QString::number(Status().TotalRows));
+}
+
+int TGridDataConverter::GetRecordIndex() const {
+    return FReader ? FReader->GetRecordIndex() : 0;
+}
+
+void TGridDataConverter::ConvertOneRecord() {
+    try {
+        FWriter->BeginRecord();
+    } catch (const Exception& error) {
+        WriteError(error);
+        return;
+    }
+    for (int i = 0; i < FieldCount; ++i) {
+        QString value;
+        bool isNull = false;
+        try {
+            value = FReader->FilteredValue(i);
+            isNull = FReader->IsNull(i);
+        } catch (const Exception& error) {
+            Step(QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(") + QString::number(i) +
+                 QLatin1Char(')'));
+            ReadError(error);
+            return;
+        }
+        try {
+            if (isNull)
+                FWriter->SetNull(i);
+            else
+                FWriter->SetValue(i, value);
+        } catch (const Exception& error) {
+            Step(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(") + QString::number(i) +
+                 QLatin1Char(')'));
+            SetValueError(i, value, error);
+            return;
+        }
+    }
+    try {
+        FWriter->Write();
+    } catch (const Exception& error) {
+        const qint32 errors = Status().ErrorCount;
+        if (errors < 20)
+            Step(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write ") + FReader->GetPositionText() +
+                 QStringLiteral(": ") + error.Message());
+        else if (errors == 20)
+            Step(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"));
+        WriteError(error);
+    }
+}
+
+void TGridDataConverter::ReadError(const Exception& error) {
+    ++Status().ErrorCount;
+    ReportRowError(QStringLiteral("Read Data Error, at: ") + FReader->GetPositionText(), error);
+}
+
+void TGridDataConverter::SetValueError(int column, const QString& value, const Exception& error) {
+    ++Status().ErrorCount;
+    QString name;
+    try {
+        name = FReader->GetFieldName(column);
+    } catch (const Exception&) {
+        // The column's name only describes the error.
+    }
+    const QString text = QStringLiteral("Set Value Error, at ") + FReader->GetPositionText() + QStringLiteral(", Col: ") +
+                         QString::number(column) + QStringLiteral(" [") + name + QLatin1Char(']') +
+                         QStringLiteral(", Value: ") + value;
+    FBadFileCreator->WriteRow();
+    ReportRowError(text, error);
+}
+
+void TGridDataConverter::WriteError(const Exception& error) {
+    QString text;
+    if (FWriter->IsBatchMode()) {
+        Status().ErrorCount += FWriter->GetFailedCount();
+        text = FWriter->GetBatchErrorText();
+        FBadFileCreator->WriteRows(FWriter->GetBadRows());
+    } else {
+        ++Status().ErrorCount;
+        text = QStringLiteral("Write Data Error, at: ") + FReader->GetPositionText() + QStringLiteral("\r\n");
+        for (int i = 0; i < FieldCount; ++i) {
+            QString value;
+            try {
+                value = FReader->GetValue(i).trimmed();
+            } catch (const Exception&) {
+                // A value that cannot be read again is described as empty.
+            }
+            text += QStringLiteral("Col: ") + QString::number(i) + QStringLiteral("  Value: ") + value +
+                    QStringLiteral("  Length: ") + QString::number(value.size()) + QStringLiteral("\r\n");
+        }
+        FBadFileCreator->WriteRow();
+    }
+    ReportRowError(text, error);
+}
+
+void TGridDataConverter::FinishConvertLoop() {
+    if (!FWriter->IsBatchMode())
+        return;
+    try {
+        FWriter->FlushBatch();
+    } catch (const Exception& error) {
+        WriteError(error);
+    }
+    // The rows of the last batch are counted also when some of them failed.
+    try {
+        DoAfterConvertSome(true);
+    } catch (const Exception& error) {
+        WriteError(error);
+    }
+}
+
+void TGridDataConverter::CompleteWriter() {
+    FWriterBegun = false;
+    FItem->SharedWriterStarted = false;
+    FWriter->AfterWork();
+}
+
+void TGridDataConverter::EndConvert() {
+    try {
+        if (!FItem->SharesDestination() || FItem->IsLastOfShared()) {
+            Step(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
+            CompleteWriter();
+        } else {
+            // The shared writer stays at work for the next item; this item no longer answers for it.
+            FWriterBegun = false;
+        }
+        Step(QStringLiteral("TGridDataConverter.EndConvert Done"));
+    } catch (const Exception& error) {
+        HandleException(error);
+        throw;
+    }
+    if (FBadFileCreator->HasData)
+        HandleException(Exception(QStringLiteral("Please see the Bad File: ") + FBadFileCreator->FileName +
+                                  QLatin1Char('.')));
+    TIterativeConverter::EndConvert();
+}
+
+void TGridDataConverter::Finalize() {
+    if (FWriterBegun && FWriter && !FItem->SharesDestination()) {
+        try {
+            CompleteWriter();
+        } catch (const Exception& error) {
+            Step(QStringLiteral("TGridDataConverter.Finalize DataWriter.AfterWork: ") + error.Message());
+        }
+    }
+    FWriterBegun = false;
+    if (FBadFileCreator) {
+        try {
+            FBadFileCreator->Finish();
+        } catch (const Exception& error) {
+            Step(QStringLiteral("TGridDataConverter.Finalize BadFileCreator.Finish: ") + error.Message());
+        }
+    }
+    if (FReader) {
+        try {
+            FReader->Close();
+        } catch (const Exception& error) {
+            Step(QStringLiteral("TGridDataConverter.Finalize DataReader.Close: ") + error.Message());
+        }
+    }
+}
+
+void TGridDataConverter::FinishSharedDestination() {
+    if (!FItem || !FItem->SharedWriterStarted)
+        return;
+    TDataWriter* writer = FItem->Writer();
+    FItem->SharedWriterStarted = false;
+    if (!writer)
+        return;
+    Step(QStringLiteral("TGridDataConverter.FinishSharedDestination DataWriter.AfterWork"));
+    writer->AfterWork();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/UIterativeConverter.h"
+
+class TBadFileCreator;
+class TConvertItem;
+class TDataReader;
+class TDataWriter;
+
+// The row converter of this system: copies the rows of one session item from its reader to its
+// writer, column by column as text (NULL as NULL), sending rejected rows to the item's bad file.
+//
+// Row errors never end the copy by themselves; each counts against the allowance:
+// - a read error ("Read Data Error, at: " + position): the row is not written, nothing goes to the
+//   bad file;
+// - a set-value error ("Set Value Error, at " + position + ", Col: i [name], Value: v"): the row is
+//   not written and goes to the bad file;
+// - a write error: in batch mode the writer's failed rows count and go to the bad file, described by
+//   the writer's batch error text; otherwise the row counts once, goes to the bad file and is
+//   described by "Write Data Error, at: " + position and its values.
+// (The position text begins with a blank, so "at" and "Row" stand two blanks apart.)
+//
+// In a many-to-one session the items share one writer: it is begun by the first item of the run
+// that reaches it and completed after the last item; `FinishSharedDestination` completes it when a
+// run ends early.
+class TGridDataConverter : public TIterativeConverter {
+    BW_CLASS(TGridDataConverter)
+public:
+    TGridDataConverter();
+    ~TGridDataConverter() override;
+
+    // The item to copy (not owned); the executor sets it once per session.
+    void SetConvertItem(TConvertItem* item) { FItem = item; }
+    TConvertItem* ConvertItem() const { return FItem; }
+    // The item's reader, writer and bad file, taken by `Init`; not owned.
+    TDataReader* Reader() const { return FReader; }
+    TDataWriter* Writer() const { return FWriter; }
+    TBadFileCreator* BadFileCreator() const { return FBadFileCreator; }
+
+    // The reader's column count after `Open`.
+    qint32 FieldCount = 0;
+    bool NeedDebugOnRecordLevel = false;
+
+    // Completes the writer of a many-to-one destination that was begun in this run and not yet
+    // completed (a run that stopped, or whose last item failed). Nothing otherwise. Raises the
+    // writer's error.
+    void FinishSharedDestination();
+
+protected:
+    // Prepares the item, takes its reader, writer and bad file, the allowance and the descriptions,
+    // opens the reader, checks it against the writer and starts the bad file; every step is logged
+    // at debug level.
+    void Init() override;
+    // The base; then the writer's `BeforeWork` (not for a shared writer already at work) and the
+    // reader's `GotoIndex(1)` when its total is known and above 0. Errors go to `HandleException`
+    // and pass on.
+    void StartConvert() override;
+    // A batch writer's `FlushBatch` (its error is a write error), then the progress after the loop.
+    void FinishConvertLoop() override;
+    // The writer's `AfterWork` (not for a shared writer before its last item); the bad file notice
+    // "Please see the Bad File: " + path + "."; then the base. An error of the writer goes to
+    // `HandleException` and passes on, without the base's end.
+    void EndConvert() override;
+    // Closes the bad file and the reader; a writer begun by this item and not completed (an error
+    // left the loop) is completed first.
+    void Finalize() override;
+    // True when the source has no rows and the setting "NotCreateEmptyExportFile" is on.
+    bool SkipWhenEmpty() override;
+    bool HasNext() override;
+    // The reader's `Next`; an error is a read error of the row.
+    void Next() override;
+    void ConvertOneRecord() override;
+    bool IsTotalUnknown() const override;
+    void CalcTotalRows() override;
+    int GetRecordIndex() const override;
+
+private:
+    void ReadError(const Exception& error);
+    void SetValueError(int column, const QString& value, const Exception& error);
+    void WriteError(const Exception& error);
+    void CompleteWriter();
+
+    TConvertItem* FItem = nullptr;              // not owned
+    TDataReader* FReader = nullptr;             // not owned
+    TDataWriter* FWriter = nullptr;             // not owned
+    TBadFileCreator* FBadFileCreator = nullptr; // not owned
+    // This item began the writer and has not completed it yet.
+    bool FWriterBegun = false;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "session/UDataConvertModel.h"
+
+// The schema of the target database that the destination table (or the set's tables) lie in.
+class TDestSchemaOptions : public TDataConvertModel {
+    BW_CLASS(TDestSchemaOptions)
+public:
+    // Starts with the target catalogue's default schema.
+    TDestSchemaOptions();
+
+    QString DestSchema;
+
+    // Key "DestSchema" (when empty, the legacy key "Schema" is read).
+    void SaveToIni(TIniFile& file, const QString& section) override;
+    void LoadFromIni(const TIniFile& file, const QString& section) override;
+    bool SameAs(const TDataConvertModel& other) const override;
+    QString GetDescription() const override;
+};

@@ -1,0 +1,110 @@
+#include "session/UQuerySourceOptions.h"
+
+#include "app/UDBConvertObjectFactory.h"
+#include "app/UDBObjectFactory.h"
+#include "readers/UDBReader.h"
+#include "session/USessionDatabases.h"
+#include "session/USourceQueryOptions.h"
+#include "table/UDBTableStruct.h"
+
+namespace {
+QString TrimmedLines(const QStringList& names) {
+    QStringList trimmed;
+    trimmed.reserve(names.size());
+    for (const QString& name : names)
+        trimmed << name.trimmed();
+    return trimmed.join(QLatin1Char('\n'));
+}
+} // namespace
+
+TQuerySourceOptions::TQuerySourceOptions() : FQuery(std::make_unique<TSourceQueryOptions>()) {
+    ItemName = QStringLiteral("Data");
+    ItemLabel = ItemName;
+    ResetTableStruct();
+}
+
+TQuerySourceOptions::~TQuerySourceOptions() = default;
+
+TDBTableStruct* TQuerySourceOptions::DBTableStruct() const {
+    return static_cast<TDBTableStruct*>(TableStruct());
+}
+
+std::unique_ptr<TTableStruct> TQuerySourceOptions::CreateTableStruct() {
+    return std::make_unique<TDBTableStruct>();
+}
+
+void TQuerySourceOptions::SaveToIni(TIniFile& file, const QString& section) {
+    TSourceOptions::SaveToIni(file, section);
+    FQuery->SaveToIni(file, section);
+}
+
+void TQuerySourceOptions::LoadFromIni(const TIniFile& file, const QString& section) {
+    TSourceOptions::LoadFromIni(file, section);
+    FQuery->LoadFromIni(file, section);
+}
+
+bool TQuerySourceOptions::SameAs(const TDataConvertModel& other) const {
+    const auto* o = dynamic_cast<const TQuerySourceOptions*>(&other);
+    return o && TSourceOptions::SameAs(other) && FQuery->SameAs(*o->FQuery);
+}
+
+std::unique_ptr<TDataReader> TQuerySourceOptions::CreateReader() {
+    return USessionDatabases::RequireSourceConvertFactory().NewReader();
+}
+
+QString TQuerySourceOptions::GetStatement() const {
+    QString sql = FQuery->Sql.trimmed();
+    if (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    return sql;
+}
+
+void TQuerySourceOptions::PrepareReader() {
+    std::unique_ptr<TDataReader> reader = CreateReader();
+    auto* dbReader = static_cast<TDBReader*>(reader.get());
+    dbReader->SourceKind = QStringLiteral("Query");
+    dbReader->Sql = GetStatement();
+    SetReader(std::move(reader));
+}
+
+void TQuerySourceOptions::FillTableStruct() {
+    TDBTableStruct& s = *DBTableStruct();
+    s.Clear();
+    s.SetDatabase(&USessionDatabases::RequireSourceDB());
+    s.FetchFieldNamesAndTypes(GetStatement());
+    if (!Columns.isEmpty())
+        s.SetFieldNames(GetSelectedColumnNames());
+}
+
+QStringList TQuerySourceOptions::GetSelectedColumnNames() const {
+    if (!SelectedColumnNames.isEmpty())
+        return SelectedColumnNames;
+    return TSourceOptions::GetSelectedColumnNames();
+}
+
+bool TQuerySourceOptions::CopiesAllColumnsInOrder() const {
+    if (CanCompareColumnNames() && !SelectedColumnNames.isEmpty())
+        return TrimmedLines(SelectedColumnNames) == TrimmedLines(AllColumnNames);
+    return Columns.size() == AllColumnNames.size();
+}
+
+TDataReader* TQuerySourceOptions::GetReader() {
+    if (CopiesAllColumnsInOrder())
+        return Reader();
+    if (!SelectedColumnNames.isEmpty())
+        RecomputeColumnPositions();
+    QStringList indexes;
+    indexes.reserve(Columns.size());
+    for (int position : Columns)
+        indexes << QString::number(position);
+    return ColumnAdapter().NewReader(Reader(), indexes);
+}
+
+QString TQuerySourceOptions::GetSourceText() const {
+    const QString& sql = FQuery->Sql;
+    return sql.size() >= 85 ? sql.left(80) + QStringLiteral(" ...") : sql;
+}
+
+bool TQuerySourceOptions::HasSource() const {
+    return !GetStatement().isEmpty();
+}

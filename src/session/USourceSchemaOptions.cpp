@@ -1,0 +1,51 @@
+#include "session/USourceSchemaOptions.h"
+
+#include "app/UDBObjectFactory.h"
+#include "db/UDBDictionary.h"
+#include "platform/UIniFile.h"
+#include "session/USessionDatabases.h"
+#include "session/USessionValueText.h"
+
+TSourceSchemaOptions::TSourceSchemaOptions() {
+    if (const TDBObjectFactory* db = USessionDatabases::SourceDB(); db && db->Dictionary()) {
+        SourceSchema = db->Dictionary()->CurrentSchema;
+        if (SourceSchema.isEmpty())
+            SourceSchema = db->Dictionary()->GetDefaultSchema();
+    }
+}
+
+void TSourceSchemaOptions::SaveToIni(TIniFile& file, const QString& section) {
+    file.WriteString(section, QStringLiteral("SourceSchema"), SourceSchema);
+    USessionValueText::WriteBoolKey(file, section, QStringLiteral("ShowViews"), ShowViews);
+}
+
+void TSourceSchemaOptions::LoadFromIni(const TIniFile& file, const QString& section) {
+    SourceSchema = file.ReadString(section, QStringLiteral("SourceSchema"));
+    if (SourceSchema.isEmpty())
+        SourceSchema = file.ReadString(section, QStringLiteral("Schema"));
+    ShowViews = USessionValueText::ReadBoolKey(file, section, QStringLiteral("ShowViews"));
+    RebuildTables();
+}
+
+bool TSourceSchemaOptions::SameAs(const TDataConvertModel& other) const {
+    const auto* o = dynamic_cast<const TSourceSchemaOptions*>(&other);
+    return o && SourceSchema == o->SourceSchema && ShowViews == o->ShowViews;
+}
+
+void TSourceSchemaOptions::Refresh() {
+    RebuildTables();
+}
+
+QString TSourceSchemaOptions::GetDescription() const {
+    return TDataConvertModel::GetDescription() + QStringLiteral("\r\nSourceSchema: ") + SourceSchema +
+           QStringLiteral(", ShowViews: ") + (ShowViews ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TSourceSchemaOptions::RebuildTables() {
+    TDBObjectFactory* db = USessionDatabases::SourceDB();
+    if (!USessionDatabases::IsConnected(db))
+        return;
+    Tables = db->Dictionary()->GetTables(SourceSchema);
+    if (ShowViews)
+        Tables << db->Dictionary()->GetViews(SourceSchema);
+}

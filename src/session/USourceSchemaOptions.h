@@ -1,0 +1,30 @@
+#pragma once
+
+#include "session/UDataConvertModel.h"
+
+#include <QStringList>
+
+// The schema a table source reads from, and whether its views are offered beside its tables.
+class TSourceSchemaOptions : public TDataConvertModel {
+    BW_CLASS(TSourceSchemaOptions)
+public:
+    // Starts with the source catalogue's current schema, or its default schema when none is current.
+    TSourceSchemaOptions();
+
+    QString SourceSchema;
+    bool ShowViews = false;
+    // The tables of `SourceSchema`, followed by its views when `ShowViews`, as the catalogue lists
+    // them. Rebuilt after every load while the source database is connected; it serves the wizard.
+    QStringList Tables;
+
+    // Keys "SourceSchema" (when empty, the legacy key "Schema" is read) and "ShowViews".
+    void SaveToIni(TIniFile& file, const QString& section) override;
+    void LoadFromIni(const TIniFile& file, const QString& section) override;
+    bool SameAs(const TDataConvertModel& other) const override;
+    // Rebuilds `Tables`.
+    void Refresh() override;
+    QString GetDescription() const override;
+
+    // Rebuilds `Tables` from the source catalogue; nothing while the source database is not connected.
+    void RebuildTables();
+};
