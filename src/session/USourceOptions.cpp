@@ -28,6 +28,8 @@ TSourceOptions::TSourceOptions() : FTableStruct(std::make_unique<TTableStruct>()
 
 TSourceOptions::~TSourceOptions() = default;
 
+void TSourceOptions::ResetTableStruct() { FTableStruct = CreateTableStruct(); }
+
 std::unique_ptr<TTableStruct> TSourceOptions::CreateTableStruct() {
     return std::make_unique<TTableStruct>();
 }

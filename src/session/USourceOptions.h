@@ -121,7 +121,7 @@ protected:
     void SetReader(std::unique_ptr<TDataReader> reader) { FReader = std::move(reader); }
     // Replaces the structure by a new `CreateTableStruct`; derived items call it from their
     // constructors, where the virtual call reaches their own kind of structure.
-    void ResetTableStruct() { FTableStruct = CreateTableStruct(); }
+    void ResetTableStruct();
     // The heading of the structure's column types in the description.
     virtual QString FieldTypesHeading() const { return QStringLiteral("Source Field Type:"); }
 
