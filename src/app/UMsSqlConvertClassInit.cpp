@@ -1,8 +1,10 @@
 #include "app/UClassInit.h"
 
 #include "app/URttiUtil.h"
+#include "writers/UMsSqlWriter.h"
 #include "parsing/UMsSqlDateFormatParser.h"
 
 void RegisterMsSqlConvertClasses() {
     TRttiUtil::Register<TMsSqlDateFormatParser>(QStringLiteral("UMsSqlDateFormatParser"));
+    TRttiUtil::Register<TMsSqlWriter>(QStringLiteral("UMsSqlWriter"));
 }

@@ -1,8 +1,10 @@
 #include "app/UClassInit.h"
 
 #include "app/URttiUtil.h"
+#include "writers/USqliteWriter.h"
 #include "parsing/USqliteDateFormatParser.h"
 
 void RegisterSqliteConvertClasses() {
     TRttiUtil::Register<TSqliteDateFormatParser>(QStringLiteral("USqliteDateFormatParser"));
+    TRttiUtil::Register<TSqliteWriter>(QStringLiteral("USqliteWriter"));
 }

@@ -10,6 +10,14 @@ QString TDBHelper::EscapeQuotes(const QString& text) const {
     return result;
 }
 
+QString TDBHelper::GetStringLiteral(const QString& text) const {
+    return QLatin1Char('\'') + EscapeQuotes(text) + QLatin1Char('\'');
+}
+
+QString TDBHelper::GetBinaryLiteral(const QByteArray& bytes) const {
+    return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex().toUpper()) + QLatin1Char('\'');
+}
+
 bool TDBHelper::UseTransaction() const { return true; }
 
 int TDBHelper::GetCommitInterval() const { return 1000; }
@@ -55,6 +63,11 @@ QString TDBHelper::GetBlobTypeText() const { return QStringLiteral("BLOB"); }
 QString TDBHelper::GetClobTypeText() const { return QStringLiteral("CLOB"); }
 
 QString TDBHelper::GetNClobTypeText() const { return GetClobTypeText(); }
+
+bool TDBHelper::IsSinglePrecisionType(const QString& typeText) const {
+    Q_UNUSED(typeText);
+    return false;
+}
 
 bool TDBHelper::CanUseRecordCount(TUniConnection* connection, const QString& sql) const {
     Q_UNUSED(connection);

@@ -18,6 +18,11 @@ public:
     virtual QString QuoteName(const QString& name) const;
     // Text for inside a string literal: every "'" doubled.
     virtual QString EscapeQuotes(const QString& text) const;
+    // A character string literal of `text` that the database reads back as exactly `text`: "'" +
+    // `EscapeQuotes` + "'"; dialects whose plain literals cannot hold every character prefix it.
+    virtual QString GetStringLiteral(const QString& text) const;
+    // A binary literal of `bytes`: the standard X'0AFF' (upper-case digits); "X''" for no bytes.
+    virtual QString GetBinaryLiteral(const QByteArray& bytes) const;
     // Whether the one-by-one writer works in transactions, and after how many rows it commits.
     virtual bool UseTransaction() const;
     virtual int GetCommitInterval() const;
@@ -48,6 +53,8 @@ public:
     virtual QString GetBlobTypeText() const;
     virtual QString GetClobTypeText() const;
     virtual QString GetNClobTypeText() const;
+    // Whether a column of type `typeText` holds 4-byte floating-point numbers; false by default.
+    virtual bool IsSinglePrecisionType(const QString& typeText) const;
     // Whether the access layer's own record count may be used for `sql` on `connection`.
     virtual bool CanUseRecordCount(TUniConnection* connection, const QString& sql) const;
     // Adjusts a type map when source and destination types are the same; nothing by default.

@@ -23,6 +23,24 @@ QString TMsSqlDBHelper::QuoteName(const QString& name) const {
     return QLatin1Char('[') + escaped + QLatin1Char(']');
 }
 
+QString TMsSqlDBHelper::GetStringLiteral(const QString& text) const {
+    for (const QChar c : text)
+        if (c.unicode() > 127)
+            return QLatin1Char('N') + TDBHelper::GetStringLiteral(text);
+    return TDBHelper::GetStringLiteral(text);
+}
+
+bool TMsSqlDBHelper::IsSinglePrecisionType(const QString& typeText) const {
+    static const QRegularExpression single(QStringLiteral("^\\s*(real|float\\s*\\(\\s*(\\d+)\\s*\\))\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = single.match(typeText);
+    return m.hasMatch() && (m.captured(2).isEmpty() || m.captured(2).toInt() <= 24);
+}
+
+QString TMsSqlDBHelper::GetBinaryLiteral(const QByteArray& bytes) const {
+    return QStringLiteral("0x") + QString::fromLatin1(bytes.toHex().toUpper());
+}
+
 QString TMsSqlDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
                                      const QStringList& fieldNames, const QStringList& values) const {
     const QString t = QualifiedName(schema, table);

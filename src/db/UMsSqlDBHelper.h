@@ -11,6 +11,14 @@ public:
     // its brackets early; a name that is already wholly bracketed ("[Order Details]") stays unchanged.
     QString QuoteName(const QString& name) const override;
     int GetCommitInterval() const override { return 100; }
+    // 'text' for plain ASCII text; N'text' when any character lies outside ASCII, since a literal
+    // without N is read in the database's 8-bit code page and loses every character that the code
+    // page does not hold.
+    QString GetStringLiteral(const QString& text) const override;
+    // "real", and "float(n)" for n from 1 to 24.
+    bool IsSinglePrecisionType(const QString& typeText) const override;
+    // 0x0AFF (upper-case digits); 0x for no bytes.
+    QString GetBinaryLiteral(const QByteArray& bytes) const override;
     // if not exists (select 1 from T where K) CR LF TAB insert ... CR LF else CR LF TAB update ...
     QString GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
                          const QStringList& fieldNames, const QStringList& values) const override;

@@ -10,6 +10,11 @@ public:
     // "\"" + name + "\"" with every "\"" inside doubled; a name that is already wholly double-quoted
     // stays unchanged.
     QString QuoteName(const QString& name) const override;
+    // 'text' with quotes doubled. Characters beyond the basic plane are written as char(code point)
+    // joined to the quoted parts with ||: the SQLite ODBC driver (0.9998) mangles them in statement
+    // text ("unrecognized token: \"'name äö=\"" for a literal holding U+1F600), though it takes them
+    // in parameters.
+    QString GetStringLiteral(const QString& text) const override;
     // SQLite writes fastest in large transactions.
     int GetCommitInterval() const override { return 5000; }
     // insert into T (columns) values (values) CR LF TAB on conflict (key) do update set c=excluded.c,...

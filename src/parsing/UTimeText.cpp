@@ -17,7 +17,7 @@ QString DateTimeText(const QDateTime& dateTime) {
     return DateText(dateTime.date()) + QLatin1Char(' ') + TimeText(dateTime.time());
 }
 
-QString TimeStampText(const TSqlTimeStamp& stamp) {
+QString TimeStampText(const TSQLTimeStamp& stamp) {
     // The fraction is written with its leading zeros: 5 ms must read ".005", never ".5".
     QString fraction = QString::asprintf("%09u", static_cast<unsigned>(stamp.Fraction % 1000000000u));
     while (fraction.size() > 3 && fraction.endsWith(QLatin1Char('0')))
@@ -27,11 +27,76 @@ QString TimeStampText(const TSqlTimeStamp& stamp) {
            fraction;
 }
 
-QString TimeStampOffsetText(const TSqlTimeStampOffset& stamp) {
-    const bool negative = stamp.TimeZoneHour < 0 || stamp.TimeZoneMinute < 0;
-    return TimeStampText(stamp) + QString::asprintf(" %c%02d:%02d", negative ? '-' : '+',
-                                                    std::abs(stamp.TimeZoneHour),
-                                                    std::abs(stamp.TimeZoneMinute));
+QString TimeStampOffsetText(const TSQLTimeStamp& stamp) {
+    const int minutes = std::abs(stamp.OffsetMinutes);
+    return TimeStampText(stamp) +
+           QString::asprintf(" %c%02d:%02d", stamp.OffsetMinutes < 0 ? '-' : '+', minutes / 60, minutes % 60);
+}
+
+namespace {
+// The number of `count` digits at `at`, or -1 when any is not a digit.
+int Digits(const QString& text, qsizetype at, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text.at(at + i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "hh:nn:ss[.f...]" at `at`; `at` moves past it.
+bool IsTime(const QString& text, qsizetype& at) {
+    if (at + 8 > text.size() || text.at(at + 2) != QLatin1Char(':') || text.at(at + 5) != QLatin1Char(':'))
+        return false;
+    const int h = Digits(text, at, 2);
+    const int m = Digits(text, at + 3, 2);
+    const int s = Digits(text, at + 6, 2);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return false;
+    at += 8;
+    if (at < text.size() && text.at(at) == QLatin1Char('.')) {
+        qsizetype digits = 0;
+        ++at;
+        while (at < text.size() && text.at(at).unicode() >= u'0' && text.at(at).unicode() <= u'9') {
+            ++at;
+            ++digits;
+        }
+        return digits >= 1 && digits <= 9;
+    }
+    return true;
+}
+} // namespace
+
+bool IsIsoDateTimeText(const QString& text) {
+    const qsizetype n = text.size();
+    qsizetype at = 0;
+    if (n >= 8 && text.at(2) == QLatin1Char(':'))
+        return IsTime(text, at) && at == n;
+    if (n < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return false;
+    const int y = Digits(text, 0, 4);
+    const int mo = Digits(text, 5, 2);
+    const int d = Digits(text, 8, 2);
+    if (y < 0 || mo < 1 || mo > 12 || d < 1 || d > QDate(y == 0 ? 2000 : y, mo, 1).daysInMonth())
+        return false;
+    at = 10;
+    if (at == n)
+        return true;
+    if (text.at(at) != QLatin1Char(' '))
+        return false;
+    ++at;
+    if (!IsTime(text, at))
+        return false;
+    if (at == n)
+        return true;
+    if (n - at != 7 || text.at(at) != QLatin1Char(' ') ||
+        (text.at(at + 1) != QLatin1Char('+') && text.at(at + 1) != QLatin1Char('-')) || text.at(at + 4) != QLatin1Char(':'))
+        return false;
+    const int oh = Digits(text, at + 2, 2);
+    const int om = Digits(text, at + 5, 2);
+    return oh >= 0 && oh <= 14 && om >= 0 && om <= 59;
 }
 
 QString FieldValueText(TFieldType dataType, const QVariant& value) {
@@ -51,23 +116,16 @@ QString FieldValueText(TFieldType dataType, const QVariant& value) {
             return DateTimeText(value.toDateTime());
         break;
     case ftTimeStamp:
-        if (value.metaType() == QMetaType::fromType<TSqlTimeStamp>())
-            return TimeStampText(value.value<TSqlTimeStamp>());
+        if (value.metaType() == QMetaType::fromType<TSQLTimeStamp>())
+            return TimeStampText(value.value<TSQLTimeStamp>());
         if (value.metaType() == QMetaType::fromType<QDateTime>() && value.toDateTime().isValid()) {
             const QDateTime dt = value.toDateTime();
-            TSqlTimeStamp stamp{dt.date().year(),
-                                dt.date().month(),
-                                dt.date().day(),
-                                dt.time().hour(),
-                                dt.time().minute(),
-                                dt.time().second(),
-                                static_cast<quint32>(dt.time().msec()) * 1000000u};
-            return TimeStampText(stamp);
+            return TimeStampText(TSQLTimeStamp::FromDateTime(dt));
         }
         break;
     case ftTimeStampOffset:
-        if (value.metaType() == QMetaType::fromType<TSqlTimeStampOffset>())
-            return TimeStampOffsetText(value.value<TSqlTimeStampOffset>());
+        if (value.metaType() == QMetaType::fromType<TSQLTimeStamp>())
+            return TimeStampOffsetText(value.value<TSQLTimeStamp>());
         break;
     default:
         break;

@@ -1,32 +1,12 @@
 #pragma once
 
+#include "db/UUniTypes.h"
 #include "table/UFieldDataType.h"
 
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
-
-// An SQL timestamp as the database layer delivers it. `Fraction` is in nanoseconds, the unit of
-// ODBC's timestamp structure.
-struct TSqlTimeStamp {
-    int Year = 0;
-    int Month = 0;
-    int Day = 0;
-    int Hour = 0;
-    int Minute = 0;
-    int Second = 0;
-    quint32 Fraction = 0;
-};
-
-// An SQL timestamp with its time zone offset; the offset's minutes carry the offset's sign.
-struct TSqlTimeStampOffset : TSqlTimeStamp {
-    int TimeZoneHour = 0;
-    int TimeZoneMinute = 0;
-};
-
-Q_DECLARE_METATYPE(TSqlTimeStamp)
-Q_DECLARE_METATYPE(TSqlTimeStampOffset)
 
 // The text forms of date and time values, elapsed times and file-name placeholders.
 namespace UTimeText {
@@ -37,16 +17,23 @@ QString TimeText(const QTime& time);
 // "yyyy-mm-dd hh:nn:ss", without fractions of a second.
 QString DateTimeText(const QDateTime& dateTime);
 // "yyyy-mm-dd hh:nn:ss" followed by "." and the fraction of a second in decimal digits, at least
-// three and as many as the fraction needs (".123", ".005", ".1234567").
-QString TimeStampText(const TSqlTimeStamp& stamp);
-// `TimeStampText`, a blank and the offset as a signed "+hh:mm" or "-hh:mm".
-QString TimeStampOffsetText(const TSqlTimeStampOffset& stamp);
+// three and as many as the fraction needs (".123", ".005", ".1234567"). The offset is not written.
+QString TimeStampText(const TSQLTimeStamp& stamp);
+// `TimeStampText`, a blank and the offset as a signed "+hh:mm" or "-hh:mm" (`OffsetMinutes`, also
+// when `HasOffset` is not set).
+QString TimeStampOffsetText(const TSQLTimeStamp& stamp);
 
 // The text of a field value read from the source, by the field's data type: the forms above for
-// ftDate, ftTime, ftDateTime, ftTimeStamp (a `TSqlTimeStamp`, or a date-time) and ftTimeStampOffset
-// (a `TSqlTimeStampOffset`); for every other type, and for values the forms cannot take, the
+// ftDate, ftTime, ftDateTime, ftTimeStamp (a `TSQLTimeStamp`, or a date-time) and ftTimeStampOffset
+// (a `TSQLTimeStamp` with its offset); for every other type, and for values the forms cannot take, the
 // value's own text conversion. A null value gives the empty text.
 QString FieldValueText(TFieldType dataType, const QVariant& value);
+
+// Whether `text` is, exactly, an ISO date "yyyy-mm-dd", time "hh:nn:ss" or date-time
+// "yyyy-mm-dd hh:nn:ss", the times with an optional fraction ("." and 1 to 9 digits) and the
+// date-times also with an optional offset (" +hh:mm" or " -hh:mm"), each part in its range. A quick
+// test for the texts that databases give, without any allocation.
+bool IsIsoDateTimeText(const QString& text);
 
 // `milliseconds` as hours, minutes and seconds of at least two digits each, joined by ":"
 // ("01:02:05"); hours beyond 99 print in full. Without `withMilliseconds` the time is rounded to

@@ -5,16 +5,24 @@
 #include <gtest/gtest.h>
 
 TEST(TimeTextTest, FieldValueTextByDataType) {
-    TSqlTimeStamp stamp{2020, 1, 5, 9, 5, 7, 5000000};
-    TSqlTimeStampOffset offset;
-    static_cast<TSqlTimeStamp&>(offset) = TSqlTimeStamp{2020, 1, 5, 9, 5, 7, 123000000};
-    offset.TimeZoneHour = 1;
-    TSqlTimeStampOffset west = offset;
-    west.TimeZoneHour = -5;
-    west.TimeZoneMinute = -30;
-    TSqlTimeStampOffset justWest = offset;
-    justWest.TimeZoneHour = 0;
-    justWest.TimeZoneMinute = -30;
+    const auto stampOf = [](int year, int month, int day, int hour, int minute, int second, quint32 fraction,
+                            int offsetMinutes = 0, bool hasOffset = false) {
+        TSQLTimeStamp s;
+        s.Year = year;
+        s.Month = month;
+        s.Day = day;
+        s.Hour = hour;
+        s.Minute = minute;
+        s.Second = second;
+        s.Fraction = fraction;
+        s.OffsetMinutes = offsetMinutes;
+        s.HasOffset = hasOffset;
+        return s;
+    };
+    const TSQLTimeStamp stamp = stampOf(2020, 1, 5, 9, 5, 7, 5000000);
+    const TSQLTimeStamp offset = stampOf(2020, 1, 5, 9, 5, 7, 123000000, 60, true);
+    const TSQLTimeStamp west = stampOf(2020, 1, 5, 9, 5, 7, 123000000, -(5 * 60 + 30), true);
+    const TSQLTimeStamp justWest = stampOf(2020, 1, 5, 9, 5, 7, 123000000, -30, true);
     const QDateTime dateTime(QDate(2020, 1, 5), QTime(9, 5, 7, 120));
     const struct {
         TFieldType Type;
@@ -25,9 +33,9 @@ TEST(TimeTextTest, FieldValueTextByDataType) {
         {ftTime, QTime(21, 5, 7), "21:05:07"},
         {ftDateTime, dateTime, "2020-01-05 09:05:07"},
         {ftTimeStamp, QVariant::fromValue(stamp), "2020-01-05 09:05:07.005"},
-        {ftTimeStamp, QVariant::fromValue(TSqlTimeStamp{2020, 1, 5, 9, 5, 7, 123456700}),
+        {ftTimeStamp, QVariant::fromValue(stampOf(2020, 1, 5, 9, 5, 7, 123456700)),
          "2020-01-05 09:05:07.1234567"},
-        {ftTimeStamp, QVariant::fromValue(TSqlTimeStamp{2020, 1, 5, 9, 5, 7, 0}), "2020-01-05 09:05:07.000"},
+        {ftTimeStamp, QVariant::fromValue(stampOf(2020, 1, 5, 9, 5, 7, 0)), "2020-01-05 09:05:07.000"},
         {ftTimeStamp, dateTime, "2020-01-05 09:05:07.120"},
         {ftTimeStampOffset, QVariant::fromValue(offset), "2020-01-05 09:05:07.123 +01:00"},
         {ftTimeStampOffset, QVariant::fromValue(west), "2020-01-05 09:05:07.123 -05:30"},
@@ -73,4 +81,14 @@ TEST(TimeTextTest, FileNamePlaceholders) {
               QStringLiteral("a#b#c.txt"));
     const QString today = UTimeText::ExpandFileNamePlaceholders(QStringLiteral("#yyyy#"));
     EXPECT_EQ(today.size(), 4);
+}
+
+TEST(TimeTextTest, IsoDateTimeTexts) {
+    for (const char* text : {"2024-01-02", "2024-02-29 23:59:59", "0001-01-01 00:00:00.0000000", "10:30:00.05",
+                             "9999-12-31 23:59:59.999999999 -14:00", "2024-01-02 03:04:05 +05:30"})
+        EXPECT_TRUE(UTimeText::IsIsoDateTimeText(QString::fromLatin1(text))) << text;
+    for (const char* text : {"", "2024-02-30", "2023-02-29", "2024-1-02", "2024-01-02T03:04:05", "2024-01-02 24:00:00",
+                             "2024-01-02 03:04:05.", "2024-01-02 03:04:05.1234567890", "2024-01-02 03:04:05 +0530",
+                             "10:30", "2024-01-02 ", "0000-00-00 00:00:00.0", "1/2/2024"})
+        EXPECT_FALSE(UTimeText::IsIsoDateTimeText(QString::fromLatin1(text))) << text;
 }

@@ -1,0 +1,148 @@
+#include "engine/UBadFileCreator.h"
+
+#include "app/UAppConstants.h"
+#include "app/UExceptions.h"
+#include "engine/UTxtWriter.h"
+#include "log/ULog.h"
+#include "platform/USpecialFolders.h"
+#include "readers/UDataReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// Whether `fileName` can be written: its folder exists or can be made, and the file is writable or can
+// be created (an existing file is left as it is).
+bool CanWrite(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    if (info.exists())
+        return info.isFile() && info.isWritable();
+    QFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+} // namespace
+
+TBadFileCreator::TBadFileCreator() : FWriter(std::make_unique<TTxtWriter>()) {
+    FWriter->Encoding = QStringLiteral("UTF-8 + BOM");
+}
+
+TBadFileCreator::~TBadFileCreator() {
+    if (IsOpen) {
+        try {
+            FWriter->AfterWork();
+        } catch (const Exception&) {
+        }
+    }
+}
+
+void TBadFileCreator::Init(TDataReader* reader) {
+    FReader = reader;
+    FileName = reader->GetBadFileName();
+    FWriter->Delimiter = QStringLiteral(",");
+    FWriter->Quote = QStringLiteral("\"");
+    FWriter->WriteHeader = reader->HasHeaderLine();
+    FieldCount = reader->GetFieldCount();
+    QStringList names;
+    for (int i = 0; i < FieldCount; ++i)
+        names << reader->GetFieldName(i);
+    FWriter->DestFieldNames = names;
+    FWriter->SourceFieldNames = names;
+}
+
+void TBadFileCreator::StartCreate() {
+    HasData = false;
+}
+
+bool TBadFileCreator::EnsureOpen() {
+    if (IsOpen)
+        return true;
+    try {
+        HasData = false;
+        if (!CanWrite(FileName))
+            FileName = TSpecialFolders::DocumentsSubFolder(UAppConstants::ProductName) +
+                       QFileInfo(FileName).fileName();
+        FWriter->SetFileName(FileName);
+        FWriter->BeforeWork();
+        IsOpen = true;
+    } catch (const Exception& error) {
+        TLog::Global().Debug(QStringLiteral("Create bad file error: ") + error.Message());
+    }
+    return IsOpen;
+}
+
+void TBadFileCreator::WriteRow() {
+    if (!EnsureOpen())
+        return;
+    try {
+        FWriter->BeginRecord();
+        for (int i = 0; i < FieldCount; ++i) {
+            const QString value = FReader->GetValue(i);
+            if (FReader->IsNull(i))
+                FWriter->SetNull(i);
+            else
+                FWriter->SetValue(i, value);
+        }
+        FWriter->Write();
+        HasData = true;
+        FWriter->FlushFile();
+    } catch (const Exception& error) {
+        TLog::Global().Debug(QStringLiteral("Write bad file error: ") + error.Message());
+    }
+}
+
+void TBadFileCreator::WriteRows(const QList<TRowValues>& rows) {
+    if (rows.isEmpty() || !EnsureOpen())
+        return;
+    for (const TRowValues& row : rows) {
+        try {
+            FWriter->BeginRecord();
+            for (int i = 0; i < FieldCount; ++i) {
+                if (row.IsNull(i))
+                    FWriter->SetNull(i);
+                else
+                    FWriter->SetValue(i, row.Values.value(i));
+            }
+            FWriter->Write();
+            HasData = true;
+        } catch (const Exception& error) {
+            TLog::Global().Debug(QStringLiteral("Write bad file error: ") + error.Message());
+        }
+    }
+    try {
+        FWriter->FlushFile();
+    } catch (const Exception& error) {
+        TLog::Global().Debug(QStringLiteral("Write bad file error: ") + error.Message());
+    }
+}
+
+void TBadFileCreator::WriteLines(const QString& text) {
+    if (!EnsureOpen())
+        return;
+    try {
+        FWriter->WriteText(text + QStringLiteral("\r\n"));
+        HasData = true;
+        FWriter->FlushFile();
+    } catch (const Exception& error) {
+        TLog::Global().Debug(QStringLiteral("Write bad file error: ") + error.Message());
+    }
+}
+
+void TBadFileCreator::Finish() {
+    if (IsOpen) {
+        IsOpen = false;
+        try {
+            FWriter->AfterWork();
+        } catch (const Exception& error) {
+            TLog::Global().Debug(QStringLiteral("Close bad file error: ") + error.Message());
+        }
+    }
+    if (!HasData && !FileName.isEmpty())
+        QFile::remove(FileName);
+}

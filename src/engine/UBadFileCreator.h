@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/UObjects.h"
+#include "writers/UDataWriter.h"
+
+#include <QString>
+#include <memory>
+
+class TDataReader;
+class TTxtWriter;
+
+// The bad file of one session item: the rows the destination refused, as they were read from the
+// source, in a comma-separated file (UTF-8 with a byte order mark, every value in double quotes, NULL
+// as nothing between the commas) in the folder "Brindlewick" of the documents folder. The file is
+// opened at the first refused row of a run (an earlier file of that name is kept as ".bak") and
+// removed again when the run refused nothing.
+//
+// Every refused row of a run becomes one record of the same form, whether it was refused alone
+// (`WriteRow`, from the reader's current row) or within a failed batch (`WriteRows`, from the values
+// the writer kept for the batch: `TDataWriter::GetBadRows`). Errors of the bad file never stop the
+// copy: they are logged at debug level ("Create bad file error: ", "Write bad file error: ", "Close bad
+// file error: ").
+class TBadFileCreator : public TObject {
+    BW_CLASS(TBadFileCreator)
+public:
+    TBadFileCreator();
+    ~TBadFileCreator() override;
+
+    // Full path of the bad file.
+    QString FileName;
+    // True once a refused row reached the file in the current run.
+    bool HasData = false;
+    // True while the file is open.
+    bool IsOpen = false;
+    // The reader's column count.
+    int FieldCount = 0;
+
+    // After the reader's `Open`: the file name, the header choice and the column names from `reader`
+    // (not owned).
+    void Init(TDataReader* reader);
+    // At the start of a run: nothing written yet.
+    void StartCreate();
+    // Saves the reader's current row.
+    void WriteRow();
+    // Saves `rows` (values as the writer received them).
+    void WriteRows(const QList<TRowValues>& rows);
+    // Saves `text` as it is, followed by CR LF, in the same file and encoding (lines such as the
+    // writer's `GetBadLines`).
+    void WriteLines(const QString& text);
+    // Closes the file; removes it when the run saved nothing.
+    void Finish();
+
+    TTxtWriter* TextWriter() const { return FWriter.get(); }
+
+private:
+    bool EnsureOpen();
+
+    TDataReader* FReader = nullptr; // not owned
+    std::unique_ptr<TTxtWriter> FWriter;
+};

@@ -1,0 +1,262 @@
+#include "readers/UUniDBReader.h"
+
+#include "app/UDBObjectFactory.h"
+#include "db/UDBHelper.h"
+#include "db/UUniConnection.h"
+#include "db/UUniError.h"
+#include "db/UUniQuery.h"
+#include "db/UUniScript.h"
+#include "log/ULog.h"
+#include "parsing/UTimeText.h"
+
+#include <QRegularExpression>
+
+namespace {
+constexpr int kOpenFetchRows = 50;
+
+QString TwoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+TUniDBReader::TUniDBReader()
+    : FQuery(std::make_unique<TUniQuery>()), FScript(std::make_unique<TUniScript>()) {
+    FQuery->TrimFixedChar = false;
+    FQuery->UniDirectional = true;
+    FQuery->FetchRows = kOpenFetchRows;
+    FQuery->QueryRecCount = true;
+    FQuery->ParamCheck = false;
+    FScript->DataSet = FQuery.get();
+    FScript->OnError = [](TUniScript&, const EUniError& error, const QString& statement,
+                          TUniScript::TErrorAction& action) {
+        TLog::Global().Debug(QStringLiteral("Script Error: ") + statement + QStringLiteral("\r\n") +
+                             error.Message());
+        TLog::GetLogger(QStringLiteral("cmdline"))
+            .Error(QStringLiteral("Run sql error: ") + statement + QStringLiteral("\r\n") + error.Message());
+        // A source that cannot be read fails the item with the server's message; going on would copy
+        // nothing and report the item as a success.
+        action = TUniScript::TErrorAction::Fail;
+    };
+}
+
+TUniDBReader::~TUniDBReader() {
+    FScript->DataSet = nullptr;
+    FQuery.reset();
+    FScript.reset();
+    FHelper.reset();
+}
+
+TUniConnection* TUniDBReader::Connection() const {
+    return FQuery->Connection();
+}
+
+void TUniDBReader::SetConnection(TUniConnection* connection) {
+    FQuery->SetConnection(connection);
+    FScript->Connection = connection;
+    FQuery->SpecificOptions.SetValue(QStringLiteral("FetchAll"), QStringLiteral("False"));
+    FQuery->QueryRecCount = true;
+    FHelper = connection ? TDBObjectFactory::NewDBHelper(connection->ProviderName) : nullptr;
+}
+
+void TUniDBReader::SetFetchRows(int rows) {
+    FQuery->FetchRows = rows;
+}
+
+int TUniDBReader::GetFetchRows() const {
+    return FQuery->FetchRows;
+}
+
+void TUniDBReader::ConfigureQuery(TUniQuery& query) const {
+    query.TrimFixedChar = false;
+    query.FetchRows = kOpenFetchRows;
+    query.ParamCheck = false;
+    query.QueryRecCount = FQuery->QueryRecCount;
+    query.SetConnection(FQuery->Connection());
+    query.SpecificOptions.SetValue(QStringLiteral("FetchAll"), QStringLiteral("False"));
+}
+
+void TUniDBReader::FillFieldNames() {
+    if (FieldNames.isEmpty() && FQuery->Active())
+        FieldNames = FQuery->FieldNames();
+}
+
+void TUniDBReader::Open() {
+    TLogger& log = TLog::Global();
+    log.Debug(QStringLiteral("TUniDBReader.Open"));
+    log.Debug(Sql);
+    FQuery->Close();
+    auto fresh = std::make_unique<TUniQuery>();
+    ConfigureQuery(*fresh);
+    FScript->DataSet = fresh.get();
+    FQuery = std::move(fresh);
+    const QString lower = Sql.toLower();
+    FQuery->UniDirectional = !lower.contains(QStringLiteral("declare "));
+    FQuery->QueryRecCount =
+        !(lower.contains(QStringLiteral(" pivot")) || lower.contains(QStringLiteral(" unpivot")));
+    FScript->Connection = FQuery->Connection();
+    FScript->SQL = Sql;
+    FScript->Execute();
+    FillFieldNames();
+    CountRows();
+    RecordIndex = 1;
+}
+
+bool TUniDBReader::RecordCountIsWhole() const {
+    // The access layer's record count is the number of all rows only when it counted them at open (a
+    // statement that begins with SELECT or WITH, with the count switched on) or keeps every row; a
+    // forward-only result otherwise answers the rows fetched so far, which would end the copy early.
+    if (!FQuery->Active())
+        return false;
+    if (!FQuery->UniDirectional)
+        return true;
+    static const QRegularExpression start(
+        QStringLiteral("^(?:\\s|--[^\\n]*\\n|/\\*.*?\\*/|\\()*(select|with)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return FQuery->QueryRecCount && start.match(FQuery->SQL()).hasMatch();
+}
+
+void TUniDBReader::CountRows() {
+    if (FHelper && FHelper->CanUseRecordCount(Connection(), Sql) && RecordCountIsWhole()) {
+        try {
+            TotalRows = int(FQuery->RecordCount());
+            return;
+        } catch (const Exception&) {
+            // The count statement below decides.
+        }
+    }
+    const QString sql = QStringLiteral("select count(1) from (") + Sql + QStringLiteral(") a");
+    try {
+        TUniQuery count;
+        count.ParamCheck = false;
+        count.UniDirectional = true;
+        count.SetConnection(Connection());
+        count.SetSQL(sql);
+        count.Open();
+        TotalRows = count.Eof() ? 0 : count.Fields(0)->AsInteger();
+    } catch (const Exception& error) {
+        TLog::Global().Debug(QStringLiteral("count query error: ") + sql + QStringLiteral("\r\n") +
+                             error.Message());
+        TotalRows = -1;
+    }
+}
+
+void TUniDBReader::OpenFirst(int count) {
+    if (SourceKind != QStringLiteral("Query")) {
+        Open();
+        return;
+    }
+    if (FHelper)
+        Sql = FHelper->LimitRows(Sql, count);
+    TLogger& log = TLog::Global();
+    log.Debug(QStringLiteral("TUniDBReader.OpenFirst"));
+    log.Debug(Sql);
+    FQuery->Close();
+    FQuery->UniDirectional = true;
+    FQuery->ParamCheck = false;
+    FQuery->SetSQL(Sql);
+    try {
+        FQuery->Open();
+    } catch (const Exception& error) {
+        if (error.Message().trimmed() == QStringLiteral("Invalid expression"))
+            FQuery->Open();
+        // Other errors leave the sample empty; `Open` reports them when the copy runs.
+    }
+    FillFieldNames();
+    CountRows();
+}
+
+void TUniDBReader::GotoIndex(int index) {
+    TLog::Global().Debug(QStringLiteral("TUniDBReader.GotoIndex, param index: ") + QString::number(index) +
+                         QStringLiteral(", self index: ") + QString::number(RecordIndex) +
+                         QStringLiteral(", RecNo: ") + QString::number(FQuery ? FQuery->RecNo() : 0));
+    if (index == 1 && RecordIndex != 1) {
+        if (!FQuery)
+            throw Exception(QStringLiteral("Query is nil"));
+        if (!FQuery->Active())
+            throw Exception(QStringLiteral("Query is not active"));
+        if (FQuery->Eof())
+            throw Exception(QStringLiteral("Query is end"));
+    }
+    while (RecordIndex < index)
+        Next();
+}
+
+bool TUniDBReader::HasNext() {
+    return FQuery->Active() && !FQuery->Eof();
+}
+
+void TUniDBReader::Next() {
+    ++RecordIndex;
+    if (FQuery->Active() && !FQuery->Eof())
+        FQuery->Next();
+}
+
+void TUniDBReader::Close() {
+    FieldNames.clear();
+    FQuery->Close();
+    TotalRows = 0;
+}
+
+QString TUniDBReader::GetFieldName(int index) const {
+    if (FQuery->Active())
+        return FQuery->Fields(index)->FieldName();
+    return FieldNames.value(index);
+}
+
+QString TUniDBReader::GetValue(int index) {
+    return ValueText(*FQuery->Fields(index));
+}
+
+QString TUniDBReader::FilteredValue(int index) {
+    return ValueText(*FQuery->Fields(index));
+}
+
+bool TUniDBReader::IsNull(int index) {
+    return FQuery->Fields(index)->IsNull();
+}
+
+QString TUniDBReader::ValueText(const TUniField& field) {
+    if (field.IsNull())
+        return {};
+    const TFieldType type = field.DataType();
+    if (IsBinaryFieldType(type))
+        return BytesToHex(field.AsBytes());
+    if (IsDateTimeFieldType(type))
+        return IsoDateTimeText(field.AsString());
+    return field.AsString();
+}
+
+QString TUniDBReader::IsoDateTimeText(const QString& text) {
+    if (UTimeText::IsIsoDateTimeText(text))
+        return text;
+    TSQLTimeStamp stamp;
+    if (!TSQLTimeStamp::Parse(text, stamp))
+        return text;
+    const QString t = text.trimmed();
+    const bool timeOnly = t.size() >= 5 && t.at(2) == QLatin1Char(':');
+    const bool hasTime =
+        timeOnly || (t.size() > 13 && (t.at(10) == QLatin1Char(' ') || t.at(10) == QLatin1Char('T')) &&
+                     t.at(13) == QLatin1Char(':'));
+    QString result;
+    result.reserve(36);
+    if (!timeOnly)
+        result += QStringLiteral("%1-%2-%3")
+                      .arg(stamp.Year, 4, 10, QLatin1Char('0'))
+                      .arg(TwoDigits(stamp.Month), TwoDigits(stamp.Day));
+    if (hasTime) {
+        if (!result.isEmpty())
+            result += QLatin1Char(' ');
+        result += TwoDigits(stamp.Hour) + QLatin1Char(':') + TwoDigits(stamp.Minute) + QLatin1Char(':') +
+                  TwoDigits(stamp.Second);
+        if (stamp.FractionDigits > 0)
+            result +=
+                QLatin1Char('.') +
+                QStringLiteral("%1").arg(stamp.Fraction, 9, 10, QLatin1Char('0')).left(stamp.FractionDigits);
+    }
+    if (stamp.HasOffset) {
+        const int minutes = std::abs(stamp.OffsetMinutes);
+        result += QStringLiteral(" ") + QLatin1Char(stamp.OffsetMinutes < 0 ? '-' : '+') +
+                  TwoDigits(minutes / 60) + QLatin1Char(':') + TwoDigits(minutes % 60);
+    }
+    return result;
+}

@@ -1,0 +1,209 @@
+#include "writers/UBatchOperateExecutor.h"
+
+#include "app/UExceptions.h"
+#include "db/UDBHelper.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "log/ULog.h"
+
+TBatchOperateExecutor::TBatchOperateExecutor() : FRetryQuery(std::make_unique<TUniQuery>()) {
+    FRetryQuery->ParamCheck = false;
+}
+
+TBatchOperateExecutor::~TBatchOperateExecutor() = default;
+
+int TBatchOperateExecutor::BatchSizeForCost(int cost) {
+    if (cost <= 19)
+        return 1000;
+    if (cost <= 24)
+        return 800;
+    if (cost <= 29)
+        return 600;
+    if (cost <= 34)
+        return 500;
+    if (cost <= 39)
+        return 400;
+    if (cost <= 44)
+        return 300;
+    if (cost <= 49)
+        return 200;
+    return 100;
+}
+
+void TBatchOperateExecutor::Init() {
+    if (!FQuery || !FQuery->Connection())
+        throw Exception(QStringLiteral("TBatchOperateExecutor.Init: the writer's query has no connection."));
+    const QString sql = FCreator->GetPreparedInsertSql();
+    FQuery->ParamCheck = true;
+    FQuery->SetSQL(sql);
+    const int columns = FCreator->FieldCount();
+    if (FQuery->Params().Count() != columns)
+        throw Exception(
+            StatementErrorText(sql, QStringLiteral("The statement has %1 parameters for %2 columns.")
+                                        .arg(FQuery->Params().Count())
+                                        .arg(columns)));
+    FKinds.assign(size_t(columns), TBindKind::Text);
+    int cost = 0;
+    for (int i = 0; i < columns; ++i) {
+        const TFieldType type = FCreator->GetFieldType(i);
+        FKinds[size_t(i)] =
+            BindKindOf(type, FCreator->Helper()->IsSinglePrecisionType(FCreator->TypeText(i)));
+        TUniParam& param = FQuery->Params()[i];
+        param.SetDataType(ParamTypeOf(FKinds[size_t(i)], type));
+        param.SetParamType(ptInput);
+        cost += FCreator->IsDateColumn(i) ? 2 : FCreator->IsLobColumn(i) ? 5 : 1;
+    }
+    BatchSize = BatchSizeForCost(cost);
+    FQuery->Params().SetArraySize(BatchSize);
+    FQuery->StrictUpdate = false;
+
+    const QString insert = FCreator->GetInsertSql();
+    const QString marker = QStringLiteral("\r\n  values");
+    const qsizetype at = insert.indexOf(marker);
+    InlineHead = insert.left(at + marker.size());
+    RowTemplate = QStringLiteral("\r\n") + insert.mid(at + marker.size());
+    FRowParts = FCreator->MakeTemplate(RowTemplate);
+    FRetryQuery->SetConnection(FQuery->Connection());
+    FRows.assign(size_t(BatchSize), TRowValues());
+    FStoredCount = 0;
+    FRowStarted = false;
+}
+
+void TBatchOperateExecutor::BeginRow() {
+    FRowStarted = false;
+}
+
+TRowValues& TBatchOperateExecutor::SlotRow(int column) {
+    if (column < 0 || column >= int(FKinds.size()))
+        throw Exception(
+            QStringLiteral("TBatchOperateExecutor.SetValue: column index %1 is out of range").arg(column));
+    // The next free slot: rows written since the last execution fill the slots from 0, whatever row
+    // numbers the writer gives.
+    const int slot = FStoredCount;
+    TRowValues& row = FRows[size_t(slot)];
+    if (!FRowStarted) {
+        const int columns = int(FKinds.size());
+        row.Values.resize(columns);
+        row.Nulls.assign(size_t(columns), true);
+        for (int i = 0; i < columns; ++i) {
+            row.Values[i].clear();
+            FQuery->Params()[i].SetNull(slot);
+        }
+        FRowStarted = true;
+    }
+    return row;
+}
+
+void TBatchOperateExecutor::SetNull(int row, int column) {
+    Q_UNUSED(row);
+    TRowValues& values = SlotRow(column);
+    values.Values[column].clear();
+    values.Nulls[size_t(column)] = true;
+    FQuery->Params()[column].SetNull(FStoredCount);
+}
+
+void TBatchOperateExecutor::SetValue(int row, int column, const QString& value) {
+    Q_UNUSED(row);
+    TRowValues& values = SlotRow(column);
+    TUniParam& param = FQuery->Params()[column];
+    const int slot = FStoredCount;
+    try {
+        values.Values[column] = value;
+        values.Nulls[size_t(column)] = false;
+        if (value == QStringLiteral("null") || value == QStringLiteral("(null)") ||
+            FCreator->IsNullIfValue(column, value)) {
+            param.SetNull(slot);
+            return;
+        }
+        BindValue(param, slot, column, FKinds[size_t(column)], value, false, false);
+    } catch (const Exception& error) {
+        param.SetNull(slot);
+        throw Exception(QStringLiteral("TBatchOperateExecutor.SetValue ") + FCreator->FieldName(column) +
+                        QStringLiteral("\r\n") + error.Message());
+    }
+}
+
+void TBatchOperateExecutor::Write(int row) {
+    CurrentRow = row;
+    if (!FRowStarted) // a row without any value: every column NULL
+        SlotRow(0);
+    FRowStarted = false;
+    ++FStoredCount;
+    if (FStoredCount >= BatchSize)
+        ExecuteBatch(FStoredCount);
+}
+
+void TBatchOperateExecutor::Flush() {
+    if (FStoredCount > 0)
+        ExecuteBatch(FStoredCount);
+}
+
+void TBatchOperateExecutor::ExecuteBatch(int rows) {
+    try {
+        FQuery->Execute(rows);
+    } catch (const Exception& error) {
+        TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor.ExecureBatch \r\n") + error.Message());
+        try {
+            RetryStoredRows(rows);
+        } catch (...) {
+            FStoredCount = 0;
+            throw;
+        }
+    }
+    FStoredCount = 0;
+}
+
+void TBatchOperateExecutor::RetryStoredRows(int rows) {
+    FailedCount = 0;
+    ErrorTexts.clear();
+    BadLines.clear();
+    BadRows.clear();
+    QString failed;
+    const int columns = int(FKinds.size());
+    QStringList literals;
+    for (int i = 0; i < columns; ++i)
+        literals << QString();
+    std::vector<bool> whole(size_t(columns), false);
+    const std::vector<bool> all(size_t(columns), true);
+    for (int k = 1; k <= rows; ++k) {
+        const TRowValues& row = FRows[size_t(k - 1)];
+        QString rowText;
+        QString statement;
+        try {
+            for (int i = 0; i < columns; ++i) {
+                bool w = false;
+                const QString value = row.Values.value(i);
+                // The retry writes NULL wherever the array wrote NULL.
+                const bool isNull =
+                    row.IsNull(i) || value == QStringLiteral("null") || value == QStringLiteral("(null)");
+                literals[i] = FCreator->Literal(i, value, isNull, w);
+                whole[size_t(i)] = w;
+            }
+            rowText = FRowParts.Render(literals, whole, all);
+            statement = InlineHead + rowText;
+            FRetryQuery->SetSQL(statement);
+            FRetryQuery->Execute();
+        } catch (const Exception& error) {
+            QString values = rowText.trimmed();
+            if (values.startsWith(QLatin1Char('(')))
+                values.remove(0, 1);
+            if (values.endsWith(QLatin1Char(')')))
+                values.chop(1);
+            BadLines += QStringLiteral("\r\n") + values;
+            ++FailedCount;
+            const int number = CurrentRow - rows + 1 + k;
+            RecordError(number, StatementErrorText(statement, error.Message()), statement);
+            failed += QLatin1Char(' ') + QString::number(number);
+            BadRows << row;
+        }
+    }
+    FRetryQuery->Close();
+    if (FailedCount > 0)
+        throw Exception(QStringLiteral("Write error at index: ") + failed);
+}
+
+void TBatchOperateExecutor::Finish() {
+    FRetryQuery->Close();
+    FRows.clear();
+    FStoredCount = 0;
+}

@@ -1,0 +1,225 @@
+#include "writers/UDBWriteExecutor.h"
+
+#include "app/UExceptions.h"
+#include "db/UUniParams.h"
+#include "db/UUniQuery.h"
+#include "log/ULog.h"
+#include "parsing/UNumberFormatParser.h"
+#include "writers/USqlCreator.h"
+
+#include <QLocale>
+
+void TDBWriteExecutor::Flush() {}
+
+void TDBWriteExecutor::BeginRow() {}
+
+void TDBWriteExecutor::SetQuery(TUniQuery* query) {
+    FQuery = query;
+}
+
+void TDBWriteExecutor::RecordError(int row, const QString& message, const QString& statement) {
+    if (ErrorEntryCount == 50) {
+        ErrorTexts << QStringLiteral("Write Error Count>50");
+        ++ErrorEntryCount;
+    }
+    if (ErrorEntryCount > 50)
+        return;
+    const QString entry = QStringLiteral("At: ") + QString::number(row) + QStringLiteral(", ") + message +
+                          QStringLiteral("\r\n") + statement;
+    ErrorTexts << entry;
+    TLog::Global().Error(entry);
+    ++ErrorEntryCount;
+}
+
+QString TDBWriteExecutor::GetErrorText() const {
+    QString text;
+    for (const QString& line : ErrorTexts)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+QString TDBWriteExecutor::StatementErrorText(const QString& sql, const QString& message) {
+    QString text;
+    QString normalized = sql;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = normalized.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text + QStringLiteral("\r\n") + message;
+}
+
+TDBWriteExecutor::TBindKind TDBWriteExecutor::BindKindOf(TFieldType type, bool singlePrecision) {
+    if (type == ftSingle || (type == ftFloat && singlePrecision))
+        return TBindKind::Single;
+    if (IsBinaryFieldType(type))
+        return TBindKind::Binary;
+    switch (type) {
+    case ftBoolean:
+        return TBindKind::Boolean;
+    case ftFloat:
+    case ftSingle:
+    case ftExtended:
+        return TBindKind::Float;
+    case ftBCD:
+    case ftCurrency:
+        return TBindKind::ExactNumber;
+    case ftFMTBcd:
+        return TBindKind::ExactText;
+    case ftDate:
+        return TBindKind::Date;
+    case ftDateTime:
+    case ftTimeStamp:
+        return TBindKind::Timestamp;
+    case ftTime:
+    case ftTimeStampOffset:
+        return TBindKind::DateText;
+    default:
+        break;
+    }
+    if (IsIntegerFieldType(type))
+        return TBindKind::Integer;
+    return TBindKind::Text;
+}
+
+TFieldType TDBWriteExecutor::ParamTypeOf(TBindKind kind, TFieldType type) {
+    switch (kind) {
+    case TBindKind::Integer:
+        return ftLargeint;
+    case TBindKind::Float:
+    case TBindKind::Single:
+        return ftFloat;
+    case TBindKind::ExactNumber:
+    case TBindKind::ExactText:
+        return type;
+    case TBindKind::Boolean:
+        return ftBoolean;
+    case TBindKind::Date:
+        return ftDate;
+    case TBindKind::Timestamp:
+        return ftTimeStamp;
+    case TBindKind::Binary:
+        return ftBlob;
+    case TBindKind::DateText:
+    case TBindKind::Text:
+        break;
+    }
+    return ftWideString;
+}
+
+bool TDBWriteExecutor::ReadBoolean(const QString& text, bool& value) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("y") || t == QLatin1String("yes") ||
+        t == QString(QChar(0x662F))) {
+        value = true;
+        return true;
+    }
+    if (t == QLatin1String("false") || t == QLatin1String("n") || t == QLatin1String("no") ||
+        t == QString(QChar(0x5426))) {
+        value = false;
+        return true;
+    }
+    bool ok = false;
+    const double number = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        return false;
+    value = number != 0;
+    return true;
+}
+
+bool TDBWriteExecutor::IsEmptyMarker(const QString& text) {
+    return text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") ||
+           text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+
+void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKind kind, const QString& value,
+                                 bool stripParentheses, bool zeroDatesAreNull) {
+    switch (kind) {
+    case TBindKind::Binary: {
+        QByteArray bytes;
+        if (!HexToBytes(value.trimmed(), bytes))
+            throw EConvertError(
+                QStringLiteral("'%1' is not a valid hexadecimal binary value").arg(value.left(100)));
+        param.SetAsBytes(item, bytes);
+        return;
+    }
+    case TBindKind::Boolean: {
+        if (IsEmptyMarker(value.trimmed())) {
+            param.SetNull(item);
+            return;
+        }
+        bool flag = false;
+        if (!ReadBoolean(value, flag))
+            throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(value));
+        param.SetAsBoolean(item, flag);
+        return;
+    }
+    case TBindKind::Integer:
+    case TBindKind::Float:
+    case TBindKind::Single:
+    case TBindKind::ExactNumber: {
+        QString text = value.trimmed();
+        if (IsEmptyMarker(text)) {
+            param.SetNull(item);
+            return;
+        }
+        if (stripParentheses) {
+            const qsizetype open = text.indexOf(QLatin1Char('('));
+            if (open >= 0) {
+                const qsizetype close = text.indexOf(QLatin1Char(')'), open + 1);
+                text = close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
+            }
+        }
+        // The statement-text form: plain digits with a point, whatever the regional settings, read
+        // below without any binary rounding of whole and exact numbers.
+        const QString number = FCreator->ParseNumber(column, text, TNumberFormatParser::TargetSQL);
+        bool ok = false;
+        if (kind == TBindKind::Integer) {
+            const qint64 whole = number.toLongLong(&ok);
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(value));
+            param.SetAsLargeInt(item, whole);
+        } else if (kind == TBindKind::Float) {
+            const double real = QLocale::c().toDouble(number, &ok);
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(value));
+            param.SetAsFloat(item, real);
+        } else if (kind == TBindKind::Single) {
+            const float real = QLocale::c().toFloat(number, &ok);
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(value));
+            param.SetAsFloat(item, double(real));
+        } else {
+            if (!TSqlCreator::IsNumberLiteral(number))
+                throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(value));
+            param.SetAsString(item, number);
+        }
+        return;
+    }
+    case TBindKind::Date:
+    case TBindKind::Timestamp:
+    case TBindKind::DateText: {
+        if (zeroDatesAreNull) {
+            const QString text = value.trimmed();
+            if (TSqlCreator::IsNullDateText(text)) {
+                param.SetNull(item);
+                return;
+            }
+            param.SetAsString(item, FCreator->GetDateText(column, text));
+        } else {
+            if (IsEmptyMarker(value)) {
+                param.SetNull(item);
+                return;
+            }
+            param.SetAsString(item, FCreator->GetDateText(column, value));
+        }
+        return;
+    }
+    case TBindKind::ExactText:
+    case TBindKind::Text:
+        param.SetAsString(item, value);
+        return;
+    }
+}

@@ -1,0 +1,65 @@
+#include "writers/UDataWriter.h"
+
+void TDataWriter::BeforeWork() {}
+
+void TDataWriter::AfterWork() {}
+
+void TDataWriter::BeginRecord() {}
+
+void TDataWriter::SetValue(int index, const QString& value) {
+    Q_UNUSED(index);
+    Q_UNUSED(value);
+}
+
+void TDataWriter::SetNull(int index) {
+    Q_UNUSED(index);
+}
+
+void TDataWriter::Write() {}
+
+bool TDataWriter::IsBatchMode() const {
+    return false;
+}
+
+QString TDataWriter::GetBadLines() const {
+    return {};
+}
+
+QString TDataWriter::GetBatchErrorText() const {
+    return {};
+}
+
+int TDataWriter::GetFailedCount() const {
+    return 0;
+}
+
+QList<TRowValues> TDataWriter::GetBadRows() const {
+    return {};
+}
+
+void TDataWriter::FlushBatch() {}
+
+QString TDataWriter::GetDestDescription() const {
+    return {};
+}
+
+bool TDataWriter::NeedInitBySourceTableStruct() const {
+    return true;
+}
+
+void TDataWriter::InitBySourceTableStruct(TTableStruct* source) {
+    Q_UNUSED(source);
+}
+
+bool TDataWriter::NeedReadSourceSample() const {
+    return false;
+}
+
+void TDataWriter::ReadSourceSample(const QList<QStringList>& rows) {
+    Q_UNUSED(rows);
+}
+
+QString TDataWriter::GetDescription() const {
+    return QStringLiteral("DataWriter class ") + ClassName() + QStringLiteral("\r\n") +
+           QStringLiteral(" Desc: ") + GetDestDescription();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/UObjects.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TTableStruct;
+
+// One row as a writer received it: the value texts in column order and which of them are NULL.
+struct TRowValues {
+    QStringList Values;
+    std::vector<bool> Nulls;
+
+    bool IsNull(int index) const {
+        return index >= 0 && size_t(index) < Nulls.size() && Nulls[size_t(index)];
+    }
+};
+
+// The writer contract: takes the rows the converter hands it, value by value, and writes them. Every
+// writer of the system fulfils it (the database writers and the SQL file writer; the bad file's text
+// writer too).
+//
+// How the converter drives a writer for one run:
+//
+//   writer.BeforeWork();                      // raises: the item ends, no row was written
+//   for each row:
+//       writer.BeginRecord();
+//       for each column i: writer.SetValue(i, text) or writer.SetNull(i);   // raises: set-value error
+//       writer.Write();                       // raises: write error (see below)
+//   if (writer.IsBatchMode()) writer.FlushBatch();   // raises: write error
+//   writer.AfterWork();                       // also after a stop; commits and undoes preparations
+//
+// After a failed `Write` or `FlushBatch` in batch mode the rows of the failed batch that the database
+// refused (the others are written, each exactly once) are `GetFailedCount` rows, described by
+// `GetBatchErrorText`; `GetBadRows` gives their values as received, for the bad file. Outside batch
+// mode a failed `Write` concerns the current row alone.
+class TDataWriter : public TObject {
+    BW_CLASS(TDataWriter)
+public:
+    virtual QStringList GetFieldNames() const = 0;
+    virtual void BeforeWork();
+    virtual void AfterWork();
+    virtual void BeginRecord();
+    virtual void SetValue(int index, const QString& value);
+    // Sets column `index` of the current row to SQL NULL.
+    virtual void SetNull(int index);
+    virtual void Write();
+    virtual bool IsBatchMode() const;
+    // The value lists of the rows of the last failed batch, each after a CR LF.
+    virtual QString GetBadLines() const;
+    virtual QString GetBatchErrorText() const;
+    virtual int GetFailedCount() const;
+    // The rows of the last failed batch that the database refused, as they were received.
+    virtual QList<TRowValues> GetBadRows() const;
+    virtual void FlushBatch();
+    virtual QString GetDestDescription() const;
+    virtual bool NeedInitBySourceTableStruct() const;
+    virtual void InitBySourceTableStruct(TTableStruct* source);
+    virtual bool NeedReadSourceSample() const;
+    // `rows`: the source's sample, each row a list of value texts in source column order.
+    virtual void ReadSourceSample(const QList<QStringList>& rows);
+
+    // "DataWriter class " + the class name + CR LF + " Desc: " + `GetDestDescription`.
+    QString GetDescription() const;
+};

@@ -1,0 +1,638 @@
+#include "writers/USqlCreator.h"
+
+#include "app/UDBObjectFactory.h"
+#include "app/UExceptions.h"
+#include "db/UDBHelper.h"
+#include "db/UUniTypes.h"
+#include "log/ULog.h"
+#include "parsing/UDateFormatParser.h"
+#include "parsing/UTimeText.h"
+#include "table/UTableStruct.h"
+
+namespace {
+bool IsParamNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Character and binary columns take their parameter without a conversion to the column's type: a
+// conversion to a shorter type cuts a value silently, whereas the server refuses a value that does not
+// fit the column itself.
+bool IsCharacterOrBinaryType(TFieldType type) {
+    switch (type) {
+    case ftString:
+    case ftWideString:
+    case ftFixedChar:
+    case ftFixedWideChar:
+    case ftMemo:
+    case ftWideMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+        return true;
+    default:
+        return IsBinaryFieldType(type);
+    }
+}
+
+bool IsNullNumberWord(const QString& t) {
+    return t.isEmpty() || t == QLatin1String("null") || t == QLatin1String("n/a") ||
+           t == QLatin1String("na") || t == QLatin1String("nan") || t == QLatin1String("-") ||
+           t == QLatin1String("--");
+}
+
+// Whether `text` is plain ASCII digits, points, signs and a lower-case exponent, which the number
+// parser leaves as it is under the normal format.
+bool IsPlainNumberText(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-' || u == u'+' || u == u'e'))
+            return false;
+    }
+    return true;
+}
+
+QString CaseKey(const QString& name) {
+    return name.toLower();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TSqlTemplate
+
+QString TSqlTemplate::Render(const QStringList& literals, const std::vector<bool>& wholeExpression,
+                             const std::vector<bool>& hasLiteral) const {
+    QString result;
+    qsizetype size = Tail.size();
+    for (const TPart& part : Parts)
+        size += part.Text.size() + part.ExpressionBefore.size() + part.ExpressionAfter.size() + 16;
+    result.reserve(size);
+    for (const TPart& part : Parts) {
+        result += part.Text;
+        const size_t c = size_t(part.Column);
+        if (c >= hasLiteral.size() || !hasLiteral[c]) {
+            if (part.InExpression)
+                result += part.ExpressionBefore + part.Placeholder + part.ExpressionAfter;
+            else
+                result += part.Placeholder;
+            continue;
+        }
+        const QString& literal = literals.at(part.Column);
+        if (part.InExpression && !wholeExpression[c])
+            result += part.ExpressionBefore + literal + part.ExpressionAfter;
+        else
+            result += literal;
+    }
+    result += Tail;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TSqlCreator
+
+TSqlCreator::TSqlCreator() = default;
+
+TSqlCreator::~TSqlCreator() = default;
+
+void TSqlCreator::SetTableStruct(TTableStruct* tableStruct) {
+    FTableStruct = tableStruct;
+    FHelper.reset();
+    if (tableStruct && !tableStruct->DBType().isEmpty())
+        FHelper = TDBObjectFactory::NewDBHelper(tableStruct->DBType());
+    FPrepared = false;
+}
+
+void TSqlCreator::RequireHelper() const {
+    if (!FTableStruct)
+        throw Exception(QStringLiteral("TSqlCreator: no table description is set."));
+    if (!FHelper)
+        throw Exception(QStringLiteral("TSqlCreator: the table description of ") + FTableStruct->TableName +
+                        QStringLiteral(" has no database type."));
+}
+
+void TSqlCreator::EnsurePrepared() {
+    if (!FPrepared)
+        Prepare();
+}
+
+const TSqlCreator::TColumnFacts& TSqlCreator::Column(int index) const {
+    if (index < 0 || index >= int(FColumns.size()))
+        throw Exception(
+            QStringLiteral("TSqlCreator: column index %1 is out of range (%2 destination columns).")
+                .arg(index)
+                .arg(FColumns.size()));
+    return FColumns[size_t(index)];
+}
+
+QString TSqlCreator::FieldName(int index) const {
+    return Column(index).Name;
+}
+
+TFieldType TSqlCreator::GetFieldType(int index) const {
+    return Column(index).Type;
+}
+
+QString TSqlCreator::GetParamName(int index) const {
+    Column(index);
+    return ParamNames.at(index);
+}
+
+bool TSqlCreator::IsIntegerColumn(int index) const {
+    switch (Column(index).Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TSqlCreator::ParamNameOf(const QString& fieldName) {
+    static const QString special = QStringLiteral(".-:\"\\?|`~!@#$%^&*()[]<>");
+    QString name;
+    name.reserve(fieldName.size());
+    for (const QChar c : fieldName) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            continue;
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\'') || special.contains(c))
+            name += QLatin1Char('_');
+        else
+            name += c;
+    }
+    const qsizetype slash = name.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        name.truncate(slash);
+    // Anything else that cannot stand in a parameter name (",", "=", "+", ";", characters beyond the
+    // basic plane, ...) would end the name early and break the statement.
+    for (QChar& c : name)
+        if (!IsParamNameChar(c))
+            c = QLatin1Char('_');
+    return (QStringLiteral("p_") + name).left(28) + QStringLiteral("_0");
+}
+
+QString TSqlCreator::SuccessorName(const QString& name) {
+    const QString kept = name.left(26);
+    int counter = 1;
+    if (name.size() > 26) {
+        const QString rest = name.mid(26);
+        if (rest.startsWith(QLatin1Char('_'))) {
+            qsizetype end = 1;
+            while (end < rest.size() && rest.at(end).isDigit() && rest.at(end).unicode() < 128)
+                ++end;
+            bool ok = false;
+            const int n = rest.mid(1, end - 1).toInt(&ok);
+            if (ok)
+                counter = n + 1;
+        }
+    }
+    return kept + QLatin1Char('_') + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
+}
+
+bool TSqlCreator::IsNumberLiteral(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto digit = [&text](qsizetype at) {
+        return text.at(at).unicode() >= u'0' && text.at(at).unicode() <= u'9';
+    };
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && digit(i)) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < n && digit(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+            ++i;
+        qsizetype exponent = 0;
+        while (i < n && digit(i)) {
+            ++i;
+            ++exponent;
+        }
+        if (exponent == 0)
+            return false;
+    }
+    return i == n;
+}
+
+QString TSqlCreator::TypedParam(const TColumnFacts& column, const QString& paramName) const {
+    if (column.TypeText.isEmpty() || IsCharacterOrBinaryType(column.Type))
+        return QLatin1Char(':') + paramName;
+    if (column.Lob)
+        return FHelper->GetTypedLobParam(paramName, column.TypeText);
+    return FHelper->GetTypedParam(paramName, column.TypeText);
+}
+
+QString TSqlCreator::DateParam(const TColumnFacts& column, const QString& paramName) const {
+    if (!FHelper->NeedStringToDateFunction())
+        return TypedParam(column, paramName);
+    QString format = FTableStruct->DateFormatParser()->FormatNameOfDisplay(column.DateFormat).trimmed();
+    if (format.isEmpty() || format.toLower() == QStringLiteral("auto detect"))
+        return TypedParam(column, paramName);
+    if (format.contains(QStringLiteral("ParamName")))
+        return format.replace(QStringLiteral("ParamName"), QLatin1Char(':') + paramName);
+    const TFieldType type = column.Type == ftUnknown ? ftDateTime : column.Type;
+    return FHelper->GetStringToDateFunction(type) + QStringLiteral("(:") + paramName + QStringLiteral(",'") +
+           format + QStringLiteral("')");
+}
+
+void TSqlCreator::Prepare() {
+    RequireHelper();
+    TTableStruct& table = *FTableStruct;
+    table.DateFormatParser()->ClearCaches();
+
+    const QStringList& names = table.FieldNames;
+    FColumns.assign(size_t(names.size()), TColumnFacts());
+    ParamNames.clear();
+    FParamIndex.clear();
+    QSet<QString> taken; // parameter names compare without letter case, as the access layer's do
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QString p = ParamNameOf(names.at(i));
+        while (taken.contains(CaseKey(p)))
+            p = SuccessorName(p);
+        taken.insert(CaseKey(p));
+        ParamNames << p;
+        FParamIndex.insert(p, int(i));
+    }
+
+    DateFields.clear();
+    NumberFields.clear();
+    LobFields.clear();
+    HasBinaryLob = false;
+    QSet<QString> dates;
+    QSet<QString> numbers;
+    const bool typed = !table.FieldDataTypes().isEmpty();
+    if (!typed) {
+        DateFields = table.DateFormats.Names();
+        NumberFields = !NumberFieldNames.isEmpty() ? NumberFieldNames : table.NumericFields;
+        for (const QString& name : DateFields)
+            dates.insert(CaseKey(name));
+        for (const QString& name : NumberFields)
+            numbers.insert(CaseKey(name));
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        TColumnFacts& c = FColumns[size_t(i)];
+        c.Name = names.at(i);
+        c.Type = table.FieldDataTypeOf(c.Name).value_or(ftUnknown);
+        c.TypeText = table.FieldDBTypes.Value(c.Name);
+        c.DateFormat = table.DateFormats.Value(c.Name);
+        c.NullIf = table.NullTexts.Value(c.Name);
+        if (typed) {
+            if (IsDateTimeFieldType(c.Type)) {
+                c.Date = true;
+                DateFields << c.Name;
+            } else if (IsNumberFieldType(c.Type)) {
+                c.Number = true;
+                NumberFields << c.Name;
+            } else if (IsLargeObjectFieldType(c.Type)) {
+                c.Lob = true;
+                LobFields << c.Name;
+                if (IsBinaryFieldType(c.Type))
+                    HasBinaryLob = true;
+            }
+        } else {
+            c.Date = dates.contains(CaseKey(c.Name));
+            c.Number = !c.Date && numbers.contains(CaseKey(c.Name));
+        }
+    }
+
+    FNumberFormats.assign(FColumns.size(), nfUndefined);
+
+    ParamTexts.clear();
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        const TColumnFacts& c = FColumns[i];
+        const QString& p = ParamNames.at(qsizetype(i));
+        ParamTexts << (c.Date ? DateParam(c, p) : TypedParam(c, p));
+    }
+    FPrepared = true;
+}
+
+QString TSqlCreator::GetQualifiedTableName() const {
+    RequireHelper();
+    return FHelper->QualifiedName(FTableStruct->SchemaName, FTableStruct->TableName);
+}
+
+QString TSqlCreator::QuotedNames() const {
+    QStringList quoted;
+    for (const TColumnFacts& c : FColumns)
+        quoted << FHelper->QuoteName(c.Name);
+    return quoted.join(QLatin1Char(','));
+}
+
+QString TSqlCreator::GetInsertSql() {
+    EnsurePrepared();
+    return QStringLiteral("insert into ") + GetQualifiedTableName() + QStringLiteral(" (") + QuotedNames() +
+           QStringLiteral(") ") + QStringLiteral("\r\n") + QStringLiteral("  values (") +
+           ParamTexts.join(QLatin1Char(',')) + QStringLiteral(") ");
+}
+
+QString TSqlCreator::GetPreparedInsertSql() {
+    Prepare();
+    QStringList markers;
+    for (const QString& p : ParamNames)
+        markers << QLatin1Char(':') + p;
+    return QStringLiteral("insert into ") + GetQualifiedTableName() + QStringLiteral(" (") + QuotedNames() +
+           QStringLiteral(") ") + QStringLiteral("\r\n") + QStringLiteral("  values (") +
+           markers.join(QLatin1Char(',')) + QStringLiteral(") ");
+}
+
+bool TSqlCreator::IsUpdateOrUpsert() const {
+    const QString load = FTableStruct ? FTableStruct->LoadType.toLower() : QString();
+    return load == QStringLiteral("update") || load == QStringLiteral("upsert");
+}
+
+void TSqlCreator::CheckUpdateKey() const {
+    RequireHelper();
+    if (!IsUpdateOrUpsert())
+        return;
+    const QString key = FTableStruct->UpdateKey.trimmed();
+    if (key.isEmpty())
+        throw Exception(QStringLiteral("The load type ") + FTableStruct->LoadType +
+                        QStringLiteral(" needs an update key, and none is set; no row was written to ") +
+                        GetQualifiedTableName() + QStringLiteral("."));
+    for (const QString& name : FTableStruct->FieldNames)
+        if (name.compare(key, Qt::CaseInsensitive) == 0)
+            return;
+    throw Exception(QStringLiteral("The update key ") + key +
+                    QStringLiteral(" is not a column of the destination table ") + GetQualifiedTableName() +
+                    QStringLiteral("; no row was written."));
+}
+
+QString TSqlCreator::GetUpdateSql() {
+    EnsurePrepared();
+    CheckUpdateKey();
+    const QString key = FTableStruct->UpdateKey.trimmed();
+    QString sets;
+    QString where;
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        const QString assignment =
+            FHelper->QuoteName(FColumns[i].Name) + QLatin1Char('=') + ParamTexts.at(qsizetype(i));
+        if (FColumns[i].Name.compare(key, Qt::CaseInsensitive) == 0) {
+            if (where.isEmpty())
+                where = QStringLiteral("where ") + assignment + QLatin1Char(' ');
+        } else {
+            sets += assignment + QLatin1Char(',');
+        }
+    }
+    if (sets.endsWith(QLatin1Char(',')))
+        sets.chop(1);
+    return QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ") + sets +
+           QStringLiteral("\r\n") + where;
+}
+
+QString TSqlCreator::GetUpsertSql() {
+    EnsurePrepared();
+    CheckUpdateKey();
+    const QString key = FTableStruct->UpdateKey.trimmed();
+    QString keyColumn = key;
+    QStringList names;
+    for (const TColumnFacts& c : FColumns) {
+        names << c.Name;
+        if (c.Name.compare(key, Qt::CaseInsensitive) == 0 && keyColumn == key)
+            keyColumn = c.Name;
+    }
+    return FHelper->GetUpsertSql(FTableStruct->SchemaName, FTableStruct->TableName, keyColumn, names,
+                                 ParamTexts);
+}
+
+QString TSqlCreator::GetWriteSql() {
+    Prepare();
+    const QString load = FTableStruct->LoadType.toLower();
+    if (load == QStringLiteral("update"))
+        return GetUpdateSql();
+    if (load == QStringLiteral("upsert"))
+        return GetUpsertSql();
+    return GetInsertSql();
+}
+
+QString TSqlCreator::GetTruncateSql() const {
+    return QStringLiteral("truncate table ") + GetQualifiedTableName();
+}
+
+QString TSqlCreator::GetDeleteSql() const {
+    return QStringLiteral("delete from ") + GetQualifiedTableName();
+}
+
+QString TSqlCreator::ParseNumber(int index, const QString& text, const QString& target) {
+    const TColumnFacts& c = Column(index);
+    TNumberFormat& format = FNumberFormats[size_t(index)];
+    if (format == nfUndefined) {
+        format = FNumberParser.ClassifyNumber(text);
+        TLog::Global().Debug(QStringLiteral("In TSqlCreator.ParseNumber, ") + c.Name +
+                             QStringLiteral(" => ") + NumberFormatName(format));
+    }
+    // Plain digits come back unchanged from the normal format's statement-text rewrite.
+    if (format == nfNormal && target != TNumberFormatParser::TargetDB && IsPlainNumberText(text))
+        return text;
+    return FNumberParser.ConvertNumber(text, format, target);
+}
+
+QString TSqlCreator::GetDateText(int index, const QString& value) {
+    TSQLTimeStamp stamp;
+    if (UTimeText::IsIsoDateTimeText(value) || TSQLTimeStamp::Parse(value, stamp))
+        return value;
+    return FTableStruct->DateFormatParser()->PrepareDateText(value, Column(index).DateFormat);
+}
+
+QString TSqlCreator::GetDateText(const QString& fieldName, const QString& value) {
+    TSQLTimeStamp stamp;
+    if (TSQLTimeStamp::Parse(value, stamp))
+        return value;
+    RequireHelper();
+    return FTableStruct->DateFormatParser()->PrepareDateText(value,
+                                                             FTableStruct->DateFormats.Value(fieldName));
+}
+
+bool TSqlCreator::IsNullIfValue(int index, const QString& value) const {
+    const QString& nullIf = Column(index).NullIf;
+    return !nullIf.isEmpty() && value.compare(nullIf, Qt::CaseInsensitive) == 0;
+}
+
+bool TSqlCreator::IsNullIfValue(const QString& fieldName, const QString& value) const {
+    if (!FTableStruct)
+        return false;
+    const QString nullIf = FTableStruct->NullTexts.Value(fieldName);
+    return !nullIf.isEmpty() && value.compare(nullIf, Qt::CaseInsensitive) == 0;
+}
+
+bool TSqlCreator::IsNullDateText(const QString& text) {
+    if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") ||
+        text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ||
+        text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0)
+        return true;
+    static const char* const zeros[] = {"1899-12-31",          "1899-12-31 00:00:00",   "1900-01-01",
+                                        "1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000",
+                                        "0/0/0 0:0:0.0"};
+    for (const char* zero : zeros)
+        if (text == QLatin1String(zero))
+            return true;
+    return false;
+}
+
+bool TSqlCreator::HasTypeText(const QString& typeText) const {
+    if (!FTableStruct)
+        return false;
+    for (qsizetype i = 0; i < FTableStruct->FieldDBTypes.Count(); ++i)
+        if (FTableStruct->FieldDBTypes.ValueFromIndex(i) == typeText)
+            return true;
+    return false;
+}
+
+QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool& wholeExpression) {
+    const TColumnFacts& c = Column(index);
+    wholeExpression = false;
+    if (isNull) {
+        wholeExpression = c.Date;
+        return QStringLiteral("null");
+    }
+    const bool nullIf = IsNullIfValue(index, value);
+    const QString v = nullIf ? QStringLiteral("null") : value;
+    if (c.Date) {
+        QString text = v;
+        text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (IsNullDateText(text.toLower().trimmed())) {
+            wholeExpression = true;
+            return QStringLiteral("null");
+        }
+        return FHelper->GetStringLiteral(GetDateText(index, text));
+    }
+    if (c.Type == ftBoolean) {
+        if (nullIf || value.isEmpty())
+            return QStringLiteral("null");
+        const QString number = ParseNumber(index, value, TNumberFormatParser::TargetSQL);
+        bool ok = false;
+        const qint64 whole = number.toLongLong(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(number));
+        return QString::number(whole);
+    }
+    if (c.Number) {
+        QString text = v;
+        text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString t = text.toLower().trimmed();
+        if (IsNullNumberWord(t))
+            return QStringLiteral("null");
+        const qsizetype open = t.indexOf(QLatin1Char('('));
+        if (open >= 0) {
+            const qsizetype close = t.indexOf(QLatin1Char(')'), open + 1);
+            text = close < 0 ? t.mid(open + 1) : t.mid(open + 1, close - open - 1);
+        }
+        const QString number = ParseNumber(index, text, TNumberFormatParser::TargetSQL);
+        if (!IsNumberLiteral(number))
+            throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(value));
+        return number;
+    }
+    if (v == QStringLiteral("null"))
+        return QStringLiteral("null");
+    if (IsBinaryFieldType(c.Type)) {
+        QByteArray bytes;
+        if (!HexToBytes(v.trimmed(), bytes))
+            throw EConvertError(
+                QStringLiteral("'%1' is not a valid hexadecimal binary value").arg(v.left(100)));
+        return FHelper->GetBinaryLiteral(bytes);
+    }
+    return FHelper->GetStringLiteral(v);
+}
+
+TSqlTemplate TSqlCreator::MakeTemplate(const QString& statement) const {
+    TSqlTemplate result;
+    const qsizetype n = statement.size();
+    qsizetype cut = 0; // start of the text not yet in a part
+    qsizetype i = 0;
+    const auto skipQuoted = [&statement, n](qsizetype at, QChar close) {
+        // `at` is on the opening character; returns the position after the closing one (a doubled
+        // closing character stands for itself).
+        ++at;
+        while (at < n) {
+            if (statement.at(at) == close) {
+                if (at + 1 < n && statement.at(at + 1) == close) {
+                    at += 2;
+                    continue;
+                }
+                return at + 1;
+            }
+            ++at;
+        }
+        return n;
+    };
+    while (i < n) {
+        const QChar c = statement.at(i);
+        if (c == QLatin1Char('\'')) {
+            i = skipQuoted(i, QLatin1Char('\''));
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            i = skipQuoted(i, QLatin1Char('"'));
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            i = skipQuoted(i, QLatin1Char(']'));
+            continue;
+        }
+        if (c != QLatin1Char(':') || i + 1 >= n || !IsParamNameChar(statement.at(i + 1))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && IsParamNameChar(statement.at(end)))
+            ++end;
+        const QString name = statement.mid(i + 1, end - i - 1);
+        const auto found = FParamIndex.constFind(name);
+        if (found == FParamIndex.constEnd()) {
+            i = end;
+            continue;
+        }
+        const int column = found.value();
+        TSqlTemplate::TPart part;
+        part.Column = column;
+        part.Placeholder = QLatin1Char(':') + name;
+        const QString& expression = ParamTexts.at(column);
+        const qsizetype inner = expression.indexOf(part.Placeholder);
+        const qsizetype start = i - inner;
+        if (inner >= 0 && start >= cut &&
+            QStringView(statement).mid(start, expression.size()) == expression &&
+            start + expression.size() >= end) {
+            part.InExpression = true;
+            part.ExpressionBefore = expression.left(inner);
+            part.ExpressionAfter = expression.mid(inner + part.Placeholder.size());
+            part.Text = statement.mid(cut, start - cut);
+            cut = start + expression.size();
+        } else {
+            part.Text = statement.mid(cut, i - cut);
+            cut = end;
+        }
+        result.Parts << part;
+        i = cut;
+    }
+    result.Tail = statement.mid(cut);
+    return result;
+}
+
+QString TSqlCreator::ReplaceParamWithLiteral(const QString& statement, int index, const QString& value,
+                                             bool isNull) {
+    EnsurePrepared();
+    bool whole = false;
+    const QString literal = Literal(index, value, isNull, whole);
+    const TSqlTemplate parts = MakeTemplate(statement);
+    QStringList literals;
+    std::vector<bool> wholeExpression(FColumns.size(), false);
+    std::vector<bool> hasLiteral(FColumns.size(), false);
+    for (size_t k = 0; k < FColumns.size(); ++k)
+        literals << QString();
+    literals[index] = literal;
+    wholeExpression[size_t(index)] = whole;
+    hasLiteral[size_t(index)] = true;
+    return parts.Render(literals, wholeExpression, hasLiteral);
+}

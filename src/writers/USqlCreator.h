@@ -1,0 +1,186 @@
+#pragma once
+
+#include "app/UObjects.h"
+#include "parsing/UNumberFormatParser.h"
+#include "table/UFieldDataType.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TDBHelper;
+class TTableStruct;
+
+// A statement text cut at its parameter placeholders, so that a row's literals can be put in with one
+// pass and without ever touching text that an earlier literal brought in. Made by
+// `TSqlCreator::MakeTemplate`.
+class TSqlTemplate {
+public:
+    struct TPart {
+        QString Text;        // statement text before the placeholder
+        int Column = -1;     // the placeholder's column
+        QString Placeholder; // ":" + the parameter name
+        // The column's whole parameter expression around the placeholder ("convert(int," and ")"),
+        // when the placeholder stands inside it; a literal that replaces the whole expression
+        // replaces these too.
+        QString ExpressionBefore;
+        QString ExpressionAfter;
+        bool InExpression = false;
+    };
+
+    QList<TPart> Parts;
+    QString Tail;
+
+    // The statement with every placeholder of a column that has a literal replaced by it (inside its
+    // expression, or the whole expression when `wholeExpression` says so for that column); columns
+    // without a literal (an empty entry in `hasLiteral`) keep their placeholder.
+    QString Render(const QStringList& literals, const std::vector<bool>& wholeExpression,
+                   const std::vector<bool>& hasLiteral) const;
+};
+
+// Turns the destination table description into the statements the writers run or save (insert,
+// update or upsert per load type, truncate, delete), the parameter name and expression of each
+// destination column, the column groups, and the literal form of one value.
+//
+// Values reach the creator as text with a separate NULL flag. Literals keep every value exactly:
+// text with every quote doubled (prefixed by N for SQL Server when it holds characters outside
+// ASCII), binary columns as binary literals of the hexadecimal text (0x0AFF, X'0AFF'), numbers with
+// every digit, NULL as null. Number literals are checked to be plain numbers, so that no value can
+// change what a statement does.
+class TSqlCreator : public TObject {
+    BW_CLASS(TSqlCreator)
+public:
+    TSqlCreator();
+    ~TSqlCreator() override;
+
+    // True when a destination column is a binary large object.
+    bool HasBinaryLob = false;
+    // Per destination column, in column order: the parameter name and the parameter expression.
+    QStringList ParamNames;
+    QStringList ParamTexts;
+    // Destination columns by group.
+    QStringList DateFields;
+    QStringList NumberFields;
+    QStringList LobFields;
+    // Columns the SQL file writer marks as numbers (from the source); empty for database writers.
+    QStringList NumberFieldNames;
+
+    // The table description (not owned); makes the dialect helper of its database type.
+    void SetTableStruct(TTableStruct* tableStruct);
+    TTableStruct* TableStruct() const { return FTableStruct; }
+    TDBHelper* Helper() const { return FHelper.get(); }
+
+    // Resets the date parser's per-run state and rebuilds parameter names, column groups, number
+    // formats and parameter expressions.
+    void Prepare();
+
+    // `Prepare`, then the row statement of the load type: update, upsert, or insert for any other
+    // load type. For update and upsert, `CheckUpdateKey` first.
+    QString GetWriteSql();
+    // "insert into " + Q + " (" + columns + ") " CR LF "  values (" + parameter expressions + ") ".
+    QString GetInsertSql();
+    // `Prepare`, then the insert with plain parameters (":" + parameter name, no typed expression),
+    // which the array executor binds by position.
+    QString GetPreparedInsertSql();
+    // "update " + Q + " set " + column=expression for every column but the key + CR LF + "where " +
+    // key=expression + " ".
+    QString GetUpdateSql();
+    // The dialect's upsert of all columns by the update key.
+    QString GetUpsertSql();
+    QString GetTruncateSql() const;
+    QString GetDeleteSql() const;
+    // The dialect's qualified name of schema and table ([dbo].[Orders]).
+    QString GetQualifiedTableName() const;
+
+    // Raises, naming the key, when the load type is Update or Upsert and the update key is empty or
+    // no destination column (compared without letter case): such an item writes nothing.
+    void CheckUpdateKey() const;
+    bool IsUpdateOrUpsert() const;
+
+    // `statement` with column `index`'s placeholders replaced by the literal of `value` (or of NULL
+    // when `isNull`). Only the statement's own placeholders are replaced, each as a whole name.
+    QString ReplaceParamWithLiteral(const QString& statement, int index, const QString& value,
+                                    bool isNull = false);
+    // The literal of a value of column `index`; `wholeExpression` tells whether it replaces the
+    // column's whole parameter expression (a NULL date) or only its placeholder. Raises
+    // `EConvertError` for a value that cannot be a literal of the column (a number column's value
+    // that is no number, a boolean that is no integer, a binary value that is no hexadecimal text).
+    QString Literal(int index, const QString& value, bool isNull, bool& wholeExpression);
+    // `statement` cut at the placeholders of the destination columns (after `Prepare`).
+    TSqlTemplate MakeTemplate(const QString& statement) const;
+
+    // The number text of `text` for column `index` and target "SQL" or "DB": the column's number
+    // format is fixed by the first value converted in a run (logged).
+    QString ParseNumber(int index, const QString& text, const QString& target);
+    // The date text of `value` for column `fieldName`, prepared by the column's date format. A value
+    // that is already an ISO date, time or date-time (with fraction and offset) is kept as it is: it
+    // is what every target reads, and no format may change its meaning.
+    QString GetDateText(const QString& fieldName, const QString& value);
+    QString GetDateText(int index, const QString& value);
+    // Whether column `fieldName` has a NULLIF text (not empty) and `value` equals it ignoring case.
+    bool IsNullIfValue(const QString& fieldName, const QString& value) const;
+    bool IsNullIfValue(int index, const QString& value) const;
+    // True for the texts that stand for no date: empty, "-", "--", "null" and "N/A" (any case), and
+    // "1899-12-31", "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
+    // "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0".
+    static bool IsNullDateText(const QString& text);
+    // Whether some column's type text equals `typeText` exactly.
+    bool HasTypeText(const QString& typeText) const;
+    bool HasLobFields() const { return !LobFields.isEmpty(); }
+
+    int FieldCount() const { return int(FColumns.size()); }
+    QString FieldName(int index) const;
+    TFieldType GetFieldType(int index) const;
+    // The column's database type text ("nvarchar(50)"); empty when the description has none.
+    QString TypeText(int index) const { return Column(index).TypeText; }
+    QString GetParamName(int index) const;
+    // Column facts by position, after `Prepare`.
+    bool IsDateColumn(int index) const { return Column(index).Date; }
+    bool IsNumberColumn(int index) const { return Column(index).Number; }
+    // Small integer, integer, word and auto-increment columns.
+    bool IsIntegerColumn(int index) const;
+    bool IsLobColumn(int index) const { return Column(index).Lob; }
+    bool IsBinaryColumn(int index) const { return IsBinaryFieldType(Column(index).Type); }
+    bool IsBooleanColumn(int index) const { return Column(index).Type == ftBoolean; }
+
+    // "p_" + the column name with blanks and the characters . - : " \ ? | ` ~ ! @ # $ % ^ & * ( ) [ ]
+    // < > ' made "_", line breaks removed, cut at the first "/", every other character that is no
+    // letter, digit or "_" made "_", at most 28 characters, then "_0".
+    static QString ParamNameOf(const QString& fieldName);
+    // The name that follows a taken parameter name: its first 26 characters + "_" + a counter of at
+    // least three digits (one more than the counter the name already ends in).
+    static QString SuccessorName(const QString& name);
+    // Whether `text` is a plain decimal number: optional sign, digits with an optional point, and an
+    // optional exponent.
+    static bool IsNumberLiteral(const QString& text);
+
+private:
+    struct TColumnFacts {
+        QString Name;
+        TFieldType Type = ftUnknown;
+        QString TypeText;
+        QString DateFormat;
+        QString NullIf;
+        bool Date = false;
+        bool Number = false;
+        bool Lob = false;
+    };
+
+    const TColumnFacts& Column(int index) const;
+    void RequireHelper() const;
+    void EnsurePrepared();
+    QString TypedParam(const TColumnFacts& column, const QString& paramName) const;
+    QString DateParam(const TColumnFacts& column, const QString& paramName) const;
+    QString QuotedNames() const;
+
+    TTableStruct* FTableStruct = nullptr; // not owned
+    std::unique_ptr<TDBHelper> FHelper;
+    TNumberFormatParser FNumberParser;
+    std::vector<TNumberFormat> FNumberFormats;
+    std::vector<TColumnFacts> FColumns;
+    QHash<QString, int> FParamIndex; // parameter name -> column
+    bool FPrepared = false;
+};

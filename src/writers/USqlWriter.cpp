@@ -1,0 +1,76 @@
+#include "writers/USqlWriter.h"
+
+#include "app/UExceptions.h"
+#include "table/UTableStruct.h"
+
+TSqlWriter::TSqlWriter() : FCreator(std::make_unique<TSqlCreator>()) {}
+
+TSqlWriter::~TSqlWriter() = default;
+
+void TSqlWriter::SetTableStruct(TTableStruct* tableStruct) {
+    FTableStruct = tableStruct;
+    FCreator->SetTableStruct(tableStruct);
+    DestFieldNames = tableStruct ? tableStruct->FieldNames : QStringList();
+}
+
+void TSqlWriter::InitBySourceTableStruct(TTableStruct* source) {
+    TFlatFileWriter::InitBySourceTableStruct(source);
+    if (!source)
+        return;
+    FCreator->NumberFieldNames.clear();
+    for (const QString& name : source->FieldNames) {
+        const auto type = source->FieldDataTypeOf(name);
+        if (type && IsNumberFieldType(*type))
+            FCreator->NumberFieldNames << name;
+    }
+}
+
+void TSqlWriter::ReadSourceSample(const QList<QStringList>& rows) {
+    if (!FTableStruct)
+        return;
+    FTableStruct->ReadSourceSampleForToFile(rows);
+    FCreator->DateFields = FTableStruct->DateFormats.Names();
+}
+
+void TSqlWriter::BeforeWork() {
+    if (!FTableStruct)
+        throw Exception(QStringLiteral("TSqlWriter: no table description is set."));
+    FCreator->CheckUpdateKey();
+    OpenFile();
+    if (FTableStruct->LoadType.toLower() == QStringLiteral("replace"))
+        WriteText(FCreator->GetDeleteSql() + QStringLiteral(";") + QStringLiteral("\r\n"));
+    RowTemplate = FCreator->GetWriteSql() + QStringLiteral(";") + QStringLiteral("\r\n");
+    FParts = FCreator->MakeTemplate(RowTemplate);
+    const int columns = FCreator->FieldCount();
+    FLiterals.clear();
+    for (int i = 0; i < columns; ++i)
+        FLiterals << QString();
+    FWhole.assign(size_t(columns), false);
+    FHasLiteral.assign(size_t(columns), false);
+}
+
+void TSqlWriter::BeginRecord() {
+    Line = RowTemplate;
+    FHasLiteral.assign(FHasLiteral.size(), false);
+}
+
+void TSqlWriter::SetValue(int index, const QString& value) {
+    bool whole = false;
+    const QString literal = FCreator->Literal(index, value, false, whole);
+    FLiterals[index] = literal;
+    FWhole[size_t(index)] = whole;
+    FHasLiteral[size_t(index)] = true;
+}
+
+void TSqlWriter::SetNull(int index) {
+    bool whole = false;
+    const QString literal = FCreator->Literal(index, QString(), true, whole);
+    FLiterals[index] = literal;
+    FWhole[size_t(index)] = whole;
+    FHasLiteral[size_t(index)] = true;
+}
+
+void TSqlWriter::Write() {
+    Line = FParts.Render(FLiterals, FWhole, FHasLiteral);
+    WriteText(Line);
+}

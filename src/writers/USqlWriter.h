@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/UFlatFileWriter.h"
+#include "writers/USqlCreator.h"
+
+#include <memory>
+#include <vector>
+
+// Saves the statements that would load the destination into an SQL file instead of running them: for
+// each row the load type's statement (insert, update or upsert) with every parameter replaced by the
+// value's literal, then ";" CR LF; a Replace load first writes the delete statement. The file is
+// written in the chosen encoding ("ANSI" is Windows-1252; a row holding characters it cannot hold is
+// refused as a write error of that row rather than written with substitutes).
+class TSqlWriter : public TFlatFileWriter {
+    BW_CLASS(TSqlWriter)
+public:
+    TSqlWriter();
+    ~TSqlWriter() override;
+
+    // The row statement for the load type, followed by ";" CR LF.
+    QString RowTemplate;
+    // The statement of the current row, as written by the last `Write`.
+    QString Line;
+
+    // The destination table description (not owned): given to the statement builder; its column
+    // names become `DestFieldNames`.
+    void SetTableStruct(TTableStruct* tableStruct);
+    TTableStruct* TableStruct() const { return FTableStruct; }
+    TSqlCreator* Creator() const { return FCreator.get(); }
+
+    // Refuses an update key that names no destination column (before the file is touched), opens the
+    // file, writes the delete statement for a Replace load, and builds `RowTemplate`.
+    void BeforeWork() override;
+    void BeginRecord() override;
+    // Raises the literal's conversion error for a value the column cannot take.
+    void SetValue(int index, const QString& value) override;
+    void SetNull(int index) override;
+    void Write() override;
+    // The file writer's part, then the statement builder's number columns: the source columns of the
+    // number group.
+    void InitBySourceTableStruct(TTableStruct* source) override;
+    bool NeedReadSourceSample() const override { return true; }
+    // The file variant of the date detection on the builder's table description.
+    void ReadSourceSample(const QList<QStringList>& rows) override;
+
+private:
+    TTableStruct* FTableStruct = nullptr; // not owned
+    std::unique_ptr<TSqlCreator> FCreator;
+    TSqlTemplate FParts;
+    QStringList FLiterals;
+    std::vector<bool> FWhole;
+    std::vector<bool> FHasLiteral;
+};

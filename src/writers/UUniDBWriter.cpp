@@ -1,0 +1,169 @@
+#include "writers/UUniDBWriter.h"
+
+#include "app/UExceptions.h"
+#include "db/UUniQuery.h"
+#include "table/UTableStruct.h"
+#include "writers/UBatchOperateExecutor.h"
+#include "writers/UOneByOneExecutor.h"
+#include "writers/USqlCreator.h"
+
+TUniDBWriter::TUniDBWriter() : FQuery(std::make_unique<TUniQuery>()) {}
+
+TUniDBWriter::~TUniDBWriter() {
+    FExecutor.reset();
+    FQuery.reset();
+}
+
+void TUniDBWriter::SetConnection(TUniConnection* connection) {
+    FQuery->SetConnection(connection);
+}
+
+TUniConnection* TUniDBWriter::Connection() const {
+    return FQuery->Connection();
+}
+
+std::unique_ptr<TDBWriteExecutor> TUniDBWriter::NewExecutor(const QString& kind) {
+    if (kind == QStringLiteral("batch_operate"))
+        return std::make_unique<TBatchOperateExecutor>();
+    return std::make_unique<TOneByOneExecutor>();
+}
+
+bool TUniDBWriter::IsLoadType(const char* loadType) const {
+    return TableStruct() && TableStruct()->LoadType.toLower() == QLatin1String(loadType);
+}
+
+void TUniDBWriter::ExecOnQuery(const QString& sql) {
+    FQuery->ParamCheck = false;
+    FQuery->SetSQL(sql);
+    FQuery->Execute();
+}
+
+void TUniDBWriter::EmptyTable() {
+    try {
+        ExecOnQuery(Creator()->GetTruncateSql());
+        return;
+    } catch (const Exception&) {
+        // A table that cannot be truncated (one referenced by a foreign key, for example) is emptied
+        // with delete.
+    }
+    const QString sql = Creator()->GetDeleteSql();
+    try {
+        ExecOnQuery(sql);
+    } catch (const Exception& error) {
+        throw Exception(TDBWriteExecutor::StatementErrorText(sql, error.Message()));
+    }
+}
+
+void TUniDBWriter::BeforeWork() {
+    RowIndex = 0;
+    SkipWork = false;
+    FExecutor.reset();
+    if (GetFieldNames().isEmpty())
+        throw Exception(QStringLiteral("FieldNames is not init."));
+    Creator()->CheckUpdateKey();
+    CheckBeforeWork();
+    if (SkipWork)
+        return;
+    if (IsLoadType("replace"))
+        EmptyTable();
+    try {
+        AfterEmptyTable();
+        ChooseWriteMode();
+        std::unique_ptr<TDBWriteExecutor> executor = NewExecutor(WriteMode);
+        executor->SetCreator(Creator());
+        executor->SetFieldNames(GetFieldNames());
+        executor->SetQuery(FQuery.get());
+        executor->Init();
+        FExecutor = std::move(executor);
+    } catch (...) {
+        // Whatever the preparations switched on (identity insert) is switched off again.
+        try {
+            AfterFinishWork();
+        } catch (const Exception&) {
+        }
+        throw;
+    }
+}
+
+void TUniDBWriter::AfterWork() {
+    std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
+    try {
+        if (executor)
+            executor->Finish();
+    } catch (...) {
+        executor.reset();
+        try {
+            AfterFinishWork();
+        } catch (const Exception&) {
+        }
+        throw;
+    }
+    executor.reset();
+    AfterFinishWork();
+}
+
+TDBWriteExecutor& TUniDBWriter::RequireExecutor() const {
+    if (!FExecutor)
+        throw Exception(ClassName() +
+                        QStringLiteral(": rows are written only between BeforeWork and AfterWork."));
+    return *FExecutor;
+}
+
+void TUniDBWriter::BeginRecord() {
+    RequireExecutor().BeginRow();
+}
+
+void TUniDBWriter::SetValue(int index, const QString& value) {
+    RequireExecutor().SetValue(RowIndex, index, value);
+}
+
+void TUniDBWriter::SetNull(int index) {
+    RequireExecutor().SetNull(RowIndex, index);
+}
+
+void TUniDBWriter::Write() {
+    TDBWriteExecutor& executor = RequireExecutor();
+    executor.Write(RowIndex++);
+}
+
+bool TUniDBWriter::IsBatchMode() const {
+    return WriteMode != QStringLiteral("one_by_one") && WriteMode != QStringLiteral("simple_upsert");
+}
+
+QString TUniDBWriter::GetBadLines() const {
+    return FExecutor ? FExecutor->BadLines : QString();
+}
+
+QString TUniDBWriter::GetBatchErrorText() const {
+    return FExecutor ? FExecutor->GetErrorText() : QString();
+}
+
+int TUniDBWriter::GetFailedCount() const {
+    return FExecutor ? FExecutor->FailedCount : 0;
+}
+
+QList<TRowValues> TUniDBWriter::GetBadRows() const {
+    return FExecutor ? FExecutor->BadRows : QList<TRowValues>();
+}
+
+void TUniDBWriter::FlushBatch() {
+    struct TReset {
+        int& Index;
+        ~TReset() { Index = 0; }
+    } reset{RowIndex};
+    RequireExecutor().Flush();
+}
+
+QString TUniDBWriter::GetDestDescription() const {
+    return QStringLiteral("To Table: ") + Creator()->GetQualifiedTableName();
+}
+
+void TUniDBWriter::ChooseWriteMode() {
+    WriteMode = QStringLiteral("one_by_one");
+}
+
+void TUniDBWriter::CheckBeforeWork() {}
+
+void TUniDBWriter::AfterEmptyTable() {}
+
+void TUniDBWriter::AfterFinishWork() {}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "common/BwCopyPump.h"
+#include "common/BwDatabaseFixture.h"
+
+#include "app/UDBConvertObjectFactory.h"
+#include "app/UDBObjectFactory.h"
+#include "db/UDBDictionary.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "readers/UUniDBReader.h"
+#include "table/UTableStruct.h"
+#include "writers/UUniDBWriter.h"
+
+// A source database beside the test database (a second SQLite file, or a second connection to the SQL
+// Server test database) and the pieces of a copy: reader, destination description and writer.
+struct TCopyTest : TDatabaseTest {
+    void SetUp() override {
+        TDatabaseTest::SetUp();
+        if (::testing::Test::IsSkipped())
+            return;
+        if (IsSqlite()) {
+            FSource = std::make_unique<TUniConnection>();
+            FSource->ProviderName = QString::fromLatin1(kSqliteProvider);
+            FSource->Database = Folder().File(QStringLiteral("source.db"));
+            FSource->SpecificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+        } else {
+            FSource = NewConnection();
+        }
+        FSource->Connect();
+    }
+    void TearDown() override {
+        if (FSource)
+            FSource->Disconnect();
+        FSource.reset();
+        TDatabaseTest::TearDown();
+    }
+
+    TUniConnection& Source() { return *FSource; }
+    void ExecSource(const QString& sql) { FSource->ExecSQL(sql); }
+    QString DBType() const { return IsSqlite() ? QStringLiteral("Sqlite") : QStringLiteral("MsSql"); }
+    QString Schema() const { return IsSqlite() ? QString() : QStringLiteral("dbo"); }
+
+    // A reader of `sql` on the source.
+    std::unique_ptr<TUniDBReader> NewReader(const QString& sql) {
+        auto reader = std::make_unique<TUniDBReader>();
+        reader->SetConnection(FSource.get());
+        reader->SourceKind = QStringLiteral("Query");
+        reader->Sql = sql;
+        return reader;
+    }
+
+    // The description of destination table `table`, as the destination options fill it.
+    std::unique_ptr<TTableStruct> DestStruct(const QString& table, const QString& loadType,
+                                             const QString& key = QString()) {
+        auto s = std::make_unique<TTableStruct>();
+        s->SetDBType(DBType());
+        s->SchemaName = Schema();
+        s->TableName = table;
+        s->LoadType = loadType;
+        s->UpdateKey = key;
+        s->FieldDBTypes = TDBObjectFactory::NewDictionary(&Conn())->GetFieldTypes(s->SchemaName, table);
+        TUniQuery q;
+        q.SetConnection(&Conn());
+        q.SetSQL(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
+        q.Open();
+        for (int i = 0; i < q.FieldCount(); ++i) {
+            s->FieldNames << q.Fields(i)->FieldName();
+            s->AllFieldNames << q.Fields(i)->FieldName();
+            s->AddFieldDataType(q.Fields(i)->FieldName(), q.Fields(i)->DataType());
+        }
+        return s;
+    }
+
+    // The writer the object factory makes for the test database, over `table`.
+    std::unique_ptr<TUniDBWriter> NewWriter(TTableStruct* table) {
+        TDBConvertObjectFactory factory;
+        factory.SetConnection(&Conn());
+        std::unique_ptr<TUniDBWriter> writer = factory.NewWriter();
+        writer->SetTableStruct(table);
+        return writer;
+    }
+
+    // Every row of `sql` on `connection`, values joined by "|", NULL as "<null>".
+    static QStringList Rows(TUniConnection& connection, const QString& sql) {
+        TUniQuery q;
+        q.SetConnection(&connection);
+        q.SetSQL(sql);
+        q.Open();
+        QStringList rows;
+        for (; !q.Eof(); q.Next()) {
+            QStringList values;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                values << (q.Fields(i)->IsNull() ? QStringLiteral("<null>") : q.Fields(i)->AsString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    QStringList DestRows(const QString& sql) { return Rows(Conn(), sql); }
+    QStringList SourceRows(const QString& sql) { return Rows(*FSource, sql); }
+
+    // Inserts `count` rows into the source table "src" (id, name, qty, amount, note) through one
+    // transaction; rows whose id is in `badIds` get qty -1.
+    void FillSource(int count, const QList<int>& badIds = {}) {
+        ExecSource(QStringLiteral(
+            "create table src (id int, name varchar(40), qty int, amount decimal(12,2), note varchar(40))"));
+        TUniQuery q;
+        q.SetConnection(FSource.get());
+        q.SetSQL(QStringLiteral("insert into src values (:id, :name, :qty, :amount, :note)"));
+        q.Params().SetArraySize(count);
+        for (int i = 0; i < count; ++i) {
+            const int id = i + 1;
+            q.Params()[0].SetAsInteger(i, id);
+            q.Params()[1].SetAsString(i, QStringLiteral("name %1 äö😀").arg(id));
+            q.Params()[2].SetAsInteger(i, badIds.contains(id) ? -1 : id % 17);
+            q.Params()[3].SetDataType(ftFMTBcd);
+            q.Params()[3].SetAsString(i, QStringLiteral("%1.25").arg(id));
+            if (id % 5 == 0)
+                q.Params()[4].SetNull(i);
+            else
+                q.Params()[4].SetAsString(i,
+                                          id % 5 == 1 ? QString() : QStringLiteral("note, \"%1\"").arg(id));
+        }
+        q.Execute();
+    }
+
+private:
+    std::unique_ptr<TUniConnection> FSource;
+};

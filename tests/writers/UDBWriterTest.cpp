@@ -1,0 +1,438 @@
+#include "writers/CopyTestSupport.h"
+
+#include "app/UExceptions.h"
+#include "db/UDBHelper.h"
+#include "engine/UBadFileCreator.h"
+#include "writers/UBatchOperateExecutor.h"
+#include "writers/UDBWriteExecutor.h"
+#include "writers/USqliteWriter.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace {
+struct WriterTest : TCopyTest {
+    void MakeDest(const QString& extra = QString()) {
+        Exec(QStringLiteral(
+                 "create table dest (id int primary key, name nvarchar(40), qty int check (qty >= 0), "
+                 "amount decimal(12,2), note nvarchar(40)") +
+             extra + QStringLiteral(")"));
+    }
+
+    // Each id of the destination once, in order; fails when an id is there twice.
+    QList<int> DestIds() {
+        QList<int> ids;
+        for (const QString& row : DestRows(QStringLiteral("select id from dest order by id")))
+            ids << row.toInt();
+        return ids;
+    }
+};
+
+QList<int> Range(int from, int to, const QList<int>& without = {}) {
+    QList<int> ids;
+    for (int i = from; i <= to; ++i)
+        if (!without.contains(i))
+            ids << i;
+    return ids;
+}
+} // namespace
+
+// A Replace load empties the table first and writes every row in arrays of the cost table's size;
+// the values arrive exactly, NULL as NULL and the empty text as the empty text.
+TEST_P(WriterTest, ReplaceWritesEveryRowInArrays) {
+    FillSource(2500);
+    MakeDest();
+    Exec(QStringLiteral("insert into dest (id, name) values (99999, 'old')"));
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Replace"));
+    auto writer = NewWriter(table.get());
+    EXPECT_EQ(writer->ClassName(),
+              IsSqlite() ? QStringLiteral("TSqliteWriter") : QStringLiteral("TMsSqlWriter"));
+    auto reader = NewReader(QStringLiteral("select id, name, qty, amount, note from src order by id"));
+    reader->Open();
+    writer->BeforeWork();
+    EXPECT_EQ(writer->WriteMode, QStringLiteral("batch_operate"));
+    EXPECT_TRUE(writer->IsBatchMode());
+    auto* batch = dynamic_cast<TBatchOperateExecutor*>(writer->Executor());
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->BatchSize, 1000);
+    EXPECT_TRUE(DestIds().isEmpty()); // emptied before the first row
+    QList<int> storedAfter;
+    for (; reader->HasNext(); reader->Next()) {
+        writer->BeginRecord();
+        for (int i = 0; i < reader->GetFieldCount(); ++i) {
+            const QString value = reader->FilteredValue(i);
+            reader->IsNull(i) ? writer->SetNull(i) : writer->SetValue(i, value);
+        }
+        writer->Write();
+        if (reader->GetRecordIndex() % 1000 == 0 || reader->GetRecordIndex() == 2500)
+            storedAfter << batch->StoredRowCount();
+    }
+    EXPECT_EQ(storedAfter, (QList<int>{0, 0, 500}));
+    writer->FlushBatch();
+    EXPECT_EQ(writer->RowIndex, 0);
+    writer->AfterWork();
+    reader->Close();
+    EXPECT_EQ(DestIds(), Range(1, 2500));
+    EXPECT_EQ(DestRows(QStringLiteral("select id, name, qty, amount, note from dest order by id")),
+              SourceRows(QStringLiteral("select id, name, qty, amount, note from src order by id")));
+    EXPECT_EQ(DestRows(QStringLiteral("select count(*) from dest where note is null")),
+              QStringList{QStringLiteral("500")});
+    EXPECT_EQ(DestRows(QStringLiteral("select count(*) from dest where note = ''")),
+              QStringList{QStringLiteral("500")});
+}
+
+TEST(BatchSizeTest, CostTable) {
+    const std::pair<int, int> cases[] = {{5, 1000}, {19, 1000}, {20, 800}, {25, 600}, {29, 600}, {30, 500},
+                                         {35, 400}, {40, 300},  {45, 200}, {49, 200}, {50, 100}, {400, 100}};
+    for (const auto& [cost, size] : cases)
+        EXPECT_EQ(TBatchOperateExecutor::BatchSizeForCost(cost), size) << cost;
+}
+
+// Rows that violate a constraint inside an array: the array is undone, its rows are written again one
+// by one, each good row exactly once, and the refused rows are reported by their run numbers and saved
+// in the bad file.
+TEST_P(WriterTest, RefusedRowsInArraysAreRetriedRowByRow) {
+    FillSource(2300, {7, 900, 2007, 2250});
+    MakeDest();
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
+    auto writer = NewWriter(table.get());
+    auto reader = NewReader(QStringLiteral("select id, name, qty, amount, note from src order by id"));
+    reader->TableName = QStringLiteral("src");
+    TBadFileCreator badFile;
+    const TCopyResult result = CopyRows(*reader, *writer, &badFile);
+    EXPECT_EQ(result.Rows, 2300);
+    EXPECT_EQ(result.ErrorCount, 4);
+    ASSERT_EQ(result.Errors.size(), 2);
+    EXPECT_EQ(result.Errors.at(0), QStringLiteral("Write error at index:  7 900"));
+    EXPECT_EQ(result.Errors.at(1), QStringLiteral("Write error at index:  2007 2250"));
+    EXPECT_EQ(DestIds(), Range(1, 2300, {7, 900, 2007, 2250}));
+    EXPECT_EQ(DestRows(QStringLiteral("select id, name, qty, amount, note from dest where id = 8")),
+              SourceRows(QStringLiteral("select id, name, qty, amount, note from src where id = 8")));
+
+    // The bad file holds the four rows as they were read.
+    ASSERT_TRUE(badFile.HasData);
+    const QByteArray bytes = ReadFileBytes(badFile.FileName);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines =
+        QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("\"7\",\"name 7 äö😀\",\"-1\",")));
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("\"900\",\"name 900 äö😀\",\"-1\",\"900.25\",")));
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral(",")) || lines.at(1).endsWith(QStringLiteral("\"")));
+    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("\"2250\",")));
+}
+
+// The error list, bad lines and failed count of a failed array.
+TEST_P(WriterTest, FailedArrayReport) {
+    FillSource(10, {3, 8});
+    MakeDest();
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
+    auto writer = NewWriter(table.get());
+    auto reader = NewReader(QStringLiteral("select id, name, qty, amount, note from src order by id"));
+    reader->Open();
+    writer->BeforeWork();
+    for (; reader->HasNext(); reader->Next()) {
+        writer->BeginRecord();
+        for (int i = 0; i < reader->GetFieldCount(); ++i) {
+            const QString value = reader->FilteredValue(i);
+            reader->IsNull(i) ? writer->SetNull(i) : writer->SetValue(i, value);
+        }
+        writer->Write();
+    }
+    try {
+        writer->FlushBatch();
+        FAIL() << "the flush must report the refused rows";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Write error at index:  3 8"))
+            << writer->GetBatchErrorText().left(2000).toStdString();
+    }
+    EXPECT_EQ(writer->GetFailedCount(), 2);
+    EXPECT_EQ(writer->GetBadRows().size(), 2);
+    EXPECT_EQ(writer->GetBadRows().at(1).Values.at(0), QStringLiteral("8"));
+    const QString name =
+        IsSqlite() ? QStringLiteral("('name 3 äö'||char(128512))") : QStringLiteral("N'name 3 äö😀'");
+    const QString amount =
+        IsSqlite() ? QStringLiteral("'3.25'") : QStringLiteral("convert(decimal(12,2),'3.25')");
+    const QString id = IsSqlite() ? QStringLiteral("3") : QStringLiteral("convert(int,3)");
+    const QString qty = IsSqlite() ? QStringLiteral("-1") : QStringLiteral("convert(int,-1)");
+    EXPECT_TRUE(writer->GetBadLines().startsWith(QStringLiteral("\r\n") + id + QStringLiteral(",") + name +
+                                                 QStringLiteral(",") + qty + QStringLiteral(",") + amount +
+                                                 QStringLiteral(",'note, \"3\"'\r\n")))
+        << writer->GetBadLines().toStdString();
+    const QString errors = writer->GetBatchErrorText();
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("At: 3, insert into ")));
+    EXPECT_EQ(errors.count(QStringLiteral("At: ")), 2);
+    writer->AfterWork();
+    EXPECT_EQ(DestIds(), Range(1, 10, {3, 8}));
+}
+
+TEST(ExecutorErrorsTest, RecordErrorKeepsFiftyEntries) {
+    TBatchOperateExecutor executor;
+    for (int i = 1; i <= 60; ++i)
+        executor.RecordError(i, QStringLiteral("message"), QStringLiteral("statement"));
+    ASSERT_EQ(executor.ErrorTexts.size(), 51);
+    EXPECT_EQ(executor.ErrorTexts.at(0), QStringLiteral("At: 1, message\r\nstatement"));
+    EXPECT_EQ(executor.ErrorTexts.at(50), QStringLiteral("Write Error Count>50"));
+    EXPECT_EQ(TDBWriteExecutor::StatementErrorText(QStringLiteral("insert a \r\n  values (1) "),
+                                                   QStringLiteral("boom")),
+              QStringLiteral("insert a \r\n  values (1) \r\n\r\nboom"));
+}
+
+// Update and Upsert write one row per statement by the update key.
+TEST_P(WriterTest, UpdateAndUpsertByKey) {
+    FillSource(5);
+    MakeDest();
+    for (int id = 1; id <= 3; ++id)
+        Exec(QStringLiteral("insert into dest (id, name, qty) values (%1, 'old', 0)").arg(id));
+    const QString sql =
+        QStringLiteral("select id, name, qty, amount, note from src where id >= 2 order by id");
+
+    auto update = DestStruct(QStringLiteral("dest"), QStringLiteral("Update"), QStringLiteral("ID"));
+    auto updater = NewWriter(update.get());
+    auto reader = NewReader(sql);
+    TCopyResult result = CopyRows(*reader, *updater);
+    EXPECT_EQ(updater->WriteMode, QStringLiteral("one_by_one"));
+    EXPECT_FALSE(updater->IsBatchMode());
+    EXPECT_EQ(result.ErrorCount, 0);
+    EXPECT_EQ(DestIds(), Range(1, 3));
+    EXPECT_EQ(DestRows(QStringLiteral("select name from dest where id = 1")),
+              QStringList{QStringLiteral("old")});
+    EXPECT_EQ(DestRows(QStringLiteral("select id, name, qty, amount, note from dest where id = 3")),
+              SourceRows(QStringLiteral("select id, name, qty, amount, note from src where id = 3")));
+
+    auto upsert = DestStruct(QStringLiteral("dest"), QStringLiteral("Upsert"), QStringLiteral("id"));
+    auto upserter = NewWriter(upsert.get());
+    auto again = NewReader(sql);
+    result = CopyRows(*again, *upserter);
+    EXPECT_EQ(result.ErrorCount, 0);
+    EXPECT_EQ(DestIds(), Range(1, 5));
+    EXPECT_EQ(
+        DestRows(QStringLiteral("select id, name, qty, amount, note from dest where id >= 2 order by id")),
+        SourceRows(sql));
+}
+
+// One row per statement: a refused row raises the statement and the database's message from Write;
+// the rows before and after it are committed.
+TEST_P(WriterTest, OneByOneRefusedRowKeepsTheOthers) {
+    FillSource(12, {5});
+    MakeDest();
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Upsert"), QStringLiteral("id"));
+    auto writer = NewWriter(table.get());
+    auto reader = NewReader(QStringLiteral("select id, name, qty, amount, note from src order by id"));
+    reader->TableName = QStringLiteral("src");
+    TBadFileCreator badFile;
+    const TCopyResult result = CopyRows(*reader, *writer, &badFile);
+    EXPECT_EQ(result.ErrorCount, 1);
+    ASSERT_EQ(result.Errors.size(), 1);
+    const QString statement = writer->Creator()->GetWriteSql();
+    EXPECT_TRUE(result.Errors.at(0).startsWith(TDBWriteExecutor::StatementErrorText(statement, QString())))
+        << result.Errors.at(0).toStdString();
+    EXPECT_EQ(DestIds(), Range(1, 12, {5}));
+    const QString bad = QString::fromUtf8(ReadFileBytes(badFile.FileName).mid(3));
+    EXPECT_TRUE(bad.startsWith(QStringLiteral("\"5\",\"name 5 äö😀\",\"-1\",\"5.25\",\r\n")))
+        << bad.toStdString();
+}
+
+// An update key that names no destination column is refused before anything is written.
+TEST_P(WriterTest, UnknownUpdateKeyIsRefusedBeforeAnyRow) {
+    FillSource(3);
+    MakeDest();
+    Exec(QStringLiteral("insert into dest (id, name, qty) values (1, 'old', 0)"));
+    for (const QString& load : {QStringLiteral("Update"), QStringLiteral("Upsert")}) {
+        auto table = DestStruct(QStringLiteral("dest"), load, QStringLiteral("OrderNo"));
+        auto writer = NewWriter(table.get());
+        try {
+            writer->BeforeWork();
+            FAIL() << "BeforeWork must refuse the key";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(),
+                      QStringLiteral("The update key OrderNo is not a column of the destination table ") +
+                          (IsSqlite() ? QStringLiteral("\"dest\"") : QStringLiteral("[dbo].[dest]")) +
+                          QStringLiteral("; no row was written."));
+        }
+        EXPECT_THROW(writer->Write(), Exception);
+    }
+    EXPECT_EQ(DestRows(QStringLiteral("select id, name from dest")), QStringList{QStringLiteral("1|old")});
+}
+
+// NULLIF texts become NULL in every path; the zero dates become NULL when written one row per
+// statement and stay dates in arrays.
+TEST_P(WriterTest, NullIfAndZeroDates) {
+    ExecSource(QStringLiteral("create table src (id int, d date, s varchar(20))"));
+    ExecSource(QStringLiteral("insert into src values (1, '1900-01-01', 'N/A')"));
+    ExecSource(QStringLiteral("insert into src values (2, '2024-01-02', 'kept')"));
+    ExecSource(QStringLiteral("insert into src values (3, null, 'n/a')"));
+    Exec(QStringLiteral("create table dest (id int primary key, d date, s varchar(20))"));
+    const QString sql = QStringLiteral("select id, d, s from src order by id");
+    for (const QString& load : {QStringLiteral("Replace"), QStringLiteral("Upsert")}) {
+        auto table = DestStruct(QStringLiteral("dest"), load, QStringLiteral("id"));
+        table->NullTexts.SetValue(QStringLiteral("s"), QStringLiteral("n/a"));
+        auto writer = NewWriter(table.get());
+        auto reader = NewReader(sql);
+        if (load == QStringLiteral("Upsert"))
+            Exec(QStringLiteral("delete from dest"));
+        const TCopyResult result = CopyRows(*reader, *writer);
+        EXPECT_EQ(result.ErrorCount, 0) << result.Errors.join(QLatin1Char('\n')).toStdString();
+        const QString zero =
+            load == QStringLiteral("Replace") ? QStringLiteral("1900-01-01") : QStringLiteral("<null>");
+        EXPECT_EQ(DestRows(QStringLiteral("select id, d, s from dest order by id")),
+                  (QStringList{QStringLiteral("1|") + zero + QStringLiteral("|<null>"),
+                               QStringLiteral("2|2024-01-02|kept"), QStringLiteral("3|<null>|<null>")}))
+            << load.toStdString();
+    }
+}
+
+// A Replace load whose emptying fails raises the delete's statement and message before any row is
+// written, and leaves the table as it was.
+TEST_P(WriterTest, ReplaceThatCannotEmptyTheTable) {
+    FillSource(3);
+    MakeDest();
+    Exec(QStringLiteral("insert into dest (id, name, qty) values (1, 'old', 0)"));
+    if (IsSqlite()) {
+        Exec(QStringLiteral(
+            "create trigger keep before delete on dest begin select raise(abort, 'rows are kept'); end"));
+    } else {
+        Exec(QStringLiteral("create table child (id int references dest(id))"));
+        Exec(QStringLiteral(
+            "create trigger keep on dest instead of delete as raiserror('rows are kept', 16, 1)"));
+    }
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Replace"));
+    auto writer = NewWriter(table.get());
+    try {
+        writer->BeforeWork();
+        FAIL() << "BeforeWork must raise";
+    } catch (const Exception& error) {
+        const QString head = IsSqlite() ? QStringLiteral("delete from \"dest\"\r\n\r\n")
+                                        : QStringLiteral("delete from [dbo].[dest]\r\n\r\n");
+        EXPECT_TRUE(error.Message().startsWith(head)) << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("rows are kept")));
+    }
+    EXPECT_EQ(DestRows(QStringLiteral("select id, name from dest")), QStringList{QStringLiteral("1|old")});
+}
+
+// A table referenced by a foreign key cannot be truncated: it is emptied with delete.
+TEST_P(WriterTest, ReplaceFallsBackToDelete) {
+    if (IsSqlite())
+        GTEST_SKIP() << "SQLite empties with delete in every case";
+    FillSource(3);
+    MakeDest();
+    Exec(QStringLiteral("create table child (id int references dest(id))"));
+    Exec(QStringLiteral("insert into dest (id, name, qty) values (99, 'old', 0)"));
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Replace"));
+    auto writer = NewWriter(table.get());
+    auto reader = NewReader(QStringLiteral("select id, name, qty, amount, note from src order by id"));
+    EXPECT_EQ(CopyRows(*reader, *writer).ErrorCount, 0);
+    EXPECT_EQ(DestIds(), Range(1, 3));
+}
+
+namespace {
+// Records the preparations of a run and fails after them.
+class TFailingSqliteWriter : public TSqliteWriter {
+    BW_CLASS(TFailingSqliteWriter)
+public:
+    bool Prepared = false;
+    bool Undone = false;
+    void AfterEmptyTable() override { Prepared = true; }
+    void AfterFinishWork() override { Undone = Prepared; }
+    void ChooseWriteMode() override { throw Exception(QStringLiteral("no executor today")); }
+};
+} // namespace
+
+// When BeforeWork fails after the preparations (identity insert on), they are undone again.
+TEST_P(WriterTest, FailedBeforeWorkUndoesThePreparations) {
+    if (!IsSqlite())
+        GTEST_SKIP()
+            << "the mechanism is the same for every database; SQL Server's identity insert is tested below";
+    MakeDest();
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
+    TFailingSqliteWriter writer;
+    writer.SetConnection(&Conn());
+    writer.SetTableStruct(table.get());
+    EXPECT_THROW(writer.BeforeWork(), Exception);
+    EXPECT_TRUE(writer.Prepared);
+    EXPECT_TRUE(writer.Undone);
+
+    auto empty = std::make_unique<TTableStruct>();
+    empty->SetDBType(DBType());
+    writer.SetTableStruct(empty.get());
+    try {
+        writer.BeforeWork();
+        FAIL();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("FieldNames is not init."));
+    }
+}
+
+// SQL Server: identity values are copied with identity insert on for the run and off afterwards.
+TEST_P(WriterTest, IdentityInsertOnForTheRun) {
+    if (IsSqlite())
+        GTEST_SKIP() << "SQL Server only";
+    FillSource(5);
+    Exec(QStringLiteral("create table dest (id int identity(1,1) primary key, name nvarchar(40), qty int, "
+                        "amount decimal(12,2), note nvarchar(40))"));
+    // Append (arrays) and Update (one row per statement); the dialect's upsert sets every column, and SQL
+    // Server refuses to set an identity column.
+    for (const QString& load : {QStringLiteral("Append"), QStringLiteral("Update")}) {
+        if (load == QStringLiteral("Append"))
+            Exec(QStringLiteral("delete from dest"));
+        auto table = DestStruct(QStringLiteral("dest"), load, QStringLiteral("id"));
+        auto writer = NewWriter(table.get());
+        auto reader =
+            NewReader(QStringLiteral("select id * 10 as id, name, qty, amount, note from src order by id"));
+        const TCopyResult result = CopyRows(*reader, *writer);
+        EXPECT_EQ(result.ErrorCount, 0) << result.Errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(DestRows(QStringLiteral("select id from dest order by id")),
+                  (QStringList{"10", "20", "30", "40", "50"}));
+        // Off again: an explicit identity value is refused on the same connection.
+        EXPECT_THROW(Exec(QStringLiteral("insert into dest (id, name) values (1000, 'x')")), Exception);
+    }
+}
+
+// SQL Server: a destination with a timestamp column ends the item before any row.
+TEST_P(WriterTest, TimestampColumnEndsTheItem) {
+    if (IsSqlite())
+        GTEST_SKIP() << "SQL Server only";
+    Exec(QStringLiteral("create table dest (id int, stamp timestamp)"));
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
+    auto writer = NewWriter(table.get());
+    try {
+        writer->BeforeWork();
+        FAIL();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Cannot insert an explicit value into a timestamp column."));
+    }
+    EXPECT_TRUE(writer->SkipWork);
+}
+
+TEST_P(WriterTest, DescriptionsAndFactory) {
+    MakeDest();
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
+    auto writer = NewWriter(table.get());
+    const QString name = IsSqlite() ? QStringLiteral("\"dest\"") : QStringLiteral("[dbo].[dest]");
+    EXPECT_EQ(writer->GetDestDescription(), QStringLiteral("To Table: ") + name);
+    EXPECT_EQ(writer->GetDescription(), QStringLiteral("DataWriter class ") + writer->ClassName() +
+                                            QStringLiteral("\r\n Desc: To Table: ") + name);
+    EXPECT_FALSE(writer->NeedInitBySourceTableStruct());
+    EXPECT_FALSE(writer->NeedReadSourceSample());
+    table->DateFormats.SetValue(QStringLiteral("name"), QStringLiteral("Auto Detect"));
+    EXPECT_TRUE(writer->NeedReadSourceSample());
+    EXPECT_EQ(writer->GetFieldNames(), (QStringList{"id", "name", "qty", "amount", "note"}));
+}
+
+BW_DATABASE_TEST_SUITE(WriterTest);
+
+TEST(BindKindTest, FourByteFloatsAreReadAsSinglePrecision) {
+    auto mssql = TDBObjectFactory::NewDBHelper(QStringLiteral("MsSql"));
+    auto sqlite = TDBObjectFactory::NewDBHelper(QStringLiteral("Sqlite"));
+    for (const char* text : {"real", "REAL", "float(24)", "float(1)"})
+        EXPECT_TRUE(mssql->IsSinglePrecisionType(QString::fromLatin1(text))) << text;
+    for (const char* text : {"float", "float(53)", "float(25)", "decimal(10,2)"})
+        EXPECT_FALSE(mssql->IsSinglePrecisionType(QString::fromLatin1(text))) << text;
+    EXPECT_FALSE(sqlite->IsSinglePrecisionType(QStringLiteral("real")));
+    EXPECT_EQ(TDBWriteExecutor::BindKindOf(ftFloat, true), TDBWriteExecutor::TBindKind::Single);
+    EXPECT_EQ(TDBWriteExecutor::BindKindOf(ftFloat, false), TDBWriteExecutor::TBindKind::Float);
+    EXPECT_EQ(TDBWriteExecutor::BindKindOf(ftFMTBcd), TDBWriteExecutor::TBindKind::ExactText);
+    EXPECT_EQ(TDBWriteExecutor::BindKindOf(ftVarBytes), TDBWriteExecutor::TBindKind::Binary);
+    EXPECT_EQ(TDBWriteExecutor::BindKindOf(ftTimeStampOffset), TDBWriteExecutor::TBindKind::DateText);
+}
