@@ -218,7 +218,7 @@ TEST_F(DBTableStructTest, QueryTextReachesTheServerAsWritten) {
     Db->Connection()->ExecSQL(QStringLiteral("insert into t values (1, 'x')"));
     const std::vector<std::pair<QString, QStringList>> cases = {
         {QStringLiteral("select a as `at:10`, b as `b:name` from t"), {"at:10", "b:name"}},
-        {QStringLiteral("select a as `why?`, ':x' as c from t -- at 10:30\n"), {"why?", "c"}},
+        {QStringLiteral("select a as \"why?\", ':x' as c from t -- at 10:30\n"), {"why?", "c"}},
     };
     for (const auto& [sql, names] : cases) {
         TDBTableStruct s;
