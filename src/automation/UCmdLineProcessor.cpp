@@ -1,20 +1,9 @@
 #include "automation/UCmdLineProcessor.h"
 
 #include "app/UExceptions.h"
+#include "db/ULogonOption.h"
 #include "log/UFileLogAppender.h"
 #include "log/ULog.h"
-
-namespace {
-QString TrimBlanksAndControls(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-} // namespace
 
 TCmdLineProcessor::TCmdLineProcessor() = default;
 
@@ -24,14 +13,7 @@ TCmdLineProcessor::~TCmdLineProcessor() {
 }
 
 QString TCmdLineProcessor::ParamValue(const QString& name) const {
-    for (const QString& param : Params) {
-        const qsizetype eq = param.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        if (param.left(eq).compare(name, Qt::CaseInsensitive) == 0)
-            return TrimBlanksAndControls(param.mid(eq + 1));
-    }
-    return {};
+    return TLogonOption::ParamValue(Params, name);
 }
 
 bool TCmdLineProcessor::Execute(const QStringList& arguments) {

@@ -2,6 +2,7 @@
 
 #include "app/UExceptions.h"
 #include "db/UCryptUtil.h"
+#include "parsing/UTextUtil.h"
 #include "platform/UIniFile.h"
 #include "platform/URegistry.h"
 
@@ -19,16 +20,6 @@ bool LenientBool(const QString& text, bool defaultValue) {
     bool ok = false;
     const int n = t.toInt(&ok);
     return ok ? n != 0 : defaultValue;
-}
-
-QString TrimControls(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
 }
 } // namespace
 
@@ -147,7 +138,7 @@ QString TLogonOption::ParamValue(const QStringList& params, const QString& name)
         if (eq < 0)
             continue;
         if (param.left(eq).compare(name, Qt::CaseInsensitive) == 0)
-            return TrimControls(param.mid(eq + 1));
+            return UTextUtil::TrimBlanks(param.mid(eq + 1));
     }
     return {};
 }

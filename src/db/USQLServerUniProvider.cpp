@@ -3,6 +3,7 @@
 #include "app/UConfigSettings.h"
 #include "db/UOdbcUtil.h"
 #include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
 
 #include <QRegularExpression>
 
@@ -81,6 +82,20 @@ QString TSQLServerUniProvider::SavepointSql(const QString& name) const {
 
 QString TSQLServerUniProvider::RollbackToSavepointSql(const QString& name) const {
     return QStringLiteral("ROLLBACK TRANSACTION ") + name;
+}
+
+bool TSQLServerUniProvider::ServerTransactionActive(TUniConnection& connection) const {
+    TUniQuery query;
+    query.ParamCheck = false;
+    query.QueryRecCount = false;
+    query.UniDirectional = true;
+    query.SetConnection(&connection);
+    // A SELECT that reads no table starts no implicit transaction.
+    query.SetSQL(QStringLiteral("select XACT_STATE()"));
+    query.Open();
+    const bool active = !query.Eof() && query.Fields(0)->AsInteger() == 1;
+    query.Close();
+    return active;
 }
 
 QString TSQLServerUniProvider::ReleaseSavepointSql(const QString& name) const {

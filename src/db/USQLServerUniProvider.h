@@ -20,6 +20,10 @@ public:
     // Error 628: "Cannot issue SAVE TRANSACTION when there is no active transaction." - the driver starts
     // the server's transaction with the first statement after StartTransaction.
     bool SavepointRefusedBeforeWork(int nativeError) const override { return nativeError == 628; }
+    // XACT_STATE(): 1 for a transaction that can commit. The server rolls the transaction back for a
+    // deadlock victim (error 1205) and for severe errors, and with XACT_ABORT for any error; it leaves
+    // one that can only be rolled back (-1) after some others. Either way its work is lost.
+    bool ServerTransactionActive(TUniConnection& connection) const override;
     TSqlScriptOptions ScriptOptions() const override;
     // SQL Server refuses ORDER BY in a derived table: a final ORDER BY at the top level of the statement
     // is left out of the count (unless OFFSET ... FETCH needs it).

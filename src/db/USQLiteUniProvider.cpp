@@ -3,6 +3,7 @@
 #include "app/UConfigSettings.h"
 #include "db/UOdbcUtil.h"
 #include "db/UUniConnection.h"
+#include "db/UUniError.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -99,6 +100,18 @@ QString TSQLiteUniProvider::RollbackToSavepointSql(const QString& name) const {
 }
 
 QString TSQLiteUniProvider::ReleaseSavepointSql(const QString& name) const { return QStringLiteral("RELEASE ") + name; }
+
+bool TSQLiteUniProvider::ServerTransactionActive(TUniConnection& connection) const {
+    try {
+        connection.ExecSQL(QStringLiteral("BEGIN"));
+    } catch (const EUniError& error) {
+        // "cannot start a transaction within a transaction (1)": the transaction is open.
+        if (error.Message().contains(QStringLiteral("cannot start a transaction within a transaction")))
+            return true;
+        throw;
+    }
+    return false;
+}
 
 void TSQLiteUniProvider::AdjustMetaDataRestrictions(QMap<QString, QString>& restrictions) const {
     restrictions.remove(QStringLiteral("TABLE_CATALOG"));

@@ -22,6 +22,9 @@
 // - Diagnostic records have no meaningful row numbers.
 // - A result closed before its last row keeps its table locked ("database table is locked (6)" for a
 //   later DROP TABLE) until the statement handle is freed: such statements are freed.
+// - After SQLite rolled a transaction back by itself, the driver still counts it as open: it begins no
+//   new one, so the following statements commit one by one, and its commit and rollback fail with
+//   "cannot commit - no transaction is active" (see `ServerTransactionActive`).
 // - Timestamp parameters lose everything below the millisecond: date-times are sent as ISO text.
 // - REAL values are rendered with 15 significant digits by the driver itself; digits beyond that are
 //   lost before any caller can see them. This cannot be worked around through the driver.
@@ -46,6 +49,11 @@ public:
     QString SavepointSql(const QString& name) const override;
     QString RollbackToSavepointSql(const QString& name) const override;
     QString ReleaseSavepointSql(const QString& name) const override;
+    // SQLite rolls the transaction back by itself for RAISE(ROLLBACK) in a trigger, a full disk, I/O
+    // errors and some others. Neither SQL nor the driver tells whether a transaction is open, but SQLite
+    // refuses BEGIN inside one; when the transaction has ended, the BEGIN opens a new one, which the
+    // driver (still counting its own as open) commits or rolls back as its own.
+    bool ServerTransactionActive(TUniConnection& connection) const override;
     void AdjustMetaDataRestrictions(QMap<QString, QString>& restrictions) const override;
     // The driver reports the text "NULL" for a column without a default.
     QString MetaDataTypeName(const QString& driverTypeName) const override { return driverTypeName.toLower(); }

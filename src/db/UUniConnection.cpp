@@ -114,6 +114,24 @@ void TUniConnection::StartTransaction() {
     FInTransaction = true;
 }
 
+bool TUniConnection::ServerTransactionActive() {
+    if (!Connected() || !FInTransaction)
+        return false;
+    return FProvider->ServerTransactionActive(*this);
+}
+
+void TUniConnection::RestartTransaction() {
+    if (FInTransaction) {
+        try {
+            Rollback();
+        } catch (const EUniError&) {
+            // "cannot rollback - no transaction is active": the server ended it; the connection is back
+            // in its own commit mode either way.
+        }
+    }
+    StartTransaction();
+}
+
 void TUniConnection::Commit() { EndTransaction(true); }
 
 void TUniConnection::Rollback() { EndTransaction(false); }

@@ -71,6 +71,17 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return FInTransaction; }
+    // Whether the server still holds the transaction that `StartTransaction` opened; false when none is
+    // active here. Servers end a transaction by themselves after some errors (a deadlock victim, a
+    // trigger that rolls back, a full disk): its work is undone while this connection still counts it
+    // as open. Ask after a failed statement, then `RestartTransaction`. A server that begins the
+    // transaction with its first statement (SQL Server) holds none before that statement, so the answer
+    // is false then too, with nothing lost. Raises `EUniError` when the server cannot be asked.
+    bool ServerTransactionActive();
+    // Ends the current transaction by rolling it back, whatever state the server left it in (a rollback
+    // the server refuses because it ended the transaction already is no error here), and starts a new
+    // one.
+    void RestartTransaction();
 
     // Runs one statement that returns no rows; returns the number of rows it affected (-1 when the
     // driver does not say).

@@ -56,6 +56,13 @@ public:
         return false;
     }
 
+    // Whether the server still holds the transaction that `connection` (in a transaction of its own)
+    // opened. A server ends a transaction by itself after some errors, while the connection and the
+    // driver still count it as open: its work is undone and the statements that follow commit one by
+    // one. Asking may leave a new, empty transaction open in place of the ended one; the connection's
+    // `Rollback` ends it. Raises `EUniError` when the server cannot be asked.
+    virtual bool ServerTransactionActive(TUniConnection& connection) const = 0;
+
     // The statement that counts the rows of a row-returning statement.
     virtual QString CountSql(const QString& sql) const;
     // How scripts for this database are split into statements.

@@ -41,6 +41,9 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const QString& sql) {
     query.QueryRecCount = false;
     query.UniDirectional = true;
     query.FetchRows = 1;
+    // The text goes to the server as written, as the reader sends it: ":name" and "?" outside string
+    // literals are the user's own SQL (a time in a comment, a name), not parameters.
+    query.ParamCheck = false;
     query.SetSQL(sql);
     query.Open();
     for (int i = 0; i < query.FieldCount(); ++i) {

@@ -21,14 +21,12 @@ bool TSqliteTableCreator::IdentityCarriesKey() const {
     if (!FFieldInfo.AutoIncrement || !TableInfo())
         return false;
     int keys = 0;
-    bool own = false;
-    for (qsizetype i = 0; i < TableInfo()->PrimaryKeys.Count(); ++i) {
-        if (!ReadBoolText(TableInfo()->PrimaryKeys.ValueFromIndex(i)))
-            continue;
-        ++keys;
-        own = own || TableInfo()->PrimaryKeys.Name(i).compare(FFieldInfo.Name, Qt::CaseInsensitive) == 0;
-    }
-    return keys == 0 || (keys == 1 && own);
+    for (qsizetype i = 0; i < TableInfo()->PrimaryKeys.Count(); ++i)
+        if (ReadBoolText(TableInfo()->PrimaryKeys.ValueFromIndex(i)))
+            ++keys;
+    // `FFieldInfo.PrimaryKey` comes from the description's own name of the column; the written name
+    // (`FFieldInfo.Name`) may be cut to the length limit or carry an "_n" ending.
+    return keys == 0 || (keys == 1 && FFieldInfo.PrimaryKey);
 }
 
 QString TSqliteTableCreator::GetColumnType(const QString& type) const {

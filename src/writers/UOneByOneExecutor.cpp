@@ -8,6 +8,12 @@
 #include "log/ULog.h"
 #include "writers/USqlCreator.h"
 
+namespace {
+// How often rows are written again when the server ends the new transaction too (a deadlock victim
+// once more).
+constexpr int kWriteAgainAttempts = 3;
+} // namespace
+
 TOneByOneExecutor::TOneByOneExecutor() = default;
 
 TOneByOneExecutor::~TOneByOneExecutor() = default;
@@ -40,6 +46,9 @@ void TOneByOneExecutor::Init() {
             FQuery->Prepare();
         if (FHelper->UseTransaction())
             connection->StartTransaction();
+        FPending.clear();
+        FPending.reserve(size_t(BatchSize));
+        FLostRows = 0;
         const int columns = FCreator->FieldCount();
         FParams.assign(size_t(columns), nullptr);
         FKinds.assign(size_t(columns), TBindKind::Text);
@@ -52,6 +61,7 @@ void TOneByOneExecutor::Init() {
             param.SetParamType(ptInput);
             FParams[size_t(i)] = &param;
         }
+        ResetRow();
     } catch (const Exception& error) {
         if (sql.isEmpty())
             throw;
@@ -59,9 +69,16 @@ void TOneByOneExecutor::Init() {
     }
 }
 
+void TOneByOneExecutor::ResetRow() {
+    const qsizetype columns = qsizetype(FParams.size());
+    FRow.Values.fill(QString(), columns);
+    FRow.Nulls.assign(size_t(columns), true);
+}
+
 void TOneByOneExecutor::BeginRow() {
     for (TUniParam* param : FParams)
         param->Clear();
+    ResetRow();
 }
 
 void TOneByOneExecutor::SetNull(int row, int column) {
@@ -69,29 +86,48 @@ void TOneByOneExecutor::SetNull(int row, int column) {
     if (column < 0 || size_t(column) >= FParams.size())
         throw Exception(
             QStringLiteral("TOneByOneExecutor.SetValue: column index %1 is out of range").arg(column));
+    if (FRow.Nulls.size() != FParams.size())
+        ResetRow();
+    FRow.Values[column].clear();
+    FRow.Nulls[size_t(column)] = true;
     FParams[size_t(column)]->Clear();
+}
+
+bool TOneByOneExecutor::IsNullMarker(int column, const QString& value) const {
+    return value == QStringLiteral("null") || value == QStringLiteral("(null)") ||
+           FCreator->IsNullIfValue(column, value);
+}
+
+void TOneByOneExecutor::BindColumn(int column, const QString& value) {
+    TUniParam& param = *FParams[size_t(column)];
+    param.Clear();
+    if (!IsNullMarker(column, value))
+        BindValue(param, 0, column, FKinds[size_t(column)], value, true, true);
 }
 
 void TOneByOneExecutor::SetValue(int row, int column, const QString& value) {
     if (column < 0 || size_t(column) >= FParams.size())
         throw Exception(
             QStringLiteral("TOneByOneExecutor.SetValue: column index %1 is out of range").arg(column));
-    TUniParam& param = *FParams[size_t(column)];
+    if (FRow.Nulls.size() != FParams.size())
+        ResetRow();
+    // Kept as received, NULL until bound, so that the row can be written again as it was.
+    FRow.Values[column].clear();
+    FRow.Nulls[size_t(column)] = true;
     try {
-        param.Clear();
-        if (value == QStringLiteral("null") || value == QStringLiteral("(null)") ||
-            FCreator->IsNullIfValue(column, value))
-            return;
         const TBindKind kind = FKinds[size_t(column)];
         if ((kind == TBindKind::Date || kind == TBindKind::Timestamp || kind == TBindKind::DateText) &&
-            row <= 20)
+            row <= 20 && !IsNullMarker(column, value))
             DateLog += FCreator->FieldName(column) + QStringLiteral("=>\"") + value.trimmed() +
                        QStringLiteral("\"    ");
-        BindValue(param, 0, column, kind, value, true, true);
+        BindColumn(column, value);
     } catch (const Exception& error) {
+        FParams[size_t(column)]->Clear();
         throw Exception(QStringLiteral("TOneByOneExecutor.SetValue ") + FCreator->FieldName(column) +
                         QStringLiteral("\r\n") + error.Message());
     }
+    FRow.Values[column] = value;
+    FRow.Nulls[size_t(column)] = false;
 }
 
 void TOneByOneExecutor::Write(int row) {
@@ -103,20 +139,153 @@ void TOneByOneExecutor::Write(int row) {
             TLog::Global().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + DateLog);
             DateLog.clear();
         }
-        throw Exception(StatementErrorText(FQuery->SQL(), error.Message()));
+        const QString text = StatementErrorText(FQuery->SQL(), error.Message());
+        RecoverTransaction(text);
+        throw Exception(text);
     }
-    if ((row + 1) % BatchSize == 0 && FHelper->UseTransaction()) {
-        TUniConnection* connection = FQuery->Connection();
-        connection->Commit();
-        connection->StartTransaction();
+    if (FHelper->UseTransaction()) {
+        if (FRow.Nulls.size() != FParams.size()) // a row without any value: every column NULL
+            ResetRow();
+        FPending.push_back({row, std::move(FRow)});
+        FRow = TRowValues();
+        if ((row + 1) % BatchSize == 0)
+            CommitRows(true);
     }
     DateLog.clear();
 }
 
+void TOneByOneExecutor::CommitRows(bool more) {
+    TUniConnection* connection = FQuery->Connection();
+    QString refusal;
+    try {
+        connection->Commit();
+    } catch (const Exception& error) {
+        refusal = error.Message();
+    }
+    if (!refusal.isEmpty()) {
+        // A refused commit leaves nothing of the transaction (the connection rolls it back): its rows
+        // are written again and committed once more.
+        QString failure = WritePendingAgain();
+        if (failure.isEmpty()) {
+            try {
+                connection->Commit();
+            } catch (const Exception& error) {
+                failure = error.Message();
+            }
+        }
+        if (!failure.isEmpty())
+            LosePending(QStringLiteral("The commit failed:\r\n") + refusal, failure, more);
+        TLog::Global().Error(QStringLiteral("TOneByOneExecutor: the commit failed; the %1 rows written since "
+                                            "the last commit were written again and committed.\r\n")
+                                 .arg(FPending.size()) +
+                             refusal);
+    }
+    FPending.clear();
+    if (more)
+        connection->StartTransaction();
+}
+
+void TOneByOneExecutor::RecoverTransaction(const QString& cause) {
+    if (!FHelper->UseTransaction())
+        return;
+    TUniConnection* connection = FQuery->Connection();
+    try {
+        if (connection->ServerTransactionActive())
+            return;
+    } catch (const Exception& error) {
+        // The server cannot say (the connection broke, for one): the rows are written again if they
+        // can be.
+        TLog::Global().Debug(QStringLiteral("TOneByOneExecutor: the transaction state is unknown: ") +
+                             error.Message());
+    }
+    const QString failure = WritePendingAgain();
+    if (!failure.isEmpty())
+        LosePending(cause, failure, true);
+    if (!FPending.empty())
+        TLog::Global().Error(QStringLiteral("TOneByOneExecutor: the server rolled the transaction back after a "
+                                            "failed statement; the %1 rows written since the last commit "
+                                            "were written again.")
+                                 .arg(FPending.size()));
+}
+
+QString TOneByOneExecutor::WritePendingAgain() {
+    TUniConnection* connection = FQuery->Connection();
+    QString failure;
+    for (int attempt = 1; attempt <= kWriteAgainAttempts; ++attempt) {
+        try {
+            connection->RestartTransaction();
+            for (const TPendingRow& pending : FPending) {
+                for (int i = 0; i < int(FParams.size()); ++i) {
+                    if (pending.Values.IsNull(i))
+                        FParams[size_t(i)]->Clear();
+                    else
+                        BindColumn(i, pending.Values.Values.value(i));
+                }
+                FQuery->Execute();
+            }
+            return {};
+        } catch (const Exception& error) {
+            failure = StatementErrorText(FQuery->SQL(), error.Message());
+        }
+        // A server that ended the new transaction too (a deadlock victim once more) may take the rows on
+        // another try; a row it refuses within an open transaction will be refused again.
+        bool active = false;
+        try {
+            active = connection->ServerTransactionActive();
+        } catch (const Exception&) {
+        }
+        if (active)
+            break;
+    }
+    return failure;
+}
+
+void TOneByOneExecutor::LosePending(const QString& cause, const QString& failure, bool more) {
+    TUniConnection* connection = FQuery->Connection();
+    // None of the rows stays half written: the transaction that took some of them again is undone.
+    try {
+        if (connection->InTransaction())
+            connection->Rollback();
+    } catch (const Exception&) {
+    }
+    if (more) {
+        try {
+            connection->StartTransaction();
+        } catch (const Exception&) {
+            // The next statement reports what is wrong with the connection.
+        }
+    }
+    const int count = int(FPending.size());
+    QString message = cause + QStringLiteral("\r\n");
+    if (count > 0)
+        message += QStringLiteral("%1 rows written since the last commit (rows %2 to %3) were lost with the "
+                                  "transaction, and writing them again failed:\r\n")
+                       .arg(count)
+                       .arg(FPending.front().Row + 1)
+                       .arg(FPending.back().Row + 1);
+    message += failure;
+    FLostRows += count;
+    FPending.clear();
+    TLog::Global().Error(message);
+    throw Exception(message);
+}
+
 void TOneByOneExecutor::Finish() {
-    if (FQuery && FQuery->Connection() && FQuery->Connection()->InTransaction())
-        FQuery->Connection()->Commit();
+    QString error;
+    try {
+        if (FQuery && FQuery->Connection() && FQuery->Connection()->InTransaction())
+            CommitRows(false);
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
     if (FQuery && FQuery->Prepared())
         FQuery->UnPrepare();
     DateLog.clear();
+    FPending.clear();
+    if (!error.isEmpty())
+        throw Exception(error);
+    if (FLostRows > 0)
+        throw Exception(QStringLiteral("%1 rows reported as written were lost with their transaction; writing "
+                                       "them again failed (see the errors above).")
+                            .arg(FLostRows));
 }

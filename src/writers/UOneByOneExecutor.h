@@ -11,6 +11,12 @@ class TDBHelper;
 // parameters, inside a transaction that is committed every `BatchSize` rows (the dialect's commit
 // interval: 100 for SQL Server). A refused row raises from `Write`; the rows before and after it are
 // committed at the next commit point. Texts of any length are bound whole.
+//
+// The rows written since the last commit are kept (at most `BatchSize` rows), because the server may
+// roll the transaction back by itself when a statement fails (a deadlock victim, a trigger that rolls
+// back, a full disk) or refuse a commit: those rows are then written again in a new transaction, so
+// that every row reported as written is written exactly once. When that fails too, the rows are lost:
+// `Write` raises a message that counts them, and `Finish` raises again at the end of the run.
 class TOneByOneExecutor : public TDBWriteExecutor {
     BW_CLASS(TOneByOneExecutor)
 public:
@@ -34,9 +40,37 @@ public:
     void SetValue(int row, int column, const QString& value) override;
     void SetNull(int row, int column) override;
 
+    // Rows that were written and then lost with a transaction the server ended, in the whole run.
+    int LostRowCount() const { return FLostRows; }
+
 private:
+    // A row executed since the last commit: its number and its values as received.
+    struct TPendingRow {
+        int Row = 0;
+        TRowValues Values;
+    };
+
+    void ResetRow();
+    // Whether `value` stands for NULL in `column`: "null", "(null)" or the column's NULLIF text.
+    bool IsNullMarker(int column, const QString& value) const;
+    // Binds `value` (a text as received, not NULL) to the parameter of `column`.
+    void BindColumn(int column, const QString& value);
+    // Commits the pending rows; when the commit is refused, writes them again and commits once more.
+    // `more`: a new transaction follows for the next rows.
+    void CommitRows(bool more);
+    // After a failed statement: when the server ended the transaction, writes the pending rows again.
+    void RecoverTransaction(const QString& cause);
+    // Starts a new transaction and executes the pending rows in it again; the reason of the failure, or
+    // an empty text.
+    QString WritePendingAgain();
+    // Counts the pending rows as lost and raises `cause` with their count and `failure`.
+    [[noreturn]] void LosePending(const QString& cause, const QString& failure, bool more);
+
     std::unique_ptr<TDBHelper> FHelper;
     QString FProviderName;
     std::vector<TUniParam*> FParams;
     std::vector<TBindKind> FKinds;
+    TRowValues FRow;                    // the current row
+    std::vector<TPendingRow> FPending;  // rows executed since the last commit
+    int FLostRows = 0;
 };

@@ -35,7 +35,10 @@ struct TColumn {
     TColumn(const char* name, const char* type, bool key = false, bool identity = false, const char* def = "")
         : Name(QString::fromUtf8(name)), Type(QString::fromUtf8(type)), Key(key), Identity(identity),
           Default(QString::fromUtf8(def)) {}
-    TColumn(const QString& name, const char* type) : TColumn("", type) { Name = name; }
+    TColumn(const QString& name, const char* type, bool key = false, bool identity = false)
+        : TColumn("", type, key, identity) {
+        Name = name;
+    }
     QString Name;
     QString Type;
     bool Key;
@@ -316,6 +319,7 @@ TEST(TableCreatorTest, SqliteCreatorWritesItsOwnIdentityAndIndexNames) {
     TSqliteTableCreator creator;
     EXPECT_EQ(creator.DefaultType, QStringLiteral("text"));
     EXPECT_EQ(creator.TypeModes, QStringList({"text"}));
+    const QString k255(255, QLatin1Char('k')); // the length limit of names
     struct TCase {
         const char* Title;
         TTableInfo Info;
@@ -332,6 +336,16 @@ TEST(TableCreatorTest, SqliteCreatorWritesItsOwnIdentityAndIndexNames) {
          Describe("", "T", {{"Id", "int", true, true}, {"Part", "int", true}}),
          "create table \"T\" (\r\n\"Id\" int not null ,\r\n\"Part\" int not null ,\r\nCONSTRAINT pk_T "
          "PRIMARY KEY(\"Id\",\"Part\")\r\n)"},
+        // The key is the description's column whatever name it is written with.
+        {"identity key cut to the length limit",
+         Describe("", "T", {{k255 + QStringLiteral("12345"), "int", true, true}, {"v", "text"}}),
+         "create table \"T\" (\r\n\"" + k255 +
+             "\" INTEGER not null  PRIMARY KEY AUTOINCREMENT,\r\n\"v\" text\r\n)"},
+        {"identity key with an _n ending",
+         Describe("", "T",
+                  {{k255 + QStringLiteral("aaaaa"), "int"}, {k255 + QStringLiteral("bbbbb"), "int", true, true}}),
+         "create table \"T\" (\r\n\"" + k255 + "\" int,\r\n\"" + k255.left(253) +
+             "_2\" INTEGER not null  PRIMARY KEY AUTOINCREMENT\r\n)"},
     };
     for (TCase c : cases) {
         creator.BuildSql(c.Info);
@@ -428,6 +442,24 @@ TEST_F(SqliteTableCreationTest, IndexesOnRenamedColumnsAreCreated) {
     std::unique_ptr<TTableInfo> read = Dictionary->GetTableInfo(QString(), QStringLiteral("T"));
     EXPECT_EQ(read->IndexFields.Lines(),
               QStringList({"ix_code_T=code_2", "ix_long_T=" + QString(255, QLatin1Char('c'))}));
+}
+
+// An identity key renamed to fit the length limit is still the table's row id and counts on by
+// itself.
+TEST_F(SqliteTableCreationTest, RenamedIdentityKeyKeepsItsAutoincrement) {
+    const QString long260 = QString(255, QLatin1Char('k')) + QStringLiteral("12345");
+    TTableInfo info = Describe("", "T", {{long260, "int", true, true}, {"v", "text"}});
+    ASSERT_NO_THROW(Creator.BuildAndExecute(info));
+    Conn.ExecSQL(QStringLiteral("insert into \"T\" (v) values ('a')"));
+    Conn.ExecSQL(QStringLiteral("insert into \"T\" (v) values ('b')"));
+    std::unique_ptr<TTableInfo> read = Dictionary->GetTableInfo(QString(), QStringLiteral("T"));
+    EXPECT_EQ(read->IdentityFields.Lines(), QStringList({QString(255, QLatin1Char('k')) + "=-1"}));
+    TUniQuery q;
+    q.SetConnection(&Conn);
+    q.SetSQL(QStringLiteral("select count(*) from \"T\" where \"") + QString(255, QLatin1Char('k')) +
+             QStringLiteral("\" in (1, 2)"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsInteger(), 2);
 }
 
 TEST_F(SqliteTableCreationTest, SqlServerTablesGoToSqliteAndBack) {

@@ -7,6 +7,7 @@
 #include "parsing/UMsSqlDateFormatParser.h"
 #include "parsing/USqliteDateFormatParser.h"
 #include "platform/URegionalSettings.h"
+#include "readers/UUniDBReader.h"
 #include "table/UDBTableStruct.h"
 #include "table/UTableInfo.h"
 
@@ -208,4 +209,28 @@ TEST_F(DBTableStructTest, FillsTheStructureOfATableAndOfAQuery) {
     EXPECT_THROW(s.FetchFieldNamesAndTypes(QStringLiteral("select * from missing")), Exception);
     TDBTableStruct none;
     EXPECT_THROW(none.FillStruct(), Exception);
+}
+
+// A query's text reaches the server as written, as the reader sends it: ":name" and "?" outside string
+// literals and comments are the user's SQL (here in quoted names), not parameters.
+TEST_F(DBTableStructTest, QueryTextReachesTheServerAsWritten) {
+    Db->Connection()->ExecSQL(QStringLiteral("create table t (a integer, b text)"));
+    Db->Connection()->ExecSQL(QStringLiteral("insert into t values (1, 'x')"));
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {QStringLiteral("select a as `at:10`, b as `b:name` from t"), {"at:10", "b:name"}},
+        {QStringLiteral("select a as \"why?\", ':x' as c from t -- at 10:30\n"), {"why?", "c"}},
+    };
+    for (const auto& [sql, names] : cases) {
+        TDBTableStruct s;
+        s.SetDatabase(Db.get());
+        TUniDBReader reader;
+        reader.SetConnection(Db->Connection());
+        reader.SourceKind = QStringLiteral("Query");
+        reader.Sql = sql;
+        EXPECT_NO_THROW(s.FetchFieldNamesAndTypes(sql)) << sql.toStdString();
+        EXPECT_EQ(s.FieldNames, names) << sql.toStdString();
+        reader.Open();
+        EXPECT_EQ(reader.FieldNames, names) << sql.toStdString();
+        reader.Close();
+    }
 }

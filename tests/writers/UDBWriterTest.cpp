@@ -26,6 +26,60 @@ struct WriterTest : TCopyTest {
             ids << row.toInt();
         return ids;
     }
+
+    // Triggers on "dest": every row inserted or updated is noted in the table "audit" (in the same
+    // transaction), and inserting the row `undoneId` makes the server roll the transaction back.
+    void AddAuditAndUndoTriggers(int undoneId) {
+        Exec(QStringLiteral("create table audit (id int)"));
+        if (IsSqlite()) {
+            Exec(QStringLiteral("create trigger dest_audit_i after insert on dest begin "
+                                "insert into audit values (new.id); end"));
+            Exec(QStringLiteral("create trigger dest_audit_u after update on dest begin "
+                                "insert into audit values (new.id); end"));
+            Exec(QStringLiteral("create trigger dest_undo before insert on dest when new.id = %1 begin "
+                                "select raise(rollback, 'undone by the trigger'); end")
+                     .arg(undoneId));
+        } else {
+            Exec(QStringLiteral("create trigger dest_audit on dest after insert, update as begin "
+                                "insert into audit select id from inserted; "
+                                "if exists (select 1 from inserted where id = %1) rollback transaction; end")
+                     .arg(undoneId));
+        }
+    }
+
+    // "id|1" for each id of `ids`: what "audit" holds when each row was written once.
+    static QStringList OnceEach(const QList<int>& ids) {
+        QStringList rows;
+        for (int id : ids)
+            rows << QString::number(id) + QStringLiteral("|1");
+        return rows;
+    }
+    QStringList AuditCounts() {
+        return DestRows(QStringLiteral("select id, count(*) from audit group by id order by id"));
+    }
+
+    // Writes every row of `reader` as the converter does, with `batchSize` set after `BeforeWork`
+    // (rows per commit of the one-by-one executor); the messages of the refused rows. `AfterWork` is
+    // left to the caller.
+    static QStringList WriteRows(TUniDBWriter& writer, TDataReader& reader, int batchSize) {
+        reader.Open();
+        writer.BeforeWork();
+        writer.Executor()->BatchSize = batchSize;
+        QStringList errors;
+        for (; reader.HasNext(); reader.Next()) {
+            writer.BeginRecord();
+            for (int i = 0; i < reader.GetFieldCount(); ++i) {
+                const QString value = reader.FilteredValue(i);
+                reader.IsNull(i) ? writer.SetNull(i) : writer.SetValue(i, value);
+            }
+            try {
+                writer.Write();
+            } catch (const Exception& error) {
+                errors << error.Message();
+            }
+        }
+        return errors;
+    }
 };
 
 QList<int> Range(int from, int to, const QList<int>& without = {}) {
@@ -231,6 +285,82 @@ TEST_P(WriterTest, OneByOneRefusedRowKeepsTheOthers) {
     const QString bad = QString::fromUtf8(ReadFileBytes(badFile.FileName).mid(3));
     EXPECT_TRUE(bad.startsWith(QStringLiteral("\"5\",\"name 5 äö😀\",\"-1\",\"5.25\",\r\n")))
         << bad.toStdString();
+}
+
+// When the server rolls the transaction back as a row fails (a trigger here; a deadlock victim,
+// XACT_ABORT or a full disk elsewhere), the rows written since the last commit are written again: every
+// row reported as written is there, written once, and only the failing row is refused.
+TEST_P(WriterTest, OneByOneWritesAgainWhatTheServerRolledBack) {
+    FillSource(12);
+    MakeDest();
+    AddAuditAndUndoTriggers(7);
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Upsert"), QStringLiteral("id"));
+    auto writer = NewWriter(table.get());
+    auto reader = NewReader(QStringLiteral("select id, name, qty, amount, note from src order by id"));
+    // Rows 1 to 4 are committed before row 7 fails; rows 5 and 6 go with the server's rollback.
+    const QStringList errors = WriteRows(*writer, *reader, 4);
+    ASSERT_EQ(writer->WriteMode, QStringLiteral("one_by_one"));
+    ASSERT_EQ(errors.size(), 1);
+    const QString statement = writer->Creator()->GetWriteSql();
+    EXPECT_TRUE(errors.at(0).startsWith(TDBWriteExecutor::StatementErrorText(statement, QString())))
+        << errors.at(0).toStdString();
+    EXPECT_NO_THROW(writer->AfterWork());
+    EXPECT_EQ(DestIds(), Range(1, 12, {7}));
+    EXPECT_EQ(AuditCounts(), OnceEach(Range(1, 12, {7})));
+    EXPECT_EQ(DestRows(QStringLiteral("select id, name, qty, amount, note from dest where id = 5")),
+              SourceRows(QStringLiteral("select id, name, qty, amount, note from src where id = 5")));
+}
+
+// A commit the database refuses (a deferred foreign key here) undoes its transaction: the rows are
+// written again and committed once more; when that is refused too they are lost, and `Write` and then
+// `AfterWork` say how many.
+TEST_P(WriterTest, OneByOneReportsRowsLostWithTheirTransaction) {
+    if (!IsSqlite())
+        GTEST_SKIP() << "SQL Server checks no constraint at commit";
+    FillSource(12);
+    Exec(QStringLiteral("pragma foreign_keys = on"));
+    Exec(QStringLiteral("create table parent (id int primary key)"));
+    for (int id = 0; id < 17; ++id)
+        if (id != 6)
+            Exec(QStringLiteral("insert into parent values (%1)").arg(id));
+    // The 6th row's qty (6) has no parent.
+    MakeDest(QStringLiteral(", foreign key (qty) references parent (id) deferrable initially deferred"));
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Upsert"), QStringLiteral("id"));
+    auto writer = NewWriter(table.get());
+    auto reader = NewReader(QStringLiteral("select id, name, qty, amount, note from src order by id"));
+    const QStringList errors = WriteRows(*writer, *reader, 4);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).startsWith(QStringLiteral("The commit failed:\r\n"))) << errors.at(0).toStdString();
+    EXPECT_TRUE(errors.at(0).contains(QStringLiteral(
+        "\r\n4 rows written since the last commit (rows 5 to 8) were lost with the transaction, and "
+        "writing them again failed:\r\n")))
+        << errors.at(0).toStdString();
+    try {
+        writer->AfterWork();
+        FAIL() << "the end of the run must report the lost rows";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("4 rows reported as written were lost with their transaction; "
+                                                  "writing them again failed (see the errors above)."));
+    }
+    EXPECT_EQ(DestIds(), QList<int>({1, 2, 3, 4, 9, 10, 11, 12}));
+}
+
+// Each array is a transaction of its own and its retry runs row by row outside any transaction: when
+// the server rolls back in the middle of an array, the array's rows are written again one by one and
+// only the failing row is refused.
+TEST_P(WriterTest, ArraysSurviveARollbackByTheServer) {
+    FillSource(12);
+    MakeDest();
+    AddAuditAndUndoTriggers(7);
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
+    auto writer = NewWriter(table.get());
+    auto reader = NewReader(QStringLiteral("select id, name, qty, amount, note from src order by id"));
+    const TCopyResult result = CopyRows(*reader, *writer);
+    ASSERT_EQ(writer->WriteMode, QStringLiteral("batch_operate"));
+    EXPECT_EQ(result.ErrorCount, 1);
+    EXPECT_EQ(result.Errors, QStringList({"Write error at index:  7"}));
+    EXPECT_EQ(DestIds(), Range(1, 12, {7}));
+    EXPECT_EQ(AuditCounts(), OnceEach(Range(1, 12, {7})));
 }
 
 // An update key that names no destination column is refused before anything is written.
