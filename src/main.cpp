@@ -2,15 +2,30 @@
 #include "app/UBrindlewick.h"
 #include "app/UExceptions.h"
 #include "app/UStartup.h"
+#include "automation/UCmdLineUsage.h"
 
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // "--help" and "--version" only inform: no application object, no window, no run.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString info =
+        UCmdLineUsage::InfoText(arguments, argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QString());
+    if (!info.isEmpty()) {
+        std::fputs(info.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     TApp::SetCommandLine(argc, argv);
     StartUnits();
     int exitCode = 0;
     try {
         TBrindlewick::Instance().Run();
+        exitCode = TApp::Instance().CommandLineResult;
     } catch (const EAbort&) {
         // The construction failed and was reported.
         exitCode = 1;

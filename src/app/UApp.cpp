@@ -75,6 +75,7 @@ void TApp::Run() {
             CommandLineResult = RunCommandLine();
         } catch (const std::exception& e) {
             TLog::Global().Debug(QString::fromUtf8(e.what()));
+            CommandLineResult = 1;
         }
         return;
     }

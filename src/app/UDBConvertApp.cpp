@@ -47,7 +47,17 @@ int TDBConvertApp::RunCommandLine() {
     processor.SetSourceConvertFactory(SourceConvertFactory());
     processor.SetTargetConvertFactory(TargetConvertFactory());
     processor.SetSessionObjectFactory(SessionObjectFactory());
-    return processor.Execute(Arguments()) ? 0 : 1;
+    // A logon may name another database type than the product's default; the side's objects are
+    // replaced and the processor works on the new ones.
+    processor.UseDBType = [this, &processor](bool source, const QString& dbType) {
+        ReplaceDatabase(source ? TDBSide::Source : TDBSide::Target, dbType);
+        processor.SetSourceDB(SourceDB());
+        processor.SetTargetDB(TargetDB());
+        processor.SetSourceConvertFactory(SourceConvertFactory());
+        processor.SetTargetConvertFactory(TargetConvertFactory());
+    };
+    processor.Execute(Arguments());
+    return processor.ExitCode;
 }
 
 QString TDBConvertApp::GetSystemInfo() const {

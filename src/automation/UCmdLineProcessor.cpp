@@ -1,6 +1,7 @@
 #include "automation/UCmdLineProcessor.h"
 
 #include "app/UExceptions.h"
+#include "automation/UExitCode.h"
 #include "db/ULogonOption.h"
 #include "log/UFileLogAppender.h"
 #include "log/ULog.h"
@@ -16,7 +17,10 @@ QString TCmdLineProcessor::ParamValue(const QString& name) const {
     return TLogonOption::ParamValue(Params, name);
 }
 
+void TCmdLineProcessor::ReportExitCode(int code) { ExitCode = UExitCode::Worse(ExitCode, code); }
+
 bool TCmdLineProcessor::Execute(const QStringList& arguments) {
+    ExitCode = UExitCode::Success;
     if (arguments.isEmpty())
         return false;
     Params = arguments;
@@ -29,12 +33,17 @@ bool TCmdLineProcessor::Execute(const QStringList& arguments) {
     try {
         result = Process();
     } catch (const Exception& e) {
+        // Mostly a session file that does not load: the run ends here.
         Log->Error(e.Message());
+        ReportExitCode(UExitCode::SessionFailed);
         result = false;
     } catch (const std::exception& e) {
         Log->Error(QString::fromUtf8(e.what()));
+        ReportExitCode(UExitCode::InternalError);
         result = false;
     }
+    if (!result && ExitCode == UExitCode::Success)
+        ExitCode = UExitCode::InternalError;
     Log->RemoveAppender(LogAppender.get());
     return result;
 }

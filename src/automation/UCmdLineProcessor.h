@@ -29,6 +29,11 @@ public:
     // blanks and control characters at both ends removed; empty when there is none.
     QString ParamValue(const QString& name) const;
 
+    // The process exit code of the run: the most serious outcome reported (see `UExitCode`).
+    int ExitCode = 0;
+    // Adds an outcome to `ExitCode`; a less serious one does not hide an earlier, worse one.
+    void ReportExitCode(int code);
+
     QStringList Params;
     QString LogFile;
     TSessionObjectFactory* SessionObjectFactory = nullptr; // not owned

@@ -2,11 +2,13 @@
 
 #include "automation/UCmdLineProcessor.h"
 
+#include <functional>
+
 class TDBConvertObjectFactory;
 class TDBObjectFactory;
 
-// The command line of the database copy: logs both databases on, then runs a session file, a
-// workspace of session files or an SQL file.
+// The command line of the database copy: logs both databases on, then runs a workspace of session
+// files, one session file or an SQL file. Every outcome is a log line and a part of `ExitCode`.
 class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
     BW_CLASS(TDBConvertCmdLineProcessor)
 public:
@@ -24,6 +26,28 @@ public:
     TDBConvertObjectFactory* SourceConvertFactory = nullptr; // not owned
     TDBConvertObjectFactory* TargetConvertFactory = nullptr; // not owned
 
+    // Called before a side logs on, with the type key its logon names: a "SourceDB"/"TargetDB"
+    // section's "DBType", or "Sqlite" for a "sqlite_database" parameter ("MsSql" otherwise). The
+    // owner replaces that side's database objects when their type differs and hands the new ones
+    // over through the setters. Without it the databases keep their type.
+    std::function<void(bool source, const QString& dbType)> UseDBType;
+
+    // Whether the arguments hold logon parameters: a name that, in lower case, contains "database"
+    // or "server".
+    bool HasLogonParams() const;
+    // Logs both databases on (from the parameters or the session file's sections); false, logged,
+    // when either fails.
+    bool Logon();
+    // Runs every session listed in `WorkspaceFile`.
+    void RunWorkspace();
+    // Runs the session `SessionFile`.
+    void RunSession();
+    // Runs `SqlFile` on the database `SqlTarget` names.
+    void RunSqlFile();
+
 protected:
     bool Process() override;
+
+private:
+    bool LogonSide(bool source);
 };

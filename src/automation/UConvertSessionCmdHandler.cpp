@@ -1,0 +1,51 @@
+#include "automation/UConvertSessionCmdHandler.h"
+
+#include "app/UConvertGlobalStore.h"
+#include "app/UExceptions.h"
+#include "automation/UExitCode.h"
+#include "engine/UConvertSession.h"
+#include "engine/UConvertSessionExecutor.h"
+#include "engine/UOutputer.h"
+#include "engine/UTaskSession.h"
+#include "session/USessionObjectFactory.h"
+
+#include <memory>
+
+namespace {
+// The global points at the session's type options only while the session lives.
+class TCurrentConvertTypeScope {
+public:
+    explicit TCurrentConvertTypeScope(TConvertTypeOptions* options) : FPrevious(UConvertGlobalStore::CurrentConvertType) {
+        UConvertGlobalStore::CurrentConvertType = options;
+    }
+    ~TCurrentConvertTypeScope() { UConvertGlobalStore::CurrentConvertType = FPrevious; }
+    TCurrentConvertTypeScope(const TCurrentConvertTypeScope&) = delete;
+    TCurrentConvertTypeScope& operator=(const TCurrentConvertTypeScope&) = delete;
+
+private:
+    TConvertTypeOptions* FPrevious;
+};
+} // namespace
+
+int TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QString& logFile) {
+    if (!FFactory)
+        throw Exception(QStringLiteral("TConvertSessionCmdHandler: no session object factory"));
+    std::unique_ptr<TTaskSession> session = FFactory->LoadSession(sessionFile);
+    std::unique_ptr<TOutputer> outputer = FFactory->CreateOutputer(sessionFile, logFile);
+    std::unique_ptr<TSessionExecutor> executor = FFactory->CreateExecutor(sessionFile);
+    auto* convertSession = dynamic_cast<TConvertSession*>(session.get());
+    TCurrentConvertTypeScope typeScope(convertSession ? convertSession->TypeOptions() : nullptr);
+    executor->SetSession(session.get());
+    executor->SetOutputer(outputer.get());
+    const bool wentThrough = executor->Execute();
+    // The executor goes before the outputer and the session it refers to.
+    int result = wentThrough ? UExitCode::Success : UExitCode::SessionFailed;
+    if (const auto* convertExecutor = dynamic_cast<const TConvertSessionExecutor*>(executor.get())) {
+        for (const TConvertItemResult& item : convertExecutor->Results())
+            if (item.Outcome != QLatin1String("Success"))
+                result = UExitCode::Worse(result, UExitCode::ItemFailed);
+    }
+    executor.reset();
+    outputer.reset();
+    return result;
+}
