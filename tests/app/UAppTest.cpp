@@ -111,7 +111,8 @@ TEST(RunModeTest, AnArgumentRunsTheCommandLineAndNoneTheWindowedRoad) {
     ASSERT_TRUE(run.waitForFinished(30000));
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     const QString text = QString::fromUtf8(ReadFileBytes(log));
-    EXPECT_TRUE(text.contains(QStringLiteral("[info]\tBrindlewick "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[error]\tCan not logon Source DB, no cmd params, no ini values.")))
+        << text.toStdString();
 
     QProcess windowed;
     windowed.setProcessEnvironment(env);

@@ -1,0 +1,359 @@
+#include "common/BwDatabaseFixture.h"
+
+#include "app/UAppConstants.h"
+#include "app/UConfigSettings.h"
+#include "app/UExceptions.h"
+#include "app/UDBObjectFactory.h"
+#include "automation/ULogonBatchOptions.h"
+#include "db/UDBLogon.h"
+#include "db/UDBLogonOption.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "platform/UIniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+// Runs the real program, as a scheduler or a batch file would, against the test database: the source
+// tables live there, the target is a second SQLite file (or the same SQL Server database). Session
+// files log on from their "SourceDB" and "TargetDB" sections, written by the logon code itself.
+class CommandLineRunTest : public TDatabaseTest {
+protected:
+    struct TRun {
+        int ExitCode = -1;
+        QString Log;
+        QString Output;
+    };
+
+    void SetUp() override {
+        TDatabaseTest::SetUp();
+        if (::testing::Test::IsSkipped())
+            return;
+        FEnv = QProcessEnvironment::systemEnvironment();
+        FEnv.insert(QStringLiteral("HOME"), FHome.Path());
+        FEnv.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.File(QStringLiteral(".config")));
+        FEnv.insert(QStringLiteral("XDG_DATA_HOME"), FHome.File(QStringLiteral(".local")));
+        FEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The program reads the ODBC settings the fixture chose from its own config.ini.
+        const QString dataFolder = FHome.File(QStringLiteral(".config/") + UAppConstants::ProductName);
+        QDir().mkpath(dataFolder);
+        const TConfigSettings& settings = TConfigSettings::Current();
+        TIniFile config(dataFolder + QStringLiteral("/config.ini"));
+        config.WriteString(QStringLiteral("ODBC"), QStringLiteral("SqlServerDriver"), settings.SqlServerDriver);
+        config.WriteString(QStringLiteral("ODBC"), QStringLiteral("SqlServerAttributes"), settings.SqlServerAttributes);
+        config.WriteString(QStringLiteral("ODBC"), QStringLiteral("SqliteDriver"), settings.SqliteDriver);
+        if (IsSqlite()) {
+            FTarget = std::make_unique<TUniConnection>();
+            FTarget->ProviderName = QString::fromLatin1(kSqliteProvider);
+            FTarget->Database = Folder().File(QStringLiteral("target.db"));
+            FTarget->SpecificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+            FTarget->Connect();
+        }
+    }
+
+    void TearDown() override {
+        if (FTarget)
+            FTarget->Disconnect();
+        FTarget.reset();
+        TDatabaseTest::TearDown();
+    }
+
+    QString DBType() const { return IsSqlite() ? QStringLiteral("Sqlite") : QStringLiteral("MsSql"); }
+    TUniConnection& Target() { return FTarget ? *FTarget : Conn(); }
+
+    QStringList Rows(TUniConnection& connection, const QString& sql) {
+        TUniQuery q;
+        q.SetConnection(&connection);
+        q.SetSQL(sql);
+        q.Open();
+        QStringList rows;
+        for (; !q.Eof(); q.Next()) {
+            QStringList values;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                values << (q.Fields(i)->IsNull() ? QStringLiteral("<null>") : q.Fields(i)->AsString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    QStringList TargetRows(const QString& sql) { return Rows(Target(), sql); }
+
+    // Writes the logon of a connection into a section of `fileName`, as a saved session keeps it.
+    void SaveLogon(const QString& fileName, const QString& section, TUniConnection& connection) {
+        TDBObjectFactory db(DBType());
+        TDBLogonOption* option = db.Logon()->LogonOption();
+        option->ReadDBConnection(&connection);
+        option->SaveToIni(fileName, section);
+    }
+
+    // A session file: "[Load]" with `lines`, then the logon sections (`sections` says which).
+    QString WriteSession(const QString& name, const QStringList& lines, bool source = true, bool target = true) {
+        const QString path = Folder().File(name);
+        QByteArray text = "[Load]\r\n";
+        for (const QString& line : lines)
+            text += line.toUtf8() + "\r\n";
+        WriteFileBytes(path, text);
+        if (source)
+            SaveLogon(path, QStringLiteral("SourceDB"), Conn());
+        if (target)
+            SaveLogon(path, QStringLiteral("TargetDB"), Target());
+        return path;
+    }
+
+    // The logon parameters of the test database on the command line.
+    QStringList LogonParams() {
+        if (IsSqlite())
+            return {QStringLiteral("sqlite_database=") + DatabaseFile()};
+        TUniConnection& c = Conn();
+        QStringList params = {QStringLiteral("mssql_server=") + c.Server, QStringLiteral("mssql_database=") + c.Database};
+        if (c.Port)
+            params << QStringLiteral("mssql_port=") + QString::number(c.Port);
+        if (c.SpecificOptions.Values(QStringLiteral("Authentication")) == QStringLiteral("auServer"))
+            params << QStringLiteral("mssql_username=") + c.Username << QStringLiteral("mssql_password=") + c.Password;
+        else
+            params << QStringLiteral("mssql_auth=Windows Authentication");
+        return params;
+    }
+
+    TRun RunProgram(const QString& program, const QStringList& args) {
+        QProcess process;
+        process.setProcessEnvironment(FEnv);
+        process.start(program, args);
+        EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
+        TRun run;
+        run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.Output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        return run;
+    }
+
+    // Runs the program with `args` and a fresh log file.
+    TRun Run(QStringList args) {
+        const QString log = Folder().File(QStringLiteral("run%1.log").arg(++FRuns));
+        args << QStringLiteral("logfile=") + log;
+        TRun run = RunProgram(QStringLiteral(BW_BINARY_PATH), args);
+        run.Log = QString::fromUtf8(ReadFileBytes(log));
+        return run;
+    }
+
+    // A source table of three people, one of them without a name.
+    void FillPeople() {
+        Exec(QStringLiteral("create table people (id int primary key, name varchar(40), born varchar(20))"));
+        Exec(QStringLiteral("insert into people values (1, 'Ada', '1815-12-10')"));
+        Exec(QStringLiteral("insert into people values (2, 'Alan', '23/06/1912')"));
+        Exec(QStringLiteral("insert into people values (3, null, 'Mar 9 1906')"));
+    }
+
+    static QStringList TableSession(const QString& source, const QString& dest, const QString& loadType = QStringLiteral("0")) {
+        return {QStringLiteral("ConvertType=TableToTable"), QStringLiteral("SourceType=Table"),
+                QStringLiteral("DestType=Table"),           QStringLiteral("SourceTable=") + source,
+                QStringLiteral("DestTable=") + dest,        QStringLiteral("LoadType=") + loadType};
+    }
+
+    TTempFolder FHome;
+    QProcessEnvironment FEnv;
+    std::unique_ptr<TUniConnection> FTarget;
+    int FRuns = 0;
+};
+
+// Exit codes the README promises.
+constexpr int kSuccess = 0;
+constexpr int kLogonFailed = 2;
+constexpr int kSessionFailed = 3;
+constexpr int kItemFailed = 4;
+constexpr int kSqlFileFailed = 5;
+
+TEST_P(CommandLineRunTest, TableQueryAndWorkspaceRunsCopyTheirRows) {
+    FillPeople();
+    const QString tableSession = WriteSession(QStringLiteral("people.uld"),
+                                              TableSession(QStringLiteral("people"), QStringLiteral("people_copy")));
+    const QString querySession = WriteSession(
+        QStringLiteral("named.ulq"),
+        {QStringLiteral("ConvertType=QueryToTable"), QStringLiteral("SourceType=Query"), QStringLiteral("DestType=Table"),
+         QStringLiteral("Sql=select id, name from people{<br>}where name is not null"), QStringLiteral("DestTable=named"),
+         QStringLiteral("LoadType=0")});
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
+    Target().ExecSQL(QStringLiteral("create table named (id int, name varchar(40))"));
+
+    // Logon parameters without a name holding "server" or "database" do not count: the sections log on.
+    TRun run = Run({QStringLiteral("SESSION=") + tableSession, QStringLiteral("session=ignored.uld"),
+                    QStringLiteral("mssql_username=nobody"), QStringLiteral("mssql_password=wrong")});
+    EXPECT_EQ(run.ExitCode, kSuccess) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("[info]\t") + tableSession)) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("Total Convert Records: 3"))) << run.Log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from people_copy order by id")),
+              (QStringList{"1|Ada", "2|Alan", "3|<null>"}));
+
+    run = Run({QStringLiteral("session=") + querySession});
+    EXPECT_EQ(run.ExitCode, kSuccess) << run.Log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from named order by id")), (QStringList{"1|Ada", "2|Alan"}));
+
+    // A workspace runs each line; its blank line is reported and asks for no run. The `session`
+    // argument only lends its logon sections.
+    Target().ExecSQL(QStringLiteral("delete from people_copy"));
+    Target().ExecSQL(QStringLiteral("delete from named"));
+    const QString workspace = Folder().File(QStringLiteral("nightly.txt"));
+    WriteFileBytes(workspace, (tableSession + QStringLiteral("\r\n\r\n") + querySession + QStringLiteral("\r\n")).toUtf8());
+    run = Run({QStringLiteral("workspace=") + workspace, QStringLiteral("session=") + tableSession});
+    EXPECT_EQ(run.ExitCode, kSuccess) << run.Log.toStdString();
+    EXPECT_EQ(run.Log.count(QStringLiteral("session file:  not exists.")), 1) << run.Log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from people_copy")), QStringList{"3"});
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from named")), QStringList{"2"});
+}
+
+TEST_P(CommandLineRunTest, RejectedRowsMakeTheRunFailItsExitCode) {
+    FillPeople();
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40) not null, born varchar(20))"));
+    const QString session = WriteSession(QStringLiteral("people.uld"),
+                                         TableSession(QStringLiteral("people"), QStringLiteral("people_copy")));
+    const TRun run = Run({QStringLiteral("session=") + session});
+    EXPECT_EQ(run.ExitCode, kItemFailed) << run.Log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select id from people_copy order by id")), (QStringList{"1", "2"}));
+}
+
+TEST_P(CommandLineRunTest, SqlFileStopsAtItsFailingStatement) {
+    const QString script = Folder().File(QStringLiteral("setup.sql"));
+    WriteFileBytes(script, "create table log_a (id int);\n"
+                           "insert into no_such_table values (1);\n"
+                           "create table log_b (id int);\n");
+    QStringList args = LogonParams();
+    args << QStringLiteral("dest_sql=") + script << QStringLiteral("sql=") + Folder().File(QStringLiteral("other.sql"));
+    const TRun run = Run(args);
+    EXPECT_EQ(run.ExitCode, kSqlFileFailed) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("[info]\tstart execute sql."))) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("[error]\texception: "))) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("[info]\tend execute sql."))) << run.Log.toStdString();
+    EXPECT_EQ(Rows(Conn(), QStringLiteral("select count(*) from log_a")), QStringList{"0"});
+    EXPECT_THROW(Rows(Conn(), QStringLiteral("select count(*) from log_b")), Exception);
+
+    // A good script on the same road ends well.
+    const QString good = Folder().File(QStringLiteral("good.sql"));
+    WriteFileBytes(good, "insert into log_a values (7);\n");
+    args = LogonParams();
+    args << QStringLiteral("sql=") + good;
+    EXPECT_EQ(Run(args).ExitCode, kSuccess);
+    EXPECT_EQ(Rows(Conn(), QStringLiteral("select id from log_a")), QStringList{"7"});
+}
+
+TEST_P(CommandLineRunTest, GeneratedBatchFileRunsTheSession) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "runs the shell-script form";
+#endif
+    FillPeople();
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
+    const QString session = WriteSession(QStringLiteral("night run.uld"),
+                                         TableSession(QStringLiteral("people"), QStringLiteral("people_copy")), false, false);
+    TDBObjectFactory source(DBType());
+    TDBObjectFactory target(DBType());
+    source.Logon()->LogonOption()->ReadDBConnection(&Conn());
+    target.Logon()->LogonOption()->ReadDBConnection(&Target());
+    TLogonBatchOptions options;
+    options.SessionFile = session;
+    options.LogFile = TBatchOptions::LogFileFor(session);
+    options.BatchFile = TBatchOptions::BatchFileFor(session);
+    options.ExecutableFile = QStringLiteral(BW_BINARY_PATH);
+    options.SourceLogonOption = source.Logon()->LogonOption();
+    options.TargetLogonOption = target.Logon()->LogonOption();
+    ASSERT_TRUE(options.Check()) << options.ErrorText.toStdString();
+    options.Create();
+
+    const TRun run = RunProgram(options.BatchFile, {});
+    const QString log = QString::fromUtf8(ReadFileBytes(options.LogFile));
+    EXPECT_EQ(run.ExitCode, kSuccess) << log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from people_copy")), QStringList{"3"});
+    EXPECT_FALSE(QString::fromUtf8(ReadFileBytes(options.BatchFile)).contains(QStringLiteral("password"), Qt::CaseInsensitive));
+}
+
+BW_DATABASE_TEST_SUITE(CommandLineRunTest);
+
+// Runs that end before any copy: each gives its log line and its exit code.
+TEST(CommandLineFailureTest, LogonAndFileFailuresGiveTheirExitCodes) {
+    TTempFolder folder;
+    TTempFolder home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.Path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.File(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.File(QStringLiteral(".local")));
+
+    const QString source = folder.File(QStringLiteral("source.db"));
+    const QString target = folder.File(QStringLiteral("target.db"));
+    {
+        TUniConnection create;
+        create.ProviderName = QString::fromLatin1(kSqliteProvider);
+        create.Database = source;
+        create.SpecificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+        create.Connect();
+        create.ExecSQL(QStringLiteral("create table t (id int)"));
+        create.Disconnect();
+    }
+    const auto section = [](const char* name, const QString& file) {
+        return QStringLiteral("[%1]\r\nDBType=SQLite\r\nDatabase=%2\r\n").arg(QLatin1String(name), file);
+    };
+    const QString load = QStringLiteral("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                                        "SourceTable=t\r\nDestTable=t\r\n");
+    const auto write = [&](const QString& name, const QString& text) {
+        const QString path = folder.File(name);
+        WriteFileBytes(path, text.toUtf8());
+        return path;
+    };
+    const QString noSections = write(QStringLiteral("bare.uld"), load);
+    const QString sourceOnly = write(QStringLiteral("half.uld"), load + section("SourceDB", source));
+    const QString missingSource =
+        write(QStringLiteral("gone.uld"), load + section("SourceDB", folder.File(QStringLiteral("no/such.db"))) +
+                                              section("TargetDB", target));
+    const QString both = section("SourceDB", source) + section("TargetDB", target);
+    const QString upperCase = write(QStringLiteral("loud.ULD"), load + both);
+    const QString broken = write(QStringLiteral("broken.uld"), load + QStringLiteral("DestFields=id\r\n") + both);
+
+    struct TCase {
+        QStringList Args;
+        int ExitCode;
+        QString LogLine;
+    };
+    const QString sessionArg = QStringLiteral("session=");
+    const QList<TCase> cases = {
+        {{}, kLogonFailed, QStringLiteral("[error]\tCan not logon Source DB, no cmd params, no ini values.")},
+        {{sessionArg + noSections}, kLogonFailed, QStringLiteral("[error]\tCan not logon Source DB, no cmd params, no ini values.")},
+        {{sessionArg + sourceOnly}, kLogonFailed, QStringLiteral("[error]\tCan not logon Target DB, no cmd params, no ini values.")},
+        {{sessionArg + missingSource}, kLogonFailed, QStringLiteral("[error]\tCan not via ini login database ")},
+        {{sessionArg + upperCase}, kSessionFailed, QStringLiteral("[error]\tinvalid session file: ") + upperCase},
+        {{sessionArg + broken}, kSessionFailed, QStringLiteral("[error]\tTTableDestOptions.LoadFromFile, Parse Fields Error.")},
+        {{QStringLiteral("sqlite_database=") + source, sessionArg + folder.File(QStringLiteral("none.uld"))},
+         kSessionFailed,
+         QStringLiteral("[error]\tsession file: ") + folder.File(QStringLiteral("none.uld")) + QStringLiteral(" not exists.")},
+        {{QStringLiteral("sqlite_database=") + source, QStringLiteral("workspace=") + folder.File(QStringLiteral("none.txt"))},
+         kSessionFailed,
+         QStringLiteral("[error]\tworkspace file: ") + folder.File(QStringLiteral("none.txt")) + QStringLiteral(" not exists.")},
+        // Logon parameters alone, with nothing to run, are a successful run.
+        {{QStringLiteral("sqlite_database=") + source}, kSuccess, QString()},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        const QString log = folder.File(QStringLiteral("f%1.log").arg(++n));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(BW_BINARY_PATH), QStringList(c.Args) << QStringLiteral("logfile=") + log);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString text = QString::fromUtf8(ReadFileBytes(log));
+        EXPECT_EQ(process.exitCode(), c.ExitCode) << c.Args.join(' ').toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(c.LogLine)) << c.Args.join(' ').toStdString() << "\n" << text.toStdString();
+    }
+}
+
+TEST(CommandLineFailureTest, HelpAndVersionStartNoRun) {
+    for (const char* arg : {"--help", "-h", "/?"}) {
+        QProcess process;
+        process.start(QStringLiteral(BW_BINARY_PATH), {QString::fromLatin1(arg), QStringLiteral("session=x.uld")});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << arg;
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        for (const char* name : {"session=", "workspace=", "source_sql=", "dest_sql=", "sql=", "logfile=", "mssql_server="})
+            EXPECT_TRUE(out.contains(QLatin1String(name))) << arg << " " << name;
+    }
+    QProcess process;
+    process.start(QStringLiteral(BW_BINARY_PATH), {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(),
+              UAppConstants::ProductName + QLatin1Char(' ') + UAppConstants::Version);
+}
