@@ -18,14 +18,15 @@ create table orders (
     customer_id int not null,
     amount decimal(12, 2),
     ordered_on varchar(30),
+    shipped_on varchar(30),
     note varchar(200)
 );
 create index ix_orders_customer on orders (customer_id, ordered_on);
-insert into orders values (100, 1, 120.00, '2024-01-15', 'first order');
-insert into orders values (101, 1, 75.25, '01/02/2024', null);
-insert into orders values (102, 2, 19.99, '2024-02-03 14:30:00', 'with time');
-insert into orders values (103, 3, -5.00, '2024-02-10', 'refund booked as an order');
-insert into orders values (104, 5, 42.00, '20240301', 'note with ''quotes'' and ; semicolon');
+insert into orders values (100, 1, 120.00, '15/01/2024', '17 Jan 2024', 'first order');
+insert into orders values (101, 1, 75.25, '01/02/2024', '05 Feb 2024', null);
+insert into orders values (102, 2, 19.99, '03/02/2024', null, 'not shipped yet');
+insert into orders values (103, 3, -5.00, '10/02/2024', '12 Feb 2024', 'refund booked as an order');
+insert into orders values (104, 5, 42.00, '01/03/2024', '04 Mar 2024', 'note with ''quotes'' and ; semicolon');
 create table products (
     code varchar(10) primary key,
     title varchar(80) not null,

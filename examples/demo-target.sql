@@ -4,5 +4,6 @@ create table order_summary (
     order_id int primary key,
     customer varchar(60) not null,
     amount decimal(12, 2) check (amount >= 0),
-    ordered_on date
+    ordered_on date,
+    shipped_on date
 );
