@@ -264,7 +264,25 @@ TEST_P(CommandLineRunTest, GeneratedBatchFileRunsTheSession) {
     EXPECT_FALSE(QString::fromUtf8(ReadFileBytes(options.BatchFile)).contains(QStringLiteral("password"), Qt::CaseInsensitive));
 }
 
-BW_DATABASE_TEST_SUITE(CommandLineRunTest);
+// The indexes of a target table with their columns (SQLite: their statements), as the catalogue keeps them.
+static QStringList IndexNames(TUniConnection& c, bool sqlite, const QString& schema, const QString& table) {
+    TUniQuery q;
+    q.SetConnection(&c);
+    q.SetSQL(sqlite ? QStringLiteral("select name || ':' || coalesce(sql, '') from sqlite_master where type = 'index' "
+                                     "and tbl_name = '%1'")
+                          .arg(table)
+                    : QStringLiteral("select i.name + ':' + c.name from sys.indexes i join sys.index_columns ic on "
+                                     "ic.object_id = i.object_id and ic.index_id = i.index_id join sys.columns c on "
+                                     "c.object_id = ic.object_id and c.column_id = ic.column_id where i.object_id = "
+                                     "object_id('%1.%2')")
+                          .arg(schema, table));
+    q.Open();
+    QStringList names;
+    for (; !q.Eof(); q.Next())
+        names << q.Fields(0)->AsString();
+    return names;
+}
+
 
 // Runs that end before any copy: each gives its log line and its exit code.
 TEST(CommandLineFailureTest, LogonAndFileFailuresGiveTheirExitCodes) {
@@ -357,3 +375,86 @@ TEST(CommandLineFailureTest, HelpAndVersionStartNoRun) {
     EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(),
               UAppConstants::ProductName + QLatin1Char(' ') + UAppConstants::Version);
 }
+
+TEST_P(CommandLineRunTest, ManyToManyCreatesMissingTablesWithKeysAndIndexes) {
+    // On SQL Server source and target share the test database, so the copies go to their own schema.
+    const QString schema = IsSqlite() ? QString() : QStringLiteral("copied");
+    if (!IsSqlite())
+        Exec(QStringLiteral("create schema copied"));
+    Exec(Pick(QStringLiteral("create table people (id integer primary key autoincrement, name varchar(40) not null, "
+                             "born varchar(20))"),
+              QStringLiteral("create table people (id int identity(1,1) primary key, name nvarchar(40) not null, "
+                             "born varchar(20))")));
+    for (const char* name : {"Ada", "Alan", "Grace"})
+        Exec(QStringLiteral("insert into people (name, born) values ('%1', '1900-01-01')").arg(QLatin1String(name)));
+    Exec(QStringLiteral("delete from people where name = 'Alan'")); // the copy keeps id 3 for Grace
+    Exec(QStringLiteral("create table lines (order_id int not null, line int not null, qty decimal(10,2), "
+                        "primary key (order_id, line))"));
+    Exec(QStringLiteral("create index ix_lines_qty on lines (qty, line)"));
+    Exec(QStringLiteral("insert into lines values (1, 1, 2.5)"));
+    Exec(QStringLiteral("insert into lines values (1, 2, 7)"));
+    QStringList lines = {QStringLiteral("ConvertType=TableSetToTableSet"), QStringLiteral("SourceType=TableSet"),
+                         QStringLiteral("DestType=TableSet"), QStringLiteral("SelectedItems=people,lines"),
+                         QStringLiteral("LoadType=Append"),
+                         QStringLiteral("TableMaps=-1;people;To Be Created|-1;lines;to be created")};
+    if (!schema.isEmpty())
+        lines << QStringLiteral("DestSchema=") + schema;
+    const QString session = WriteSession(QStringLiteral("all.ula"), lines);
+    const QString prefix = schema.isEmpty() ? QString() : schema + QLatin1Char('.');
+
+    TRun run = Run({QStringLiteral("session=") + session});
+    EXPECT_EQ(run.ExitCode, kSuccess) << run.Log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from %1people order by id").arg(prefix)),
+              (QStringList{"1|Ada", "3|Grace"}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select order_id, line, qty from %1lines order by line").arg(prefix)),
+              (QStringList{"1|1|2.5", "1|2|7"}));
+    if (!IsSqlite()) {
+        EXPECT_EQ(TargetRows(QStringLiteral("select columnproperty(object_id('copied.people'), 'id', 'IsIdentity')")),
+                  QStringList{"1"});
+    }
+    // The keys came along: a duplicate key is refused, and the index exists.
+    EXPECT_THROW(Target().ExecSQL(QStringLiteral("insert into %1lines values (1, 1, 0)").arg(prefix)), Exception);
+    EXPECT_THROW(Target().ExecSQL(QStringLiteral("insert into %1people (id, name) values (1, 'again')").arg(prefix)),
+                 Exception);
+    EXPECT_TRUE(IndexNames(Target(), IsSqlite(), schema.isEmpty() ? QStringLiteral("dbo") : schema,
+                           QStringLiteral("lines"))
+                    .join(' ')
+                    .contains(QStringLiteral("qty"), Qt::CaseInsensitive))
+        << IndexNames(Target(), IsSqlite(), schema, QStringLiteral("lines")).join(' ').toStdString();
+
+    // The tables exist now: a second run replaces their rows and creates nothing again.
+    const QString again = WriteSession(QStringLiteral("again.ula"),
+                                       QStringList(lines).replaceInStrings(QStringLiteral("LoadType=Append"),
+                                                                           QStringLiteral("LoadType=Replace")));
+    run = Run({QStringLiteral("session=") + again});
+    EXPECT_EQ(run.ExitCode, kSuccess) << run.Log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from %1lines").arg(prefix)), QStringList{"2"});
+}
+
+// SQL Server refuses explicit values for a timestamp column: that item fails with the writer's
+// message, the next item is copied, and the exit code tells that an item failed.
+TEST_P(CommandLineRunTest, TimestampDestinationFailsOnlyItsItem) {
+    if (IsSqlite())
+        GTEST_SKIP() << "timestamp columns are SQL Server's";
+    Exec(QStringLiteral("create schema copied"));
+    Exec(QStringLiteral("create table stamped (id int primary key, name varchar(40))"));
+    Exec(QStringLiteral("insert into stamped values (1, 'a')"));
+    Exec(QStringLiteral("create table plain (id int primary key, name varchar(40))"));
+    Exec(QStringLiteral("insert into plain values (1, 'b')"));
+    Exec(QStringLiteral("create table copied.stamped (id int primary key, name varchar(40), ts timestamp)"));
+    const QString session = WriteSession(
+        QStringLiteral("ts.ula"),
+        {QStringLiteral("ConvertType=TableSetToTableSet"), QStringLiteral("SourceType=TableSet"),
+         QStringLiteral("DestType=TableSet"), QStringLiteral("SelectedItems=stamped,plain"),
+         QStringLiteral("LoadType=Append"), QStringLiteral("DestSchema=copied"),
+         QStringLiteral("TableMaps=-1;stamped;stamped|-1;plain;To Be Created")});
+    const TRun run = Run({QStringLiteral("session=") + session});
+    EXPECT_EQ(run.ExitCode, kItemFailed) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("Cannot insert an explicit value into a timestamp column.")))
+        << run.Log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from copied.stamped")), QStringList{"0"});
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from copied.plain")), QStringList{"1|b"});
+}
+
+BW_DATABASE_TEST_SUITE(CommandLineRunTest);
+
