@@ -140,8 +140,9 @@ TEST_F(ConvertSessionRunTest, RowsSelectionPartCopiesTheRowsAfterTheSkippedOnes)
         EXPECT_EQ(run.Results.value(0).Outcome, error.isEmpty() ? QStringLiteral("Success") : QStringLiteral("Failed"))
             << c.Skip;
         EXPECT_EQ(run.Results.value(0).Error, error) << c.Skip;
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
             EXPECT_TRUE(run.Lines.contains(error)) << run.Lines.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 
