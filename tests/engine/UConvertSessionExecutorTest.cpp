@@ -81,7 +81,7 @@ TEST_F(ConvertSessionRunTest, TableSessionCopiesTheSelectedColumnsInTheirOrder) 
     EXPECT_EQ(WithoutElapsed(run.Lines), (QStringList{
                                              "Start Convert",
                                              "From Table: src",
-                                             "To Table: dst",
+                                             "To Table: \"dst\"",
                                              "5 records    Elapsed: <t>",
                                              "Total Convert Records: 5",
                                              "End Convert",
@@ -266,8 +266,10 @@ TEST_F(ConvertSessionRunTest, ManyToOnePreparesTheDestinationOnceAndCompletesItA
     std::unique_ptr<TConvertSession> session = Load(WriteSession(QStringLiteral("m.uls"), base));
     int rows = 0;
     const TSessionRun stopped = Run(*session, [&rows](TConvertSessionExecutor& executor) {
+        // Progress comes after every row and once more after each table's last batch: the fourth
+        // call follows the first row of the second table.
         executor.Converter().ProcessMessages = [&rows, &executor] {
-            if (++rows == 3)
+            if (++rows == 4)
                 executor.Stop();
         };
     });

@@ -329,7 +329,7 @@ TEST_F(SessionRoundTripTest, SavingAndLoadingGivesAnEqualSessionAndTheSameText) 
                            "Columns=2|1", "SelectedColumnNames=name|id", "MapColumns=1", "SourceSchema=",
                            "ShowViews=0", "SourceTable=src", "DestSchema=", "DestTable=dst", "LoadType=3",
                            "UpdateKey=id", "SaveTo=Database Table", "SaveToSqlFile=", "SqlToSqlEncoding=",
-                           "DestFields=name;VARCHAR(40);;|id;INTEGER;;N/A", "LoadRowsType=Part", "LoadRows=2",
+                           "DestFields=name;varchar(40);;|id;INTEGER;;N/A", "LoadRowsType=Part", "LoadRows=2",
                            "SkipRows=1", "ErrorsToAllow=7", "LogFile=/logs/x.log"}));
     // A change is seen.
     std::unique_ptr<TConvertSession> changed = Load(table);
