@@ -139,6 +139,7 @@ TSessionRun TSessionTest::Run(TConvertSession& session,
     run.WentThrough = executor.Execute();
     run.Lines = outputer.Lines;
     run.Results = executor.Results();
+    run.AllSucceeded = executor.AllSucceeded();
     return run;
 }
 

@@ -27,6 +27,8 @@ public:
 // What a run reported.
 struct TSessionRun {
     bool WentThrough = false;
+    // The executor's `AllSucceeded`.
+    bool AllSucceeded = false;
     QStringList Lines;
     QList<TConvertItemResult> Results;
 };

@@ -63,6 +63,7 @@ TEST_P(ConvertSessionRunTest, TableSessionCopiesTheSelectedColumnsInTheirOrder) 
                                              "End Convert",
                                          }));
     ASSERT_EQ(run.Results.size(), 1);
+    EXPECT_TRUE(run.AllSucceeded);
     EXPECT_EQ(run.Results[0].Outcome, QStringLiteral("Success"));
     EXPECT_EQ(run.Results[0].Source, QStringLiteral("src"));
     EXPECT_EQ(run.Results[0].Destination, QStringLiteral("dst"));
@@ -155,6 +156,7 @@ TEST_P(ConvertSessionRunTest, RejectedRowsCountAgainstTheAllowanceAndReachTheBad
             << context;
         const TConvertItemResult result = run.Results.value(0);
         EXPECT_EQ(result.Outcome, QStringLiteral("Partly")) << context;
+        EXPECT_FALSE(run.AllSucceeded) << context;
         EXPECT_EQ(result.Errors, c.Errors) << context;
         EXPECT_EQ(result.Rows, c.Copied) << context;
         EXPECT_EQ(run.Lines.contains(QStringLiteral("Maxinum error count (2) exceeded. ")), c.Stops) << context;
@@ -213,6 +215,8 @@ TEST_P(ConvertSessionRunTest, ASetOfThreeTablesGoesOnAfterTheMissingSecond) {
     EXPECT_EQ(tail, (QStringList{"Total Convert Records: 5", "End Convert", "Total 3 tables", "Converted 3 tables",
                                  "Succeeded 2 tables", "Failed (partly) 1 tables", "Failed (partly) tables:", "t2"}));
     EXPECT_TRUE(run.Lines.contains(QStringLiteral("ConvertSessionExecutor.Convert ConvertSession.ConfigOne(1) Exception")));
+    // The run went through, yet not every item succeeded.
+    EXPECT_FALSE(run.AllSucceeded);
     ASSERT_EQ(run.Results.size(), 3);
     EXPECT_EQ(run.Results[1].Outcome, QStringLiteral("Failed"));
     EXPECT_EQ(run.Results[2].Destination, QStringLiteral("t3"));
