@@ -79,6 +79,7 @@ bool TConvertSessionExecutor::Execute() {
         SaveRecentSession();
     auto* convertOutputer = dynamic_cast<TConvertOutputer*>(Outputer());
     bool result = true;
+    FWentThrough = false;
     try {
         if (!FConvertSession)
             throw Exception(QStringLiteral("TConvertSessionExecutor.Execute: no copy session is set."));
@@ -97,11 +98,23 @@ bool TConvertSessionExecutor::Execute() {
         TLog::Global().Error(QStringLiteral("In TConvertSessionExecutor.Execute, ") + error.Message());
         result = false;
     }
+    FWentThrough = result;
     if (convertOutputer)
         convertOutputer->Unbind();
     if (TExceptionStat::HasErrors())
         TExceptionStat::ReportErrors(QStringLiteral("Convert Has Exception."));
     return result;
+}
+
+int TConvertSessionExecutor::CountOutcome(const QString& outcome) const {
+    int count = 0;
+    for (const TConvertItemResult& result : FResults)
+        count += result.Outcome == outcome ? 1 : 0;
+    return count;
+}
+
+bool TConvertSessionExecutor::AllSucceeded() const {
+    return FWentThrough && Attempted == ItemTotal && CountOutcome(kSuccess) == FResults.size();
 }
 
 void TConvertSessionExecutor::Stop() {

@@ -43,7 +43,10 @@ struct TConvertItemResult {
 //   executor->SetSession(session.get());
 //   executor->SetOutputer(outputer.get());
 //   const bool wentThrough = executor->Execute();   // false: an error outside the items
-//   for (const TConvertItemResult& r : static_cast<TConvertSessionExecutor&>(*executor).Results()) ...
+//   auto& convert = static_cast<TConvertSessionExecutor&>(*executor);
+//   convert.AllSucceeded();        // every item "Success"
+//   convert.CountOutcome("Failed"); convert.CountOutcome("Partly");
+//   for (const TConvertItemResult& r : convert.Results()) ...
 class TConvertSessionExecutor : public TSessionExecutor {
     BW_CLASS(TConvertSessionExecutor)
 public:
@@ -86,6 +89,12 @@ public:
     TGridDataConverter& Converter() const { return *FConverter; }
     // The outcome of every attempted item of the last run, in run order.
     const QList<TConvertItemResult>& Results() const { return FResults; }
+    // The number of items of the last run with `outcome` ("Success", "Partly" or "Failed").
+    int CountOutcome(const QString& outcome) const;
+    // Whether the last run attempted every item and copied each without failure (also true for a
+    // session without items). A caller that reports a run's success (an exit code) asks this, since
+    // `Execute` is true also when items failed.
+    bool AllSucceeded() const;
 
     // The data folder + "recent." + the session kind's default extension.
     static QString RecentSessionFileName(const TConvertSession& session);
@@ -105,4 +114,6 @@ private:
     TConvertSession* FConvertSession = nullptr; // not owned
     TBatchOutputer* FBatchOutputer = nullptr;   // not owned
     QList<TConvertItemResult> FResults;
+    // The last `Execute` ended without an error outside the items.
+    bool FWentThrough = false;
 };

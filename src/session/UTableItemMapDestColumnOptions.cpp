@@ -110,26 +110,35 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& name) {
     container->Refresh();
     if (!container->IsNewTable(name))
         return name;
-    TableCreated = true;
     TDBObjectFactory& target = USessionDatabases::RequireTargetDB();
-    if (!FCommandReady) {
+    // The command is bound to the target database it was made for; a run against another target
+    // database (a new logon) binds it again.
+    if (FCommandDB != &target) {
         FCommand->Create(&target);
-        FCommandReady = true;
+        FCommandDB = &target;
     }
     auto* schemaContainer = dynamic_cast<TSchemaContainOptions*>(container);
     const QString destSchema = schemaContainer ? schemaContainer->Schema()->DestSchema : QString();
-    if (source->IsTableSource())
-        return FCommand->CreateTableFromSource(USessionDatabases::RequireSourceDB().DBType(), source->GetSchemaName(),
-                                               source->GetTableName(), target.DBType(), destSchema, name);
-    source->RefillTableStruct();
-    FHelper->DestSchema = destSchema;
-    FHelper->TableName = name;
-    FHelper->MapQueryFields(source->GetFieldTypeList(), target.DBType());
-    return FCommand->CreateTableFromFields(destSchema, name, FHelper->MappedFields.Lines());
+    QString created;
+    if (source->IsTableSource()) {
+        created = FCommand->CreateTableFromSource(USessionDatabases::RequireSourceDB().DBType(),
+                                                  source->GetSchemaName(), source->GetTableName(), target.DBType(),
+                                                  destSchema, name);
+    } else {
+        source->RefillTableStruct();
+        FHelper->DestSchema = destSchema;
+        FHelper->TableName = name;
+        FHelper->MapQueryFields(source->GetFieldTypeList(), target.DBType());
+        created = FCommand->CreateTableFromFields(destSchema, name, FHelper->MappedFields.Lines());
+    }
+    // Only a table that now exists counts as created: a failed creation leaves the column map of the
+    // pair as stored and no index statements to run after the copy.
+    TableCreated = true;
+    return created;
 }
 
 void TTableItemMapDestColumnOptions::FinishTable() {
     // Only a table created for this item has index statements waiting; an existing table has none.
-    if (TableCreated && FCommandReady)
+    if (TableCreated && FCommandDB)
         FCommand->CreateIndexes();
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 class TCreateDestTableCommand;
+class TDBObjectFactory;
 class TTableCreateHelper;
 
 // The destination column of a many-to-many map of tables: the pairs ("TableMaps"), the column map of
@@ -53,5 +54,5 @@ public:
 private:
     std::unique_ptr<TTableCreateHelper> FHelper;
     std::unique_ptr<TCreateDestTableCommand> FCommand;
-    bool FCommandReady = false;
+    TDBObjectFactory* FCommandDB = nullptr; // the target database `FCommand` is bound to; not owned
 };

@@ -43,9 +43,6 @@ QMap<QString, QString> ParseOdbcConnectionString(const QString& text) {
     return result;
 }
 
-namespace {
-// Server settings from BRINDLEWICK_MSSQL; the driver and the attributes this layer does not set go into
-// the settings of config.ini.
 void ApplyMsSqlEnvironment(TUniConnection& c) {
     const QMap<QString, QString> a = ParseOdbcConnectionString(qEnvironmentVariable("BRINDLEWICK_MSSQL"));
     c.ProviderName = QString::fromLatin1(kMsSqlProvider);
@@ -72,7 +69,26 @@ void ApplyMsSqlEnvironment(TUniConnection& c) {
     settings.SqlServerAttributes = extra.join(QLatin1Char(';'));
     TConfigSettings::Set(settings);
 }
-} // namespace
+
+void CreateMsSqlDatabase(const QString& name) {
+    TUniConnection master;
+    ApplyMsSqlEnvironment(master);
+    master.Connect();
+    master.ExecSQL(QStringLiteral("create database ") + name);
+    master.Disconnect();
+}
+
+void DropMsSqlDatabase(const QString& name) {
+    TUniConnection master;
+    ApplyMsSqlEnvironment(master);
+    master.Connect();
+    master.ExecSQL(QStringLiteral("alter database ") + name + QStringLiteral(" set single_user with rollback immediate"));
+    master.ExecSQL(QStringLiteral("drop database ") + name);
+}
+
+QString NewMsSqlDatabaseName(const QString& prefix) {
+    return prefix + QStringLiteral("_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+}
 
 bool TDatabaseTest::IsSqlite() const { return Provider() == QLatin1String(kSqliteProvider); }
 
@@ -97,12 +113,8 @@ void TDatabaseTest::SetUp() {
         FConnection->Connect();
         return;
     }
-    FMsSqlDatabase = QStringLiteral("bw_test_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
-    TUniConnection master;
-    ApplyMsSqlEnvironment(master);
-    master.Connect();
-    master.ExecSQL(QStringLiteral("create database ") + FMsSqlDatabase);
-    master.Disconnect();
+    FMsSqlDatabase = NewMsSqlDatabaseName(QStringLiteral("bw_test"));
+    CreateMsSqlDatabase(FMsSqlDatabase);
     ApplySettings(*FConnection);
     FConnection->Connect();
 }
@@ -111,14 +123,8 @@ void TDatabaseTest::TearDown() {
     if (FConnection)
         FConnection->Disconnect();
     FConnection.reset();
-    if (!FMsSqlDatabase.isEmpty()) {
-        TUniConnection master;
-        ApplyMsSqlEnvironment(master);
-        master.Connect();
-        master.ExecSQL(QStringLiteral("alter database ") + FMsSqlDatabase +
-                       QStringLiteral(" set single_user with rollback immediate"));
-        master.ExecSQL(QStringLiteral("drop database ") + FMsSqlDatabase);
-    }
+    if (!FMsSqlDatabase.isEmpty())
+        DropMsSqlDatabase(FMsSqlDatabase);
 }
 
 std::unique_ptr<TUniConnection> TDatabaseTest::NewConnection() const {

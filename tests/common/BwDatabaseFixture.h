@@ -18,6 +18,16 @@ inline const char* const kMsSqlProvider = "SQL Server";
 // The attributes of an ODBC connection string (keys in upper case, values unquoted).
 QMap<QString, QString> ParseOdbcConnectionString(const QString& text);
 
+// The server settings of BRINDLEWICK_MSSQL on `connection` (provider, server, port, user, password,
+// authentication); the driver and the attributes the connection does not hold go into the settings
+// of config.ini.
+void ApplyMsSqlEnvironment(TUniConnection& connection);
+// Creates and drops a database on that server; `NewMsSqlDatabaseName` gives `prefix` + "_" + a random
+// hexadecimal number.
+void CreateMsSqlDatabase(const QString& name);
+void DropMsSqlDatabase(const QString& name);
+QString NewMsSqlDatabaseName(const QString& prefix);
+
 // A fresh database per test: a new SQLite file in a temporary folder, or a new SQL Server database that
 // is dropped afterwards. Tests are written once and instantiated for both providers.
 class TDatabaseTest : public ::testing::TestWithParam<const char*> {

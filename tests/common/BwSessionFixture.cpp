@@ -6,15 +6,6 @@
 #include "db/UUniQuery.h"
 
 namespace {
-std::unique_ptr<TDBObjectFactory> OpenSqlite(const QString& file) {
-    auto db = std::make_unique<TDBObjectFactory>(QStringLiteral("Sqlite"));
-    TUniConnection* c = db->Connection();
-    c->Database = file;
-    c->SpecificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
-    c->Connect();
-    return db;
-}
-
 QStringList RowsOf(TUniConnection& connection, const QString& sql) {
     TUniQuery q;
     q.SetConnection(&connection);
@@ -27,13 +18,49 @@ QStringList RowsOf(TUniConnection& connection, const QString& sql) {
             values << (q.Fields(i)->IsNull() ? QStringLiteral("<null>") : q.Fields(i)->AsString());
         rows << values.join(QLatin1Char('|'));
     }
+    q.Close();
     return rows;
 }
 } // namespace
 
+std::unique_ptr<TDBObjectFactory> TSessionTest::Open(const QString& sqliteFile, const QString& msSqlDatabase) {
+    if (IsSqlite()) {
+        auto db = std::make_unique<TDBObjectFactory>(QStringLiteral("Sqlite"));
+        TUniConnection* c = db->Connection();
+        c->Database = sqliteFile;
+        c->SpecificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+        c->Connect();
+        return db;
+    }
+    auto db = std::make_unique<TDBObjectFactory>(QStringLiteral("MsSql"));
+    TUniConnection* c = db->Connection();
+    ApplyMsSqlEnvironment(*c);
+    c->Database = msSqlDatabase;
+    c->Connect();
+    return db;
+}
+
+void TSessionTest::ApplyTargetSettings(TUniConnection& connection) const {
+    if (IsSqlite()) {
+        connection.ProviderName = QString::fromLatin1(kSqliteProvider);
+        connection.Database = FFolder.File(QStringLiteral("target.db"));
+        return;
+    }
+    ApplyMsSqlEnvironment(connection);
+    connection.Database = FTargetMsSql;
+}
+
 void TSessionTest::SetUp() {
-    FSourceDB = OpenSqlite(FFolder.File(QStringLiteral("source.db")));
-    FTargetDB = OpenSqlite(FFolder.File(QStringLiteral("target.db")));
+    if (!IsSqlite()) {
+        if (qEnvironmentVariableIsEmpty("BRINDLEWICK_MSSQL"))
+            GTEST_SKIP() << "BRINDLEWICK_MSSQL is not set: no SQL Server to test against";
+        FSourceMsSql = NewMsSqlDatabaseName(QStringLiteral("bw_source"));
+        CreateMsSqlDatabase(FSourceMsSql);
+        FTargetMsSql = NewMsSqlDatabaseName(QStringLiteral("bw_target"));
+        CreateMsSqlDatabase(FTargetMsSql);
+    }
+    FSourceDB = Open(FFolder.File(QStringLiteral("source.db")), FSourceMsSql);
+    FTargetDB = Open(FFolder.File(QStringLiteral("target.db")), FTargetMsSql);
     FSourceConvert = std::make_unique<TDBConvertObjectFactory>();
     FSourceConvert->SetConnection(FSourceDB->Connection());
     FTargetConvert = std::make_unique<TDBConvertObjectFactory>();
@@ -51,10 +78,24 @@ void TSessionTest::TearDown() {
     UDBConvertGlobalStore::TargetConvertFactory = nullptr;
     FSourceConvert.reset();
     FTargetConvert.reset();
-    FSourceDB->Connection()->Disconnect();
-    FTargetDB->Connection()->Disconnect();
+    if (FSourceDB)
+        FSourceDB->Connection()->Disconnect();
+    if (FTargetDB)
+        FTargetDB->Connection()->Disconnect();
     FSourceDB.reset();
     FTargetDB.reset();
+    for (const QString& name : {FSourceMsSql, FTargetMsSql})
+        if (!name.isEmpty())
+            DropMsSqlDatabase(name);
+}
+
+QStringList TSessionTest::CommittedTargetRows(const QString& sql) {
+    TUniConnection c;
+    ApplyTargetSettings(c);
+    c.Connect();
+    const QStringList rows = RowsOf(c, sql);
+    c.Disconnect();
+    return rows;
 }
 
 void TSessionTest::ExecSource(const QString& sql) {
@@ -98,6 +139,7 @@ TSessionRun TSessionTest::Run(TConvertSession& session,
     run.WentThrough = executor.Execute();
     run.Lines = outputer.Lines;
     run.Results = executor.Results();
+    run.AllSucceeded = executor.AllSucceeded();
     return run;
 }
 

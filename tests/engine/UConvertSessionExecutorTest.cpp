@@ -5,8 +5,6 @@
 
 #include "app/UAppConstants.h"
 #include "app/UConfigSettings.h"
-#include "db/UUniConnection.h"
-#include "db/UUniQuery.h"
 #include "engine/UGridDataConverter.h"
 #include "platform/USpecialFolders.h"
 #include "session/UConvertMiscOptions.h"
@@ -33,35 +31,12 @@ QString BadFile(const QString& table) {
     return TSpecialFolders::DocumentsSubFolder(UAppConstants::ProductName) + table + QStringLiteral("_bad.csv");
 }
 
-// The rows a new connection to `file` sees: only what the run committed.
-QStringList CommittedRows(const QString& file, const QString& sql) {
-    TUniConnection c;
-    c.ProviderName = QStringLiteral("SQLite");
-    c.Database = file;
-    c.Connect();
-    TUniQuery q;
-    q.SetConnection(&c);
-    q.SetSQL(sql);
-    q.Open();
-    QStringList rows;
-    for (; !q.Eof(); q.Next()) {
-        QStringList values;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            values << (q.Fields(i)->IsNull() ? QStringLiteral("<null>") : q.Fields(i)->AsString());
-        rows << values.join(QLatin1Char('|'));
-    }
-    q.Close();
-    c.Disconnect();
-    return rows;
-}
-
-class ConvertSessionRunTest : public TSessionTest {
-protected:
-    QString TargetFile() const { return Folder().File(QStringLiteral("target.db")); }
-};
+class ConvertSessionRunTest : public TSessionTest {};
 } // namespace
 
-TEST_F(ConvertSessionRunTest, TableSessionCopiesTheSelectedColumnsInTheirOrder) {
+BW_DATABASE_TEST_SUITE(ConvertSessionRunTest);
+
+TEST_P(ConvertSessionRunTest, TableSessionCopiesTheSelectedColumnsInTheirOrder) {
     FillSource(QStringLiteral("src"), 5);
     ExecTarget(QStringLiteral("create table dst (ident integer, amt decimal(10,2), extra varchar(10))"));
     const QString file = WriteSession(QStringLiteral("t.uld"),
@@ -78,21 +53,23 @@ TEST_F(ConvertSessionRunTest, TableSessionCopiesTheSelectedColumnsInTheirOrder) 
     EXPECT_TRUE(run.WentThrough);
     EXPECT_EQ(TargetRows(QStringLiteral("select ident, amt, extra from dst order by ident")),
               (QStringList{"1|1.5|<null>", "2|3|<null>", "3|4.5|<null>", "4|6|<null>", "5|7.5|<null>"}));
+    // The reader names the table as schema.table, the writer by its quoted qualified name.
     EXPECT_EQ(WithoutElapsed(run.Lines), (QStringList{
                                              "Start Convert",
-                                             "From Table: src",
-                                             "To Table: dst",
+                                             Pick("From Table: src", "From Table: dbo.src"),
+                                             Pick("To Table: \"dst\"", "To Table: [dbo].[dst]"),
                                              "5 records    Elapsed: <t>",
                                              "Total Convert Records: 5",
                                              "End Convert",
                                          }));
     ASSERT_EQ(run.Results.size(), 1);
+    EXPECT_TRUE(run.AllSucceeded);
     EXPECT_EQ(run.Results[0].Outcome, QStringLiteral("Success"));
     EXPECT_EQ(run.Results[0].Source, QStringLiteral("src"));
     EXPECT_EQ(run.Results[0].Destination, QStringLiteral("dst"));
 }
 
-TEST_F(ConvertSessionRunTest, QuerySessionDeliversTheSelectedColumnsThroughTheColumnWrapper) {
+TEST_P(ConvertSessionRunTest, QuerySessionDeliversTheSelectedColumnsThroughTheColumnWrapper) {
     FillSource(QStringLiteral("src"), 5);
     ExecTarget(QStringLiteral("create table dst (label varchar(40), num integer)"));
     const QString file = WriteSession(
@@ -112,7 +89,7 @@ TEST_F(ConvertSessionRunTest, QuerySessionDeliversTheSelectedColumnsThroughTheCo
     EXPECT_EQ(run.Results.value(0).Source, QStringLiteral("Data"));
 }
 
-TEST_F(ConvertSessionRunTest, RowsSelectionPartCopiesTheRowsAfterTheSkippedOnes) {
+TEST_P(ConvertSessionRunTest, RowsSelectionPartCopiesTheRowsAfterTheSkippedOnes) {
     FillSource(QStringLiteral("src"), 10);
     const struct {
         int Skip;
@@ -140,12 +117,13 @@ TEST_F(ConvertSessionRunTest, RowsSelectionPartCopiesTheRowsAfterTheSkippedOnes)
         EXPECT_EQ(run.Results.value(0).Outcome, error.isEmpty() ? QStringLiteral("Success") : QStringLiteral("Failed"))
             << c.Skip;
         EXPECT_EQ(run.Results.value(0).Error, error) << c.Skip;
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
             EXPECT_TRUE(run.Lines.contains(error)) << run.Lines.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 
-TEST_F(ConvertSessionRunTest, RejectedRowsCountAgainstTheAllowanceAndReachTheBadFile) {
+TEST_P(ConvertSessionRunTest, RejectedRowsCountAgainstTheAllowanceAndReachTheBadFile) {
     // Rows 2, 4, 6, 8 and 10 have no name, which the destination refuses.
     ExecSource(QStringLiteral("create table people (id integer, name varchar(20))"));
     for (int id = 1; id <= 10; ++id)
@@ -178,6 +156,7 @@ TEST_F(ConvertSessionRunTest, RejectedRowsCountAgainstTheAllowanceAndReachTheBad
             << context;
         const TConvertItemResult result = run.Results.value(0);
         EXPECT_EQ(result.Outcome, QStringLiteral("Partly")) << context;
+        EXPECT_FALSE(run.AllSucceeded) << context;
         EXPECT_EQ(result.Errors, c.Errors) << context;
         EXPECT_EQ(result.Rows, c.Copied) << context;
         EXPECT_EQ(run.Lines.contains(QStringLiteral("Maxinum error count (2) exceeded. ")), c.Stops) << context;
@@ -192,7 +171,7 @@ TEST_F(ConvertSessionRunTest, RejectedRowsCountAgainstTheAllowanceAndReachTheBad
     }
 }
 
-TEST_F(ConvertSessionRunTest, ReplaceOfAnEmptySourceEmptiesTheTableUnlessEmptyExportsAreSkipped) {
+TEST_P(ConvertSessionRunTest, ReplaceOfAnEmptySourceEmptiesTheTableUnlessEmptyExportsAreSkipped) {
     ExecSource(QStringLiteral("create table src (id integer)"));
     const TConfigSettings saved = TConfigSettings::Current();
     for (const bool skipEmpty : {false, true}) {
@@ -209,13 +188,13 @@ TEST_F(ConvertSessionRunTest, ReplaceOfAnEmptySourceEmptiesTheTableUnlessEmptyEx
         const TSessionRun run = RunFile(file);
         TConfigSettings::Set(saved);
         EXPECT_EQ(run.Results.value(0).Outcome, QStringLiteral("Success"));
-        EXPECT_EQ(CommittedRows(TargetFile(), QStringLiteral("select count(*) from dst")),
+        EXPECT_EQ(CommittedTargetRows(QStringLiteral("select count(*) from dst")),
                   QStringList{skipEmpty ? QStringLiteral("3") : QStringLiteral("0")})
             << skipEmpty;
     }
 }
 
-TEST_F(ConvertSessionRunTest, ASetOfThreeTablesGoesOnAfterTheMissingSecond) {
+TEST_P(ConvertSessionRunTest, ASetOfThreeTablesGoesOnAfterTheMissingSecond) {
     FillSource(QStringLiteral("t1"), 2);
     FillSource(QStringLiteral("t3"), 3);
     ExecTarget(QStringLiteral("create table t1 (id integer, name varchar(40), amount decimal(10,2))"));
@@ -236,12 +215,14 @@ TEST_F(ConvertSessionRunTest, ASetOfThreeTablesGoesOnAfterTheMissingSecond) {
     EXPECT_EQ(tail, (QStringList{"Total Convert Records: 5", "End Convert", "Total 3 tables", "Converted 3 tables",
                                  "Succeeded 2 tables", "Failed (partly) 1 tables", "Failed (partly) tables:", "t2"}));
     EXPECT_TRUE(run.Lines.contains(QStringLiteral("ConvertSessionExecutor.Convert ConvertSession.ConfigOne(1) Exception")));
+    // The run went through, yet not every item succeeded.
+    EXPECT_FALSE(run.AllSucceeded);
     ASSERT_EQ(run.Results.size(), 3);
     EXPECT_EQ(run.Results[1].Outcome, QStringLiteral("Failed"));
     EXPECT_EQ(run.Results[2].Destination, QStringLiteral("t3"));
 }
 
-TEST_F(ConvertSessionRunTest, ManyToOnePreparesTheDestinationOnceAndCompletesItAfterTheLast) {
+TEST_P(ConvertSessionRunTest, ManyToOnePreparesTheDestinationOnceAndCompletesItAfterTheLast) {
     for (const char* table : {"a", "b", "c"})
         FillSource(QLatin1String(table), 2);
     ExecTarget(QStringLiteral("create table allrows (name varchar(40), id integer)"));
@@ -254,7 +235,7 @@ TEST_F(ConvertSessionRunTest, ManyToOnePreparesTheDestinationOnceAndCompletesItA
                               QStringLiteral("LoadType=1")};
     const TSessionRun run = RunFile(WriteSession(QStringLiteral("m.uls"), base));
     // Replace emptied the table once, before the first table; everything is committed after the last.
-    EXPECT_EQ(CommittedRows(TargetFile(), QStringLiteral("select name, id from allrows order by name")),
+    EXPECT_EQ(CommittedTargetRows(QStringLiteral("select name, id from allrows order by name")),
               (QStringList{"name 1|1", "name 1|1", "name 1|1", "name 2|2", "name 2|2", "name 2|2"}));
     EXPECT_TRUE(run.Lines.contains(QStringLiteral("Total Convert Records: 6")));
     EXPECT_TRUE(run.Lines.contains(QStringLiteral("Succeeded 3 tables")));
@@ -265,12 +246,14 @@ TEST_F(ConvertSessionRunTest, ManyToOnePreparesTheDestinationOnceAndCompletesItA
     std::unique_ptr<TConvertSession> session = Load(WriteSession(QStringLiteral("m.uls"), base));
     int rows = 0;
     const TSessionRun stopped = Run(*session, [&rows](TConvertSessionExecutor& executor) {
+        // Progress comes after every row and once more after each table's last batch: the fourth
+        // call follows the first row of the second table.
         executor.Converter().ProcessMessages = [&rows, &executor] {
-            if (++rows == 3)
+            if (++rows == 4)
                 executor.Stop();
         };
     });
-    EXPECT_EQ(CommittedRows(TargetFile(), QStringLiteral("select count(*) from allrows")), QStringList{"3"});
+    EXPECT_EQ(CommittedTargetRows(QStringLiteral("select count(*) from allrows")), QStringList{"3"});
     EXPECT_TRUE(stopped.Lines.contains(QStringLiteral("Stopped")));
     EXPECT_TRUE(stopped.Lines.contains(QStringLiteral("Converted 2 tables")));
     ASSERT_EQ(stopped.Results.size(), 2);
@@ -278,11 +261,11 @@ TEST_F(ConvertSessionRunTest, ManyToOnePreparesTheDestinationOnceAndCompletesItA
 
     ExecSource(QStringLiteral("drop table c"));
     const TSessionRun missing = RunFile(WriteSession(QStringLiteral("m.uls"), base));
-    EXPECT_EQ(CommittedRows(TargetFile(), QStringLiteral("select count(*) from allrows")), QStringList{"4"});
+    EXPECT_EQ(CommittedTargetRows(QStringLiteral("select count(*) from allrows")), QStringList{"4"});
     EXPECT_TRUE(missing.Lines.contains(QStringLiteral("Failed (partly) 1 tables")));
 }
 
-TEST_F(ConvertSessionRunTest, ColumnCountAndStructOnlyItems) {
+TEST_P(ConvertSessionRunTest, ColumnCountAndStructOnlyItems) {
     FillSource(QStringLiteral("src"), 2);
     ExecTarget(QStringLiteral("create table narrow (id integer, name varchar(40))"));
     const TSessionRun narrow = RunFile(WriteSession(
@@ -306,7 +289,7 @@ TEST_F(ConvertSessionRunTest, ColumnCountAndStructOnlyItems) {
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from src")), QStringList{"0"});
 }
 
-TEST_F(ConvertSessionRunTest, TheRecentCopyIsWrittenAfreshBeforeTheRun) {
+TEST_P(ConvertSessionRunTest, TheRecentCopyIsWrittenAfreshBeforeTheRun) {
     FillSource(QStringLiteral("src"), 1);
     ExecTarget(QStringLiteral("create table dst (id integer, name varchar(40), amount decimal(10,2))"));
     std::unique_ptr<TConvertSession> session = Load(WriteSession(

@@ -4,6 +4,12 @@
 #include "app/URttiUtil.h"
 #include "engine/ULogConvertOutputer.h"
 #include "session/UConvertMiscOptions.h"
+#include "session/UDestOptions.h"
+#include "session/UDestSetContainOptions.h"
+#include "session/UItemMapDestColumnOptions.h"
+#include "session/UItemMapSourceColumnOptions.h"
+#include "session/USourceOptions.h"
+#include "session/USourceSetChoiceOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -186,8 +192,10 @@ TEST_F(SessionFactoryTest, ShapeAndTypeErrorsOfTheCreations) {
         QStringLiteral("TRowfarerSessionObjectFactory.NewItemMapDestColumnOptions Error DestType: Query"));
 
     // Option classes are created by their qualified name through the class registry.
-    EXPECT_EQ(ErrorOf([&] { Factory.NewSourceOptions(QStringLiteral("Query")); }),
-              QStringLiteral("Can not find class type: UQuerySourceOptions.TQuerySourceOptions"));
+    EXPECT_EQ(Factory.NewSourceOptions(QStringLiteral("Query"))->ClassName(), QStringLiteral("TQuerySourceOptions"));
+    EXPECT_EQ(Factory.NewDestOptions(QStringLiteral("Table"))->ClassName(), QStringLiteral("TTableDestOptions"));
+    EXPECT_EQ(Factory.NewSourceSetChoiceOptions(QStringLiteral("Table"))->ClassName(),
+              QStringLiteral("TSchemaChoiceOptions"));
     EXPECT_EQ(
         ErrorOf([&] { Factory.NewDestSetContainOptions(QStringLiteral("Query")); }),
         QStringLiteral("TConvertSessionObjectFactory.GetDestTypeClass Result Empty Error DestType/ClassType: "
@@ -223,8 +231,10 @@ protected:
 TEST(SessionFactoryExtensionTest, RegisteredClassesAreCreatedByNameAndLaterEntriesReplace) {
     TRttiUtil::Register<TRegisteredSourceOptions>(QStringLiteral("URegisteredSourceOptions"));
     TExtendedFactory factory;
-    const std::unique_ptr<TDataConvertModel> options = factory.NewSourceOptions(QStringLiteral("Stub"));
-    EXPECT_EQ(options->ClassName(), QStringLiteral("TRegisteredSourceOptions"));
+    // A registered class that is no source options cannot serve as one.
+    EXPECT_EQ(ErrorOf([&] { factory.NewSourceOptions(QStringLiteral("Stub")); }),
+              QStringLiteral("Cast Error: TObject to TSourceOptions, "
+                             "Real type: TRegisteredSourceOptions"));
     EXPECT_EQ(factory.GetDestTypeClass(QStringLiteral("Table"), QStringLiteral("DestOptions")),
               QStringLiteral("OtherDestOptions"));
     EXPECT_EQ(factory.DestClasses().value(QStringLiteral("DestOptions")).size(), 1);

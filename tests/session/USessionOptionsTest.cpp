@@ -12,7 +12,9 @@
 #include "session/UItemMapSourceColumnOptions.h"
 #include "session/UNToNItemMapOptions.h"
 #include "session/UQuerySourceOptions.h"
+#include "session/USchemaContainOptions.h"
 #include "session/USourceItemsOptions.h"
+#include "session/USourceQueryOptions.h"
 #include "session/USourceSchemaOptions.h"
 #include "session/USourceTableOptions.h"
 #include "session/UTableDestOptions.h"
@@ -286,8 +288,9 @@ TEST(ItemMapKeysTest, TableMapsFieldsMapsAndIncludedItems) {
 // Whole sessions: a file saved from a loaded session loads into an equal session, and saving that one
 // gives the same text.
 class SessionRoundTripTest : public TSessionTest {};
+BW_DATABASE_TEST_SUITE(SessionRoundTripTest);
 
-TEST_F(SessionRoundTripTest, SavingAndLoadingGivesAnEqualSessionAndTheSameText) {
+TEST_P(SessionRoundTripTest, SavingAndLoadingGivesAnEqualSessionAndTheSameText) {
     FillSource(QStringLiteral("src"), 3);
     FillSource(QStringLiteral("other"), 1);
     ExecTarget(QStringLiteral("create table dst (id integer, name varchar(40), amount decimal(10,2))"));
@@ -324,10 +327,13 @@ TEST_F(SessionRoundTripTest, SavingAndLoadingGivesAnEqualSessionAndTheSameText) 
     const QString table = Folder().File(QStringLiteral("first.uld"));
     EXPECT_EQ(TIniFile(table).ReadSectionValues(QStringLiteral("Load")),
               (QStringList{"ConvertType=TableToTable", "SourceType=Table", "DestType=Table", "SourceStoreType=",
-                           "Columns=2|1", "SelectedColumnNames=name|id", "MapColumns=1", "SourceSchema=",
-                           "ShowViews=0", "SourceTable=src", "DestSchema=", "DestTable=dst", "LoadType=3",
-                           "UpdateKey=id", "SaveTo=Database Table", "SaveToSqlFile=", "SqlToSqlEncoding=",
-                           "DestFields=name;VARCHAR(40);;|id;INTEGER;;N/A", "LoadRowsType=Part", "LoadRows=2",
+                           "Columns=2|1", "SelectedColumnNames=name|id", "MapColumns=1",
+                           Pick("SourceSchema=", "SourceSchema=dbo"), "ShowViews=0", "SourceTable=src",
+                           Pick("DestSchema=", "DestSchema=dbo"), "DestTable=dst", "LoadType=3", "UpdateKey=id",
+                           "SaveTo=Database Table", "SaveToSqlFile=", "SqlToSqlEncoding=",
+                           Pick("DestFields=name;varchar(40);;|id;INTEGER;;N/A",
+                                "DestFields=name;varchar(40);;|id;int;;N/A"),
+                           "LoadRowsType=Part", "LoadRows=2",
                            "SkipRows=1", "ErrorsToAllow=7", "LogFile=/logs/x.log"}));
     // A change is seen.
     std::unique_ptr<TConvertSession> changed = Load(table);

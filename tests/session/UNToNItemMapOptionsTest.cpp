@@ -1,0 +1,161 @@
+// Many-to-many sessions run from session files: the pairs of the item map, the column maps of existing
+// destination tables, and destination tables that the run creates with the source table's keys and
+// indexes.
+
+#include "common/BwSessionFixture.h"
+
+#include "db/UDBDictionary.h"
+#include "platform/UIniFile.h"
+#include "session/UDestOptions.h"
+#include "session/UDestSetOptions.h"
+#include "session/UItemMapSourceColumnOptions.h"
+#include "session/UNTo1ItemMapOptions.h"
+#include "session/UNToNItemMapOptions.h"
+#include "session/USourceOptions.h"
+#include "session/USourceSetOptions.h"
+#include "session/UTableItemMapDestColumnOptions.h"
+#include "table/UTableInfo.h"
+
+namespace {
+class NToNSessionTest : public TSessionTest {
+protected:
+    // The columns of the target table's primary key and the column lists of its other indexes.
+    QStringList TargetKey(const QString& table) {
+        const std::unique_ptr<TTableInfo> info =
+            TargetDB().Dictionary()->GetTableInfo(TargetDB().Dictionary()->GetDefaultSchema(), table);
+        QStringList key;
+        for (const QString& name : info->FieldNames)
+            if (info->IsPrimaryKey(name))
+                key << name;
+        return key;
+    }
+    QStringList TargetIndexColumns(const QString& table) {
+        const std::unique_ptr<TTableInfo> info =
+            TargetDB().Dictionary()->GetTableInfo(TargetDB().Dictionary()->GetDefaultSchema(), table);
+        QStringList columns;
+        for (const QString& index : info->IndexFields.Names())
+            columns << info->IndexFields.Value(index);
+        columns.sort();
+        return columns;
+    }
+
+    // Orders with a key of two columns and an index on code; customers with three columns.
+    void FillSourceTables() {
+        ExecSource(QStringLiteral("create table orders (id integer not null, line integer not null, code varchar(10), "
+                                  "qty integer, primary key (id, line))"));
+        ExecSource(QStringLiteral("create index ix_orders_code on orders (code)"));
+        ExecSource(QStringLiteral("insert into orders values (1, 1, 'a', 5)"));
+        ExecSource(QStringLiteral("insert into orders values (1, 2, 'b', 6)"));
+        ExecSource(QStringLiteral("insert into orders values (2, 1, 'a', 7)"));
+        ExecSource(QStringLiteral("create table customers (id integer, name varchar(40), city varchar(40))"));
+        ExecSource(QStringLiteral("insert into customers values (1, 'Ann', 'Oslo')"));
+        ExecSource(QStringLiteral("insert into customers values (2, 'Bob', 'Rome')"));
+        ExecSource(QStringLiteral("create table skipped (id integer)"));
+    }
+};
+} // namespace
+
+BW_DATABASE_TEST_SUITE(NToNSessionTest);
+
+TEST_P(NToNSessionTest, CreatesMissingTablesWithKeysAndIndexesAndMapsColumnsOfExistingOnes) {
+    FillSourceTables();
+    ExecTarget(QStringLiteral("create table clients (cid integer, cname varchar(40), note varchar(10))"));
+    const QString file = WriteSession(
+        QStringLiteral("all.ula"),
+        {QStringLiteral("ConvertType=TableSetToTableSet"), QStringLiteral("SourceType=TableSet"),
+         QStringLiteral("DestType=TableSet"), QStringLiteral("SelectedItems=orders,customers,skipped"),
+         QStringLiteral("LoadType=Append"),
+         // "to be created" in small letters; the excluded pair is not copied.
+         QStringLiteral("TableMaps=-1;orders;to be created|-1;customers;clients|0;skipped;skipped"),
+         // customers: id and name go to cid and cname, city is not copied.
+         QStringLiteral("FieldsMaps=customers=-1;id;cid;;0|-1;name;cname;;0|0;city;;;0")});
+    std::unique_ptr<TConvertSession> session = Load(file);
+    EXPECT_EQ(session->ItemCount(), 2);
+    const TSessionRun run = Run(*session);
+    EXPECT_TRUE(run.WentThrough);
+    ASSERT_EQ(run.Results.size(), 2);
+    EXPECT_EQ(run.Results[0].Outcome, QStringLiteral("Success"));
+    EXPECT_EQ(run.Results[0].Destination, QStringLiteral("orders"));
+    EXPECT_EQ(run.Results[1].Outcome, QStringLiteral("Success"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, line, code, qty from orders order by id, line")),
+              (QStringList{"1|1|a|5", "1|2|b|6", "2|1|a|7"}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select cid, cname, note from clients order by cid")),
+              (QStringList{"1|Ann|<null>", "2|Bob|<null>"}));
+    EXPECT_TRUE(TargetRows(Pick(QStringLiteral("select name from sqlite_master where name = 'skipped'"),
+                                QStringLiteral("select name from sys.tables where name = 'skipped'")))
+                    .isEmpty());
+    // The created table has the source table's key and its index on code.
+    EXPECT_EQ(TargetKey(QStringLiteral("orders")), (QStringList{"id", "line"}));
+    const QStringList indexes = TargetIndexColumns(QStringLiteral("orders"));
+    EXPECT_TRUE(indexes.contains(QStringLiteral("code"))) << indexes.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(TargetIndexColumns(QStringLiteral("clients")).isEmpty());
+    EXPECT_EQ(run.Lines.mid(run.Lines.indexOf(QStringLiteral("Total Convert Records: 5"))),
+              (QStringList{"Total Convert Records: 5", "End Convert", "Total 2 tables", "Converted 2 tables",
+                           "Succeeded 2 tables", "Failed (partly) 0 tables"}));
+
+    // The created pair now names its table, and its column map is stored under the source table; a
+    // save writes both.
+    const QString saved = Folder().File(QStringLiteral("saved.ula"));
+    session->SaveToFile(saved);
+    const TIniFile ini(saved);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Load"), QStringLiteral("TableMaps")),
+              QStringLiteral("-1;orders;orders|-1;customers;clients"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Load"), QStringLiteral("FieldsMaps")),
+              QStringLiteral("customers=-1;id;cid;;0|-1;name;cname;;0|0;city;;;0,"
+                             "orders=-1;id;id;;0|-1;line;line;;0|-1;code;code;;0|-1;qty;qty;;0"));
+
+    // Run again: the table exists now, so it is neither created nor given its indexes a second time;
+    // the rows are appended through the stored column map.
+    const QStringList indexesBefore = TargetIndexColumns(QStringLiteral("orders"));
+    ExecTarget(QStringLiteral("delete from orders"));
+    const TSessionRun again = RunFile(saved);
+    EXPECT_EQ(again.Results.value(0).Outcome, QStringLiteral("Success"));
+    EXPECT_EQ(again.Results.value(1).Outcome, QStringLiteral("Success"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from orders")), QStringList{"3"});
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from clients")), QStringList{"4"});
+    EXPECT_EQ(TargetIndexColumns(QStringLiteral("orders")), indexesBefore);
+}
+
+TEST_P(NToNSessionTest, AFailedCreationIsLoggedAndOnlyThatItemFails) {
+    FillSourceTables();
+    // A view in the way of the new table: its creation fails, the copy of that pair fails in the
+    // writer, and the other pair is copied.
+    ExecTarget(QStringLiteral("create view orders as select 1 as x"));
+    ExecTarget(QStringLiteral("create table customers (id integer, name varchar(40), city varchar(40))"));
+    const TSessionRun run = RunFile(WriteSession(
+        QStringLiteral("fail.ula"),
+        {QStringLiteral("ConvertType=TableSetToTableSet"), QStringLiteral("SourceType=TableSet"),
+         QStringLiteral("DestType=TableSet"), QStringLiteral("SelectedItems=orders,customers"),
+         QStringLiteral("LoadType=Append"), QStringLiteral("TableMaps=-1;orders;To Be Created|-1;customers;customers")}));
+    EXPECT_TRUE(run.WentThrough);
+    ASSERT_EQ(run.Results.size(), 2);
+    EXPECT_EQ(run.Results[0].Outcome, QStringLiteral("Failed"));
+    EXPECT_EQ(run.Results[1].Outcome, QStringLiteral("Success"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from customers")), QStringList{"2"});
+    EXPECT_TRUE(run.Lines.contains(QStringLiteral("Failed (partly) 1 tables")));
+}
+
+TEST_P(NToNSessionTest, ManyToOneMarksTheFirstAndTheLastItem) {
+    FillSource(QStringLiteral("a"), 1);
+    FillSource(QStringLiteral("b"), 1);
+    FillSource(QStringLiteral("c"), 1);
+    ExecTarget(QStringLiteral("create table allrows (id integer, name varchar(40), amount decimal(10,2))"));
+    std::unique_ptr<TConvertSession> session = Load(WriteSession(
+        QStringLiteral("m.uls"), {QStringLiteral("ConvertType=TableSetToTable"), QStringLiteral("SourceType=TableSet"),
+                                  QStringLiteral("DestType=Table"), QStringLiteral("SelectedItems=a,b,c"),
+                                  QStringLiteral("DestTable=allrows")}));
+    ASSERT_NE(dynamic_cast<TNTo1ItemMapOptions*>(session->ItemMap()), nullptr);
+    const struct {
+        bool First;
+        bool Last;
+        const char* Table;
+    } marks[] = {{true, false, "a"}, {false, false, "b"}, {false, true, "c"}};
+    for (int i = 0; i < 3; ++i) {
+        session->ItemMap()->SelectItem(i);
+        const TDestOptions& dest = *session->DestSet()->Item();
+        EXPECT_TRUE(dest.NTo1Item);
+        EXPECT_EQ(dest.NTo1First, marks[i].First) << i;
+        EXPECT_EQ(dest.NTo1Last, marks[i].Last) << i;
+        EXPECT_EQ(session->SourceSet()->Item()->GetTableName(), QLatin1String(marks[i].Table));
+    }
+}
