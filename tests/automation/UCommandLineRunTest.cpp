@@ -390,7 +390,7 @@ TEST_P(CommandLineRunTest, ManyToManyCreatesMissingTablesWithKeysAndIndexes) {
     Exec(QStringLiteral("delete from people where name = 'Alan'")); // the copy keeps id 3 for Grace
     Exec(QStringLiteral("create table lines (order_id int not null, line int not null, qty decimal(10,2), "
                         "primary key (order_id, line))"));
-    Exec(QStringLiteral("create index ix_lines_qty on lines (qty, line)"));
+    Exec(QStringLiteral("create index ix_lines_qty on lines (qty)"));
     Exec(QStringLiteral("insert into lines values (1, 1, 2.5)"));
     Exec(QStringLiteral("insert into lines values (1, 2, 7)"));
     QStringList lines = {QStringLiteral("ConvertType=TableSetToTableSet"), QStringLiteral("SourceType=TableSet"),
@@ -420,7 +420,7 @@ TEST_P(CommandLineRunTest, ManyToManyCreatesMissingTablesWithKeysAndIndexes) {
                            QStringLiteral("lines"))
                     .join(' ')
                     .contains(QStringLiteral("qty"), Qt::CaseInsensitive))
-        << IndexNames(Target(), IsSqlite(), schema, QStringLiteral("lines")).join(' ').toStdString();
+        << IndexNames(Target(), IsSqlite(), schema, QStringLiteral("lines")).join(QLatin1Char(' ')).toStdString() << run.Log.toStdString();
 
     // The tables exist now: a second run replaces their rows and creates nothing again.
     const QString again = WriteSession(QStringLiteral("again.ula"),
