@@ -5,6 +5,8 @@
 #include "common/BwSessionFixture.h"
 
 #include "db/UDBDictionary.h"
+#include "log/ULog.h"
+#include "log/UMemoryLogAppender.h"
 #include "platform/UIniFile.h"
 #include "session/UDestOptions.h"
 #include "session/UDestSetOptions.h"
@@ -15,6 +17,8 @@
 #include "session/USourceSetOptions.h"
 #include "session/UTableItemMapDestColumnOptions.h"
 #include "table/UTableInfo.h"
+
+#include <algorithm>
 
 namespace {
 class NToNSessionTest : public TSessionTest {
@@ -122,11 +126,18 @@ TEST_P(NToNSessionTest, AFailedCreationIsLoggedAndOnlyThatItemFails) {
     // writer, and the other pair is copied.
     ExecTarget(QStringLiteral("create view orders as select 1 as x"));
     ExecTarget(QStringLiteral("create table customers (id integer, name varchar(40), city varchar(40))"));
+    TMemoryLogAppender log;
+    TLog::Global().AddAppender(&log);
     const TSessionRun run = RunFile(WriteSession(
         QStringLiteral("fail.ula"),
         {QStringLiteral("ConvertType=TableSetToTableSet"), QStringLiteral("SourceType=TableSet"),
          QStringLiteral("DestType=TableSet"), QStringLiteral("SelectedItems=orders,customers"),
          QStringLiteral("LoadType=Append"), QStringLiteral("TableMaps=-1;orders;To Be Created|-1;customers;customers")}));
+    TLog::Global().RemoveAppender(&log);
+    // The creation's failure (its statement and the database's message) is logged at error level.
+    EXPECT_TRUE(std::any_of(log.Lines.begin(), log.Lines.end(), [](const QString& line) {
+        return line.contains(QStringLiteral("[error]\t")) && line.contains(QStringLiteral("create table"), Qt::CaseInsensitive);
+    })) << log.Text().toStdString();
     EXPECT_TRUE(run.WentThrough);
     ASSERT_EQ(run.Results.size(), 2);
     EXPECT_EQ(run.Results[0].Outcome, QStringLiteral("Failed"));
