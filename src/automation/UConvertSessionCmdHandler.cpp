@@ -40,11 +40,9 @@ int TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QStr
     const bool wentThrough = executor->Execute();
     // The executor goes before the outputer and the session it refers to.
     int result = wentThrough ? UExitCode::Success : UExitCode::SessionFailed;
-    if (const auto* convertExecutor = dynamic_cast<const TConvertSessionExecutor*>(executor.get())) {
-        for (const TConvertItemResult& item : convertExecutor->Results())
-            if (item.Outcome != QLatin1String("Success"))
-                result = UExitCode::Worse(result, UExitCode::ItemFailed);
-    }
+    if (const auto* convertExecutor = dynamic_cast<const TConvertSessionExecutor*>(executor.get()))
+        if (wentThrough && !convertExecutor->AllSucceeded())
+            result = UExitCode::ItemFailed;
     executor.reset();
     outputer.reset();
     return result;
