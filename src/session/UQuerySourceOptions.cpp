@@ -4,18 +4,9 @@
 #include "app/UDBObjectFactory.h"
 #include "readers/UDBReader.h"
 #include "session/USessionDatabases.h"
+#include "session/USessionValueText.h"
 #include "session/USourceQueryOptions.h"
 #include "table/UDBTableStruct.h"
-
-namespace {
-QString TrimmedLines(const QStringList& names) {
-    QStringList trimmed;
-    trimmed.reserve(names.size());
-    for (const QString& name : names)
-        trimmed << name.trimmed();
-    return trimmed.join(QLatin1Char('\n'));
-}
-} // namespace
 
 TQuerySourceOptions::TQuerySourceOptions() : FQuery(std::make_unique<TSourceQueryOptions>()) {
     ItemName = QStringLiteral("Data");
@@ -84,7 +75,7 @@ QStringList TQuerySourceOptions::GetSelectedColumnNames() const {
 
 bool TQuerySourceOptions::CopiesAllColumnsInOrder() const {
     if (CanCompareColumnNames() && !SelectedColumnNames.isEmpty())
-        return TrimmedLines(SelectedColumnNames) == TrimmedLines(AllColumnNames);
+        return USessionValueText::TrimmedLines(SelectedColumnNames) == USessionValueText::TrimmedLines(AllColumnNames);
     return Columns.size() == AllColumnNames.size();
 }
 

@@ -143,4 +143,12 @@ QStringList SplitCommaText(const QString& text) {
     return names;
 }
 
+QString TrimmedLines(const QStringList& names) {
+    QStringList trimmed;
+    trimmed.reserve(names.size());
+    for (const QString& name : names)
+        trimmed << name.trimmed();
+    return trimmed.join(QLatin1Char('\n'));
+}
+
 } // namespace USessionValueText

@@ -49,4 +49,7 @@ QString CommaText(const QStringList& names);
 // The reverse of `CommaText`: names separated by "," or by blanks outside double quotes; a comma
 // at the very end gives a last empty name.
 QStringList SplitCommaText(const QString& text);
+// The names, each trimmed, one per line: two column lists compare equal whatever blanks surround the
+// names.
+QString TrimmedLines(const QStringList& names);
 } // namespace USessionValueText

@@ -14,14 +14,6 @@ QString ColumnsText(const QList<int>& columns) {
         items << QString::number(position + 1);
     return USessionValueText::JoinList(items);
 }
-
-QString TrimmedLines(const QStringList& names) {
-    QStringList trimmed;
-    trimmed.reserve(names.size());
-    for (const QString& name : names)
-        trimmed << name.trimmed();
-    return trimmed.join(QLatin1Char('\n'));
-}
 } // namespace
 
 TSourceOptions::TSourceOptions() : FTableStruct(std::make_unique<TTableStruct>()) {}
@@ -171,7 +163,7 @@ void TSourceOptions::RecomputeColumnPositions() {
 }
 
 QList<QStringList> TSourceOptions::SelectedSampleRows() const {
-    if (Columns.isEmpty() || TrimmedLines(GetSelectedColumnNames()) == TrimmedLines(AllColumnNames))
+    if (Columns.isEmpty() || USessionValueText::TrimmedLines(GetSelectedColumnNames()) == USessionValueText::TrimmedLines(AllColumnNames))
         return SampleRows;
     QList<QStringList> rows;
     rows.reserve(SampleRows.size());

@@ -63,20 +63,7 @@ protected:
     QString DBType() const { return IsSqlite() ? QStringLiteral("Sqlite") : QStringLiteral("MsSql"); }
     TUniConnection& Target() { return FTarget ? *FTarget : Conn(); }
 
-    QStringList Rows(TUniConnection& connection, const QString& sql) {
-        TUniQuery q;
-        q.SetConnection(&connection);
-        q.SetSQL(sql);
-        q.Open();
-        QStringList rows;
-        for (; !q.Eof(); q.Next()) {
-            QStringList values;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                values << (q.Fields(i)->IsNull() ? QStringLiteral("<null>") : q.Fields(i)->AsString());
-            rows << values.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    static QStringList Rows(TUniConnection& connection, const QString& sql) { return QueryRows(connection, sql); }
     QStringList TargetRows(const QString& sql) { return Rows(Target(), sql); }
 
     // Writes the logon of a connection into a section of `fileName`, as a saved session keeps it.

@@ -3,6 +3,7 @@
 #include "app/UConfigSettings.h"
 #include "db/UOdbcUtil.h"
 #include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
 
 #include <QRandomGenerator>
 
@@ -134,3 +135,18 @@ std::unique_ptr<TUniConnection> TDatabaseTest::NewConnection() const {
 }
 
 void TDatabaseTest::Exec(const QString& sql) { FConnection->ExecSQL(sql); }
+
+QStringList QueryRows(TUniConnection& connection, const QString& sql) {
+    TUniQuery q;
+    q.SetConnection(&connection);
+    q.SetSQL(sql);
+    q.Open();
+    QStringList rows;
+    for (; !q.Eof(); q.Next()) {
+        QStringList values;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            values << (q.Fields(i)->IsNull() ? QStringLiteral("<null>") : q.Fields(i)->AsString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}

@@ -15,6 +15,9 @@ class TUniConnection;
 inline const char* const kSqliteProvider = "SQLite";
 inline const char* const kMsSqlProvider = "SQL Server";
 
+// Every row of `sql` on `connection`, values joined by "|", NULL as "<null>".
+QStringList QueryRows(TUniConnection& connection, const QString& sql);
+
 // The attributes of an ODBC connection string (keys in upper case, values unquoted).
 QMap<QString, QString> ParseOdbcConnectionString(const QString& text);
 

@@ -3,25 +3,6 @@
 #include "app/UDBConvertGlobalStore.h"
 #include "app/UDBGlobalStore.h"
 #include "db/UUniConnection.h"
-#include "db/UUniQuery.h"
-
-namespace {
-QStringList RowsOf(TUniConnection& connection, const QString& sql) {
-    TUniQuery q;
-    q.SetConnection(&connection);
-    q.SetSQL(sql);
-    q.Open();
-    QStringList rows;
-    for (; !q.Eof(); q.Next()) {
-        QStringList values;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            values << (q.Fields(i)->IsNull() ? QStringLiteral("<null>") : q.Fields(i)->AsString());
-        rows << values.join(QLatin1Char('|'));
-    }
-    q.Close();
-    return rows;
-}
-} // namespace
 
 std::unique_ptr<TDBObjectFactory> TSessionTest::Open(const QString& sqliteFile, const QString& msSqlDatabase) {
     if (IsSqlite()) {
@@ -93,7 +74,7 @@ QStringList TSessionTest::CommittedTargetRows(const QString& sql) {
     TUniConnection c;
     ApplyTargetSettings(c);
     c.Connect();
-    const QStringList rows = RowsOf(c, sql);
+    const QStringList rows = QueryRows(c, sql);
     c.Disconnect();
     return rows;
 }
@@ -107,11 +88,11 @@ void TSessionTest::ExecTarget(const QString& sql) {
 }
 
 QStringList TSessionTest::SourceRows(const QString& sql) {
-    return RowsOf(*FSourceDB->Connection(), sql);
+    return QueryRows(*FSourceDB->Connection(), sql);
 }
 
 QStringList TSessionTest::TargetRows(const QString& sql) {
-    return RowsOf(*FTargetDB->Connection(), sql);
+    return QueryRows(*FTargetDB->Connection(), sql);
 }
 
 QString TSessionTest::WriteSession(const QString& name, const QStringList& lines) {

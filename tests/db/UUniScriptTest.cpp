@@ -10,20 +10,7 @@
 
 namespace {
 struct ScriptTest : TDatabaseTest {
-    QStringList Rows(const QString& sql) {
-        TUniQuery q;
-        q.SetConnection(&Conn());
-        q.SetSQL(sql);
-        q.Open();
-        QStringList rows;
-        for (; !q.Eof(); q.Next()) {
-            QStringList values;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                values << (q.Fields(i)->IsNull() ? QStringLiteral("<null>") : q.Fields(i)->AsString());
-            rows << values.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    QStringList Rows(const QString& sql) { return QueryRows(Conn(), sql); }
 };
 } // namespace
 

@@ -82,20 +82,7 @@ struct TCopyTest : TDatabaseTest {
     }
 
     // Every row of `sql` on `connection`, values joined by "|", NULL as "<null>".
-    static QStringList Rows(TUniConnection& connection, const QString& sql) {
-        TUniQuery q;
-        q.SetConnection(&connection);
-        q.SetSQL(sql);
-        q.Open();
-        QStringList rows;
-        for (; !q.Eof(); q.Next()) {
-            QStringList values;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                values << (q.Fields(i)->IsNull() ? QStringLiteral("<null>") : q.Fields(i)->AsString());
-            rows << values.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    static QStringList Rows(TUniConnection& connection, const QString& sql) { return QueryRows(connection, sql); }
     QStringList DestRows(const QString& sql) { return Rows(Conn(), sql); }
     QStringList SourceRows(const QString& sql) { return Rows(*FSource, sql); }
 
