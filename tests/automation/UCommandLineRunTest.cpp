@@ -97,7 +97,8 @@ protected:
         if (c.Port)
             params << QStringLiteral("mssql_port=") + QString::number(c.Port);
         if (c.SpecificOptions.Values(QStringLiteral("Authentication")) == QStringLiteral("auServer"))
-            params << QStringLiteral("mssql_username=") + c.Username << QStringLiteral("mssql_password=") + c.Password;
+            params << QStringLiteral("mssql_username=") + c.Username << QStringLiteral("mssql_password=") + c.Password
+                   << QStringLiteral("mssql_auth=server");
         else
             params << QStringLiteral("mssql_auth=Windows Authentication");
         return params;
