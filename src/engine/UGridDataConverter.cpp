@@ -26,6 +26,7 @@ void TGridDataConverter::Init() {
     FWriter = nullptr;
     FBadFileCreator = nullptr;
     FWriterBegun = false;
+    FNextFailed = false;
     Step(QStringLiteral("TGridDataConverter.Init ConvertItem.Prepare"));
     FItem->PrepareConvert();
     Step(QStringLiteral("TGridDataConverter.Init DataReader"));
@@ -73,14 +74,17 @@ void TGridDataConverter::StartConvert() {
 }
 
 bool TGridDataConverter::HasNext() {
-    return FReader->HasNext();
+    return !FNextFailed && FReader->HasNext();
 }
 
 void TGridDataConverter::Next() {
     try {
         FReader->Next();
     } catch (const Exception& error) {
+        FNextFailed = true;
         ReadError(error);
+        Step(QStringLiteral("TGridDataConverter.Next: the source cannot deliver further rows; the copy ends at") +
+             FReader->GetPositionText());
     }
 }
 
@@ -193,9 +197,10 @@ void TGridDataConverter::FinishConvertLoop() {
     } catch (const Exception& error) {
         WriteError(error);
     }
-    // The rows of the last batch are counted also when some of them failed.
+    // The rows of the last batch are counted also when some of them failed. After a failed `Next`
+    // the reader stands on the row it could not read (already counted as an error), not beyond it.
     try {
-        DoAfterConvertSome(true);
+        DoAfterConvertSome(!FNextFailed);
     } catch (const Exception& error) {
         WriteError(error);
     }

@@ -66,8 +66,11 @@ protected:
     void Finalize() override;
     // True when the source has no rows and the setting "NotCreateEmptyExportFile" is on.
     bool SkipWhenEmpty() override;
+    // The reader's `HasNext`; false once `Next` has failed.
     bool HasNext() override;
-    // The reader's `Next`; an error is a read error of the row.
+    // The reader's `Next`; an error is a read error of the row and ends the loop: the reader then
+    // still holds the row before (or nothing valid), which must not be written again, and a source
+    // whose fetch failed cannot be relied on to deliver further rows.
     void Next() override;
     void ConvertOneRecord() override;
     bool IsTotalUnknown() const override;
@@ -86,4 +89,6 @@ private:
     TBadFileCreator* FBadFileCreator = nullptr; // not owned
     // This item began the writer and has not completed it yet.
     bool FWriterBegun = false;
+    // The reader's `Next` failed in this run: the loop ends before the next row.
+    bool FNextFailed = false;
 };

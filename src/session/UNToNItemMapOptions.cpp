@@ -89,16 +89,23 @@ void TNToNItemMapOptions::SelectItem(int index) {
         name = item.SourceName;
     if (auto* destSet = dynamic_cast<TNItemDestSetOptions*>(DestSet))
         name = destSet->Container()->MakeItemName(name);
+    QString creationError;
     try {
         name = FDestColumns->PrepareDestTable(name);
     } catch (const Exception& error) {
         TLog::Global().Error(error.Message());
+        creationError = error.Message();
     }
     item.DestName = name;
     DestSet->ApplySourceItem({name, SourceSet->Item() ? SourceSet->Item()->ItemLabel : QString()});
     if (DestSet->Item())
         DestSet->Item()->SetItem = true;
     FDestColumns->ApplyFieldsMap(item.SourceName);
+    // A destination that copies rows reports a table that could not be created when its writer
+    // fails; one that receives only its structure has no such step, so the item fails here instead
+    // of counting as done.
+    if (!creationError.isEmpty() && DestSet->Item() && !DestSet->Item()->CopiesRows())
+        throw Exception(creationError);
 }
 
 void TNToNItemMapOptions::AfterConvertOne(int index) {

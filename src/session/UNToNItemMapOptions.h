@@ -41,6 +41,7 @@ public:
     // Created" (or none) becomes the source table's name, made a valid name by the destination set;
     // the destination table is prepared (created when missing; an error is logged at error level on
     // "Global" and the name kept); the destination set is aimed at it and the column map applied.
+    // A failed creation raises its error when the destination copies no rows ("Struct Only").
     // An index beyond the included pairs raises "TNToNItemMapOptions.GetOriginIndex(" + index + ")".
     void SelectItem(int index) override;
     // The destination column's completion of the table.

@@ -303,3 +303,34 @@ TEST_P(ConvertSessionRunTest, TheRecentCopyIsWrittenAfreshBeforeTheRun) {
     EXPECT_FALSE(text.contains(QStringLiteral("Stale")));
     EXPECT_TRUE(text.contains(QStringLiteral("SourceTable=src\r\n")));
 }
+
+TEST_P(ConvertSessionRunTest, ASourceRowThatCannotBeFetchedEndsTheCopyWithoutWritingARowTwice) {
+    if (!IsSqlite())
+        GTEST_SKIP() << "the failing row relies on SQLite's integer overflow error while fetching";
+    FillSource(QStringLiteral("src"), 200);
+    // Replace writes in batches, where a repeated row shows as a duplicate; Upsert writes row by row,
+    // where the counts are kept differently.
+    for (const char* loadType : {"1", "3"}) {
+        ExecTarget(QStringLiteral("drop table if exists dst"));
+        ExecTarget(QStringLiteral("create table dst (id integer primary key, v integer)"));
+        // Row 120 raises "integer overflow" only when it is fetched.
+        const QString file = WriteSession(
+            QStringLiteral("q.ulq"),
+            {QStringLiteral("ConvertType=QueryToTable"), QStringLiteral("SourceType=Query"),
+             QStringLiteral("DestType=Table"),
+             QStringLiteral("Sql=select id, case when id = 120 then abs(-9223372036854775807 - 1 + id - id) "
+                            "else id end as v from src"),
+             QStringLiteral("DestTable=dst"), QStringLiteral("LoadType=%1").arg(QLatin1String(loadType)),
+             QStringLiteral("UpdateKey=id"), QStringLiteral("ErrorsToAllow=0")});
+        const TSessionRun run = RunFile(file);
+        EXPECT_EQ(CommittedTargetRows(QStringLiteral("select count(*), count(distinct id), max(id) from dst")),
+                  QStringList{"119|119|119"})
+            << loadType;
+        const TConvertItemResult result = run.Results.value(0);
+        EXPECT_EQ(result.Outcome, QStringLiteral("Partly")) << loadType;
+        EXPECT_EQ(result.Rows, 119) << loadType;
+        EXPECT_EQ(result.Errors, 1) << loadType;
+        EXPECT_TRUE(run.Lines.contains(QStringLiteral("Read Data Error, at:  Row 120\r\ninteger overflow (1)")))
+            << loadType << run.Lines.join(QLatin1Char('\n')).toStdString();
+    }
+}

@@ -144,6 +144,18 @@ TEST_P(NToNSessionTest, AFailedCreationIsLoggedAndOnlyThatItemFails) {
     EXPECT_EQ(run.Results[1].Outcome, QStringLiteral("Success"));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from customers")), QStringList{"2"});
     EXPECT_TRUE(run.Lines.contains(QStringLiteral("Failed (partly) 1 tables")));
+
+    // With "Struct Only" no copy follows that could fail: the item fails for the creation itself.
+    const TSessionRun structOnly = RunFile(WriteSession(
+        QStringLiteral("fail.ula"),
+        {QStringLiteral("ConvertType=TableSetToTableSet"), QStringLiteral("SourceType=TableSet"),
+         QStringLiteral("DestType=TableSet"), QStringLiteral("SelectedItems=orders,customers"),
+         QStringLiteral("LoadType=Struct Only"),
+         QStringLiteral("TableMaps=-1;orders;To Be Created|-1;customers;customers")}));
+    ASSERT_EQ(structOnly.Results.size(), 2);
+    EXPECT_EQ(structOnly.Results[0].Outcome, QStringLiteral("Failed"));
+    EXPECT_EQ(structOnly.Results[1].Outcome, QStringLiteral("Success"));
+    EXPECT_FALSE(structOnly.AllSucceeded);
 }
 
 TEST_P(NToNSessionTest, ManyToOneMarksTheFirstAndTheLastItem) {
