@@ -19,14 +19,19 @@ void TDBDictionary::RequireConnection(const char* operation) const {
                         QStringLiteral(": the catalogue has no connection."));
 }
 
+void TDBDictionary::OpenMetaData(TUniMetaData& meta, const QString& kind, const QString& schema,
+                                 const QString& table) const {
+    meta.SetConnection(FConnection);
+    meta.MetaDataKind = kind;
+    meta.Restrictions.insert(QStringLiteral("TABLE_SCHEMA"), schema);
+    meta.Restrictions.insert(QStringLiteral("TABLE_NAME"), table);
+    meta.Open();
+}
+
 void TDBDictionary::ReadColumns(const QString& schema, const QString& table, TTableInfo& info) {
     RequireConnection("ReadColumns");
     TUniMetaData meta;
-    meta.SetConnection(FConnection);
-    meta.MetaDataKind = QStringLiteral("Columns");
-    meta.Restrictions.insert(QStringLiteral("TABLE_SCHEMA"), NormalizeName(schema));
-    meta.Restrictions.insert(QStringLiteral("TABLE_NAME"), NormalizeName(table));
-    meta.Open();
+    OpenMetaData(meta, QStringLiteral("Columns"), NormalizeName(schema), NormalizeName(table));
     for (; !meta.Eof(); meta.Next()) {
         const QString name = meta.FieldByName(QStringLiteral("COLUMN_NAME"))->AsString();
         const QString type = TypeText(meta.FieldByName(QStringLiteral("DATA_TYPE"))->AsString(),
@@ -43,23 +48,16 @@ void TDBDictionary::ReadIndexes(const QString& schema, const QString& table, TTa
     RequireConnection("ReadIndexes");
     {
         TUniMetaData meta;
-        meta.SetConnection(FConnection);
-        meta.MetaDataKind = QStringLiteral("Indexes");
-        meta.Restrictions.insert(QStringLiteral("TABLE_SCHEMA"), NormalizeName(schema));
-        meta.Restrictions.insert(QStringLiteral("TABLE_NAME"), NormalizeName(table));
-        meta.Open();
+        OpenMetaData(meta, QStringLiteral("Indexes"), NormalizeName(schema), NormalizeName(table));
         for (; !meta.Eof(); meta.Next())
             info.IndexTypes.SetValue(meta.FieldByName(QStringLiteral("INDEX_NAME"))->AsString(),
                                      meta.FieldByName(QStringLiteral("UNIQUE"))->AsBoolean()
                                          ? TTableInfo::Unique
                                          : TTableInfo::NonUnique);
     }
+    // The index columns are asked for with the names as given.
     TUniMetaData meta;
-    meta.SetConnection(FConnection);
-    meta.MetaDataKind = QStringLiteral("IndexColumns");
-    meta.Restrictions.insert(QStringLiteral("TABLE_SCHEMA"), schema);
-    meta.Restrictions.insert(QStringLiteral("TABLE_NAME"), table);
-    meta.Open();
+    OpenMetaData(meta, QStringLiteral("IndexColumns"), schema, table);
     for (; !meta.Eof(); meta.Next())
         info.AddIndexColumn(meta.FieldByName(QStringLiteral("INDEX_NAME"))->AsString(),
                             meta.FieldByName(QStringLiteral("COLUMN_NAME"))->AsString());

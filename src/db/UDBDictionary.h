@@ -10,6 +10,7 @@
 class TDBHelper;
 class TTableInfo;
 class TUniConnection;
+class TUniMetaData;
 class TUniQuery;
 
 // The catalogue of one database: its databases, schemas, tables, views, the columns of a table with
@@ -115,6 +116,9 @@ protected:
     void RequireConnection(const char* operation) const;
 
 private:
+    // Opens the metadata set `kind` of the connection, restricted to the schema and table.
+    void OpenMetaData(TUniMetaData& meta, const QString& kind, const QString& schema, const QString& table) const;
+
     TUniConnection* FConnection = nullptr; // not owned
     std::unique_ptr<TDBHelper> FHelper;
 };

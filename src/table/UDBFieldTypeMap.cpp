@@ -33,14 +33,7 @@ int IndexOf(const QString& normalizedKey) {
 } // namespace UTypeMapKeys
 
 namespace {
-using TRows = std::initializer_list<std::pair<const char*, const char*>>;
-
-TNameValueList ListOf(TRows rows) {
-    TNameValueList list;
-    for (const auto& [name, value] : rows)
-        list.SetValue(QString::fromLatin1(name), QString::fromLatin1(value));
-    return list;
-}
+using TRows = TNameValueList::TLatin1Pairs;
 
 const QString kMsSql = QStringLiteral("mssql");
 const QString kSqlite = QStringLiteral("sqlite");
@@ -220,10 +213,10 @@ const std::pair<const char*, const char*> kMsSqlLengthTypes[] = {
 TDBFieldTypeMap::TDBFieldTypeMap() {
     const int mssql = UTypeMapKeys::IndexOf(kMsSql);
     const int sqlite = UTypeMapKeys::IndexOf(kSqlite);
-    FSourceLists[size_t(mssql)] = ListOf(kMsSqlSource);
-    FDestLists[size_t(mssql)] = ListOf(kMsSqlDest);
-    FSourceLists[size_t(sqlite)] = ListOf(kSqliteSource);
-    FDestLists[size_t(sqlite)] = ListOf(kSqliteDest);
+    FSourceLists[size_t(mssql)] = TNameValueList::FromPairs(kMsSqlSource);
+    FDestLists[size_t(mssql)] = TNameValueList::FromPairs(kMsSqlDest);
+    FSourceLists[size_t(sqlite)] = TNameValueList::FromPairs(kSqliteSource);
+    FDestLists[size_t(sqlite)] = TNameValueList::FromPairs(kSqliteDest);
 }
 
 TDBFieldTypeMap::~TDBFieldTypeMap() = default;

@@ -5,14 +5,7 @@
 #include <utility>
 
 namespace {
-using TRows = std::initializer_list<std::pair<const char*, const char*>>;
-
-TNameValueList ListOf(TRows rows) {
-    TNameValueList list;
-    for (const auto& [name, value] : rows)
-        list.SetValue(QString::fromLatin1(name), QString::fromLatin1(value));
-    return list;
-}
+using TRows = TNameValueList::TLatin1Pairs;
 
 const TRows kMsSql = {{"integer", "int"},
                       {"largeint", "bigint"},
@@ -72,8 +65,8 @@ const TRows kSqlite = {{"integer", "integer"},
 } // namespace
 
 TFieldDataTypeMap::TFieldDataTypeMap() {
-    FLists[size_t(UTypeMapKeys::IndexOf(QStringLiteral("mssql")))] = ListOf(kMsSql);
-    FLists[size_t(UTypeMapKeys::IndexOf(QStringLiteral("sqlite")))] = ListOf(kSqlite);
+    FLists[size_t(UTypeMapKeys::IndexOf(QStringLiteral("mssql")))] = TNameValueList::FromPairs(kMsSql);
+    FLists[size_t(UTypeMapKeys::IndexOf(QStringLiteral("sqlite")))] = TNameValueList::FromPairs(kSqlite);
 }
 
 void TFieldDataTypeMap::SetDestDBType(const QString& keyOrProviderName) {

@@ -14,6 +14,13 @@ TNameValueList TNameValueList::FromLines(const QStringList& lines) {
     return list;
 }
 
+TNameValueList TNameValueList::FromPairs(TLatin1Pairs pairs) {
+    TNameValueList list;
+    for (const auto& [name, value] : pairs)
+        list.SetValue(QString::fromLatin1(name), QString::fromLatin1(value));
+    return list;
+}
+
 qsizetype TNameValueList::IndexOfName(const QString& name) const {
     return FIndex.value(name.toLower(), -1);
 }

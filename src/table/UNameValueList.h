@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
     // The pairs of `lines` in the form "name=value" (split at the first "="; a line without one is a
     // name with an empty value).
     static TNameValueList FromLines(const QStringList& lines);
+    // The pairs of a fixed table written in the code (Latin-1 texts), in order.
+    using TLatin1Pairs = std::initializer_list<std::pair<const char*, const char*>>;
+    static TNameValueList FromPairs(TLatin1Pairs pairs);
 
     qsizetype Count() const { return qsizetype(FItems.size()); }
     bool IsEmpty() const { return FItems.empty(); }

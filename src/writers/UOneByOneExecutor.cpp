@@ -81,8 +81,7 @@ void TOneByOneExecutor::BeginRow() {
     ResetRow();
 }
 
-void TOneByOneExecutor::SetNull(int row, int column) {
-    Q_UNUSED(row);
+void TOneByOneExecutor::ClearColumn(int column) {
     if (column < 0 || size_t(column) >= FParams.size())
         throw Exception(
             QStringLiteral("TOneByOneExecutor.SetValue: column index %1 is out of range").arg(column));
@@ -90,6 +89,11 @@ void TOneByOneExecutor::SetNull(int row, int column) {
         ResetRow();
     FRow.Values[column].clear();
     FRow.Nulls[size_t(column)] = true;
+}
+
+void TOneByOneExecutor::SetNull(int row, int column) {
+    Q_UNUSED(row);
+    ClearColumn(column);
     FParams[size_t(column)]->Clear();
 }
 
@@ -106,14 +110,8 @@ void TOneByOneExecutor::BindColumn(int column, const QString& value) {
 }
 
 void TOneByOneExecutor::SetValue(int row, int column, const QString& value) {
-    if (column < 0 || size_t(column) >= FParams.size())
-        throw Exception(
-            QStringLiteral("TOneByOneExecutor.SetValue: column index %1 is out of range").arg(column));
-    if (FRow.Nulls.size() != FParams.size())
-        ResetRow();
     // Kept as received, NULL until bound, so that the row can be written again as it was.
-    FRow.Values[column].clear();
-    FRow.Nulls[size_t(column)] = true;
+    ClearColumn(column);
     try {
         const TBindKind kind = FKinds[size_t(column)];
         if ((kind == TBindKind::Date || kind == TBindKind::Timestamp || kind == TBindKind::DateText) &&

@@ -51,6 +51,8 @@ private:
     };
 
     void ResetRow();
+    // Checks the column index and marks the column of the kept row NULL until a value is bound.
+    void ClearColumn(int column);
     // Whether `value` stands for NULL in `column`: "null", "(null)" or the column's NULLIF text.
     bool IsNullMarker(int column, const QString& value) const;
     // Binds `value` (a text as received, not NULL) to the parameter of `column`.
