@@ -6,6 +6,7 @@
 #include "db/UUniQuery.h"
 
 #include <QRandomGenerator>
+#include <QThread>
 
 QMap<QString, QString> ParseOdbcConnectionString(const QString& text) {
     QMap<QString, QString> result;
@@ -71,20 +72,42 @@ void ApplyMsSqlEnvironment(TUniConnection& c) {
     TConfigSettings::Set(settings);
 }
 
-void CreateMsSqlDatabase(const QString& name) {
-    TUniConnection master;
-    ApplyMsSqlEnvironment(master);
-    master.Connect();
-    master.ExecSQL(QStringLiteral("create database ") + name);
-    master.Disconnect();
+namespace {
+// Runs `sql` on the server's master database, a few times when the server refuses it for a moment:
+// test programs run in parallel, and two of them creating or dropping databases at once can collide
+// ("tuple concurrently updated" on some servers); a connection just closed may still hold the
+// database for a moment.
+void ExecOnMaster(const QString& sql) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            TUniConnection master;
+            ApplyMsSqlEnvironment(master);
+            master.Connect();
+            master.ExecSQL(sql);
+            master.Disconnect();
+            return;
+        } catch (const std::exception&) {
+            if (attempt >= 10)
+                throw;
+            QThread::msleep(100 * attempt);
+        }
+    }
 }
+} // namespace
+
+void CreateMsSqlDatabase(const QString& name) { ExecOnMaster(QStringLiteral("create database ") + name); }
 
 void DropMsSqlDatabase(const QString& name) {
-    TUniConnection master;
-    ApplyMsSqlEnvironment(master);
-    master.Connect();
-    master.ExecSQL(QStringLiteral("alter database ") + name + QStringLiteral(" set single_user with rollback immediate"));
-    master.ExecSQL(QStringLiteral("drop database ") + name);
+    // Connections of the test that are still open would keep the database; SINGLE_USER closes them on
+    // SQL Server. A server that does not have it (the local test server) drops a database nobody uses.
+    try {
+        TUniConnection master;
+        ApplyMsSqlEnvironment(master);
+        master.Connect();
+        master.ExecSQL(QStringLiteral("alter database ") + name + QStringLiteral(" set single_user with rollback immediate"));
+    } catch (const std::exception&) {
+    }
+    ExecOnMaster(QStringLiteral("drop database ") + name);
 }
 
 QString NewMsSqlDatabaseName(const QString& prefix) {
