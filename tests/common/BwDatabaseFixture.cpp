@@ -110,6 +110,20 @@ void DropMsSqlDatabase(const QString& name) {
     ExecOnMaster(QStringLiteral("drop database ") + name);
 }
 
+bool ServerLacks(TServerGap) {
+    // Every gap listed is one of the local test server's; a real SQL Server has none of them.
+    static const bool testServer = [] {
+        if (qEnvironmentVariableIsEmpty("BRINDLEWICK_MSSQL"))
+            return false;
+        TUniConnection master;
+        ApplyMsSqlEnvironment(master);
+        master.Connect();
+        const QStringList version = QueryRows(master, QStringLiteral("select @@version"));
+        return !version.isEmpty() && version.first().contains(QStringLiteral("Babelfish"), Qt::CaseInsensitive);
+    }();
+    return testServer;
+}
+
 QString NewMsSqlDatabaseName(const QString& prefix) {
     return prefix + QStringLiteral("_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
 }

@@ -31,6 +31,31 @@ void CreateMsSqlDatabase(const QString& name);
 void DropMsSqlDatabase(const QString& name);
 QString NewMsSqlDatabaseName(const QString& prefix);
 
+// The places where the local T-SQL test server (Babelfish for PostgreSQL) cannot do what SQL Server
+// does. The product follows SQL Server; a test skips just the one assertion that meets such a gap, by
+// asking `ServerLacks`, and nothing else. Each gap says what SQL Server does.
+enum class TServerGap {
+    // datetime2(7), time(7) and datetimeoffset(7) keep 100 ns; the test server keeps microseconds.
+    SevenDigitFractions,
+    // An nvarchar parameter or text converts to datetimeoffset; the test server refuses the conversion.
+    TextIntoDatetimeOffset,
+    // The hierarchyid type exists.
+    HierarchyId,
+    // A missing table is "Invalid object name 'x'." with SQLSTATE 42S02 and native error 208.
+    MissingTableErrorText,
+    // INFORMATION_SCHEMA.SCHEMATA lists INFORMATION_SCHEMA and sys.
+    SystemSchemasInSchemata,
+    // Column defaults read back in SQL Server's own spelling: ('x'), ((0)), (getdate()).
+    DefaultTextSpelling,
+    // sys.indexes holds index names as created.
+    IndexNamesAsCreated,
+    // A new database holds no user view; the test server adds dbo.sysdatabases to every database.
+    NoExtraViews,
+};
+
+// True when the SQL Server tests run against the local test server and it has `gap`.
+bool ServerLacks(TServerGap gap);
+
 // A fresh database per test: a new SQLite file in a temporary folder, or a new SQL Server database that
 // is dropped afterwards. Tests are written once and instantiated for both providers.
 class TDatabaseTest : public ::testing::TestWithParam<const char*> {
