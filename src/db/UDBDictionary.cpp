@@ -20,10 +20,10 @@ void TDBDictionary::RequireConnection(const char* operation) const {
 }
 
 void TDBDictionary::OpenMetaData(TUniMetaData& meta, const QString& kind, const QString& schema,
-                                 const QString& table) const {
+                                 const QString& table) {
     meta.SetConnection(FConnection);
     meta.MetaDataKind = kind;
-    meta.Restrictions.insert(QStringLiteral("TABLE_SCHEMA"), schema);
+    meta.Restrictions.insert(QStringLiteral("TABLE_SCHEMA"), schema.isEmpty() ? LoginSchema() : schema);
     meta.Restrictions.insert(QStringLiteral("TABLE_NAME"), table);
     meta.Open();
 }
@@ -82,6 +82,10 @@ QStringList TDBDictionary::GetSchemas() {
 }
 
 QString TDBDictionary::GetDefaultSchema() const {
+    return {};
+}
+
+QString TDBDictionary::LoginSchema() {
     return {};
 }
 

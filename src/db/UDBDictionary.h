@@ -46,6 +46,9 @@ public:
     // The schemas of the database; none in the generic catalogue.
     virtual QStringList GetSchemas();
     virtual QString GetDefaultSchema() const;
+    // The schema that a name without schema resolves to for the connection's login; an empty schema
+    // in a question to the catalogue means this one. Empty for databases without schemas.
+    virtual QString LoginSchema();
     // `GetObjectNames` of "TABLE" and of "VIEW".
     virtual QStringList GetTables(const QString& schema);
     virtual QStringList GetViews(const QString& schema);
@@ -117,7 +120,7 @@ protected:
 
 private:
     // Opens the metadata set `kind` of the connection, restricted to the schema and table.
-    void OpenMetaData(TUniMetaData& meta, const QString& kind, const QString& schema, const QString& table) const;
+    void OpenMetaData(TUniMetaData& meta, const QString& kind, const QString& schema, const QString& table);
 
     TUniConnection* FConnection = nullptr; // not owned
     std::unique_ptr<TDBHelper> FHelper;

@@ -10,18 +10,26 @@ QString TMsSqlDBDictionary::Literal(const QString& name) const {
     return Helper()->EscapeQuotes(name);
 }
 
+QString TMsSqlDBDictionary::SchemaIs(const QString& column, const QString& schema) const {
+    if (schema.isEmpty())
+        return column + QStringLiteral("=schema_name()");
+    return column + QStringLiteral("='") + Literal(schema) + QLatin1Char('\'');
+}
+
 QString TMsSqlDBDictionary::FieldTypesSql(const QString& schema, const QString& table) const {
     return QStringLiteral(
                "SELECT COLUMN_NAME, DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE, CHARACTER_MAXIMUM_LENGTH "
-               "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA='") +
-           Literal(schema) + QStringLiteral("' and TABLE_NAME ='") + Literal(table) + QStringLiteral("'");
+               "FROM INFORMATION_SCHEMA.COLUMNS WHERE ") +
+           SchemaIs(QStringLiteral("TABLE_SCHEMA"), schema) + QStringLiteral(" and TABLE_NAME ='") + Literal(table) +
+           QStringLiteral("' ORDER BY ORDINAL_POSITION");
 }
 
 QString TMsSqlDBDictionary::TableColumnsSql(const QString& schema, const QString& table) const {
     return QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, NUMERIC_PRECISION, "
                           "NUMERIC_SCALE, "
-                          "CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA='") +
-           Literal(schema) + QStringLiteral("' and TABLE_NAME ='") + Literal(table) + QStringLiteral("'");
+                          "CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE ") +
+           SchemaIs(QStringLiteral("TABLE_SCHEMA"), schema) + QStringLiteral(" and TABLE_NAME ='") + Literal(table) +
+           QStringLiteral("' ORDER BY ORDINAL_POSITION");
 }
 
 QString TMsSqlDBDictionary::IndexesSql(const QString& schema, const QString& table) const {
@@ -32,16 +40,17 @@ QString TMsSqlDBDictionary::IndexesSql(const QString& schema, const QString& tab
                "on s.schema_id = o.schema_id join sys.index_columns ic on ic.object_id = i.object_id  and "
                "ic.index_id = i.index_id join sys.columns co on co.object_id = i.object_id  and co.column_id "
                "= "
-               "ic.column_id where ic.is_included_column = 0 and s.name='") +
-           Literal(schema) + QStringLiteral("' and o.name='") + Literal(table) + QStringLiteral("'");
+               "ic.column_id where ic.is_included_column = 0 and ") +
+           SchemaIs(QStringLiteral("s.name"), schema) + QStringLiteral(" and o.name='") + Literal(table) +
+           QStringLiteral("' order by i.index_id, ic.key_ordinal");
 }
 
 QString TMsSqlDBDictionary::IdentityColumnsSql(const QString& schema, const QString& table) const {
     return QStringLiteral(
                "select c.name as column_name from sys.objects o inner join sys.columns c on o.object_id = "
-               "c.object_id join sys.schemas s on s.schema_id = o.schema_id where c.is_identity = 1 and "
-               "s.name='") +
-           Literal(schema) + QStringLiteral("' and o.name='") + Literal(table) + QStringLiteral("'");
+               "c.object_id join sys.schemas s on s.schema_id = o.schema_id where c.is_identity = 1 and ") +
+           SchemaIs(QStringLiteral("s.name"), schema) + QStringLiteral(" and o.name='") + Literal(table) +
+           QStringLiteral("' order by c.column_id");
 }
 
 QStringList TMsSqlDBDictionary::GetSchemas() {
@@ -58,6 +67,14 @@ QStringList TMsSqlDBDictionary::GetSchemas() {
 
 QString TMsSqlDBDictionary::GetDefaultSchema() const {
     return QStringLiteral("dbo");
+}
+
+QString TMsSqlDBDictionary::LoginSchema() {
+    RequireConnection("LoginSchema");
+    std::unique_ptr<TUniQuery> query = NewQuery();
+    query->SetSQL(QStringLiteral("select schema_name()"));
+    query->Open();
+    return query->Eof() ? GetDefaultSchema() : query->Fields(0)->AsString();
 }
 
 TNameValueList TMsSqlDBDictionary::GetFieldTypes(const QString& schema, const QString& table) {

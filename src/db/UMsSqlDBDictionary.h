@@ -12,13 +12,17 @@ public:
     QStringList GetSchemas() override;
     // "dbo".
     QString GetDefaultSchema() const override;
+    // The login's default schema as the server reports it (`schema_name()`).
+    QString LoginSchema() override;
     // Column name = type text (nvarchar(50), decimal(18,2), varchar(MAX), int), in column order.
     TNameValueList GetFieldTypes(const QString& schema, const QString& table) override;
     // Columns with type texts, not-null flags and defaults; primary-key columns; the other indexes with
     // their kinds; identity columns. SQL Server 2000 gets the generic description.
     std::unique_ptr<TTableInfo> GetTableInfo(const QString& schema, const QString& table) override;
 
-    // The catalogue statements for `schema` and `table` (exposed for tests and logs).
+    // The catalogue statements for `schema` and `table` (exposed for tests and logs). Rows come in
+    // column order, index columns in their key order: the copy pairs columns by position. An empty
+    // schema stands for the login's default schema, as it does in a name without schema.
     QString FieldTypesSql(const QString& schema, const QString& table) const;
     QString TableColumnsSql(const QString& schema, const QString& table) const;
     QString IndexesSql(const QString& schema, const QString& table) const;
@@ -27,4 +31,6 @@ public:
 private:
     // `name` as the inside of a string literal.
     QString Literal(const QString& name) const;
+    // The condition that `column` names `schema` (the login's default schema when it is empty).
+    QString SchemaIs(const QString& column, const QString& schema) const;
 };

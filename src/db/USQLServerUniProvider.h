@@ -24,6 +24,11 @@ public:
     // deadlock victim (error 1205) and for severe errors, and with XACT_ABORT for any error; it leaves
     // one that can only be rolled back (-1) after some others. Either way its work is lost.
     bool ServerTransactionActive(TUniConnection& connection) const override;
+    // 3609 "The transaction ended in the trigger. The batch has been aborted.", 1205 (chosen as a
+    // deadlock victim), 3998 (an uncommittable transaction rolled back at the end of the batch).
+    bool ErrorEndsTransaction(int nativeError) const override {
+        return nativeError == 3609 || nativeError == 1205 || nativeError == 3998;
+    }
     TSqlScriptOptions ScriptOptions() const override;
     // SQL Server refuses ORDER BY in a derived table: a final ORDER BY at the top level of the statement
     // is left out of the count (unless OFFSET ... FETCH needs it).

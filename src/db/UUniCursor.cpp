@@ -228,6 +228,12 @@ bool TUniCursor::Fetch() {
 bool TUniCursor::FetchBlock() {
     FRowsFetched = 0;
     FRowInBlock = 0;
+    if (FPendingError) {
+        const EUniError error = *FPendingError;
+        FPendingError.reset();
+        FAtEnd = true;
+        throw error;
+    }
     const SQLRETURN rc = SQLFetch(FStatement);
     if (rc == SQL_NO_DATA) {
         FAtEnd = true;
@@ -235,7 +241,18 @@ bool TUniCursor::FetchBlock() {
     }
     UOdbcUtil::Check(rc, SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLFetch"));
     if (rc == SQL_SUCCESS_WITH_INFO) {
-        for (const auto& record : UOdbcUtil::DiagRecords(SQL_HANDLE_STMT, FStatement)) {
+        const QList<UOdbcUtil::TDiagRecord> records = UOdbcUtil::DiagRecords(SQL_HANDLE_STMT, FStatement);
+        // A block cut short by an error comes back "with information": FreeTDS delivers the rows
+        // before a row the server failed to produce ("division by zero" at row 120 of 200 gives 19 rows
+        // of the third block of 50 and the error as a record), and its next fetch says there is no
+        // more data. The rows delivered are read; the error follows them instead of an end of data.
+        QList<UOdbcUtil::TDiagRecord> errors;
+        for (const auto& record : records)
+            if (!record.SqlState.startsWith(QStringLiteral("01")))
+                errors.append(record);
+        if (!errors.isEmpty())
+            FPendingError = UOdbcUtil::MakeError(errors, QStringLiteral("The driver could not read a row."));
+        for (const auto& record : records) {
             if (record.SqlState == QStringLiteral("01004")) {
                 for (size_t i = 0; i < FColumns.size(); ++i)
                     if (FColumns[i].Kind == TUniValueKind::Text || FColumns[i].Kind == TUniValueKind::Binary)
@@ -250,6 +267,8 @@ bool TUniCursor::FetchBlock() {
         }
     }
     if (FRowsFetched == 0) {
+        if (FPendingError)
+            return FetchBlock();
         FAtEnd = true;
         return false;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TUniField;
@@ -95,6 +96,9 @@ private:
     std::vector<SQLUSMALLINT> FRowStatus;
     qint64 FRowInBlock = 0;
     bool FAtEnd = false;
+    // An error the driver reported together with the rows of the last block (a row the server could
+    // not produce after the ones delivered); raised once those rows have been read.
+    std::optional<EUniError> FPendingError;
     TUniRowStore FLongRow;
     std::vector<char> FChunk; // the buffer of SQLGetData
 };

@@ -22,7 +22,7 @@ QStringList TUniDBDictionary::GetObjectNames(const QString& schema, const QStrin
         meta.SetConnection(Connection());
         meta.MetaDataKind = QStringLiteral("Tables");
         meta.Restrictions.insert(QStringLiteral("TABLE_CATALOG"), GetDatabaseName());
-        meta.Restrictions.insert(QStringLiteral("TABLE_SCHEMA"), NormalizeName(schema));
+        meta.Restrictions.insert(QStringLiteral("TABLE_SCHEMA"), NormalizeName(schema.isEmpty() ? LoginSchema() : schema));
         meta.Restrictions.insert(QStringLiteral("TABLE_TYPE"), objectType);
         meta.Open();
         for (; !meta.Eof(); meta.Next())

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // An error reported by a database driver or by the access layer about a database operation. The
 // message is built from the driver's diagnostic records (each record's text without the driver's
 // bracketed vendor tags, records joined by CR LF); `SqlState` and `NativeError` are those of the first
@@ -19,9 +21,15 @@ public:
     // For an array execution: the 0-based index of the parameter row that failed, or -1 when the
     // driver could not tell which row failed (the whole array is rolled back either way).
     int ErrorRow() const noexcept { return FErrorRow; }
+    // For an array execution during which the server ended the transaction itself: the 0-based
+    // indexes of the rows that ran after that, outside any transaction, and succeeded. They are
+    // committed; every other row of the array is not written.
+    const std::vector<int>& CommittedRows() const noexcept { return FCommittedRows; }
+    void SetCommittedRows(std::vector<int> rows) { FCommittedRows = std::move(rows); }
 
 private:
     QString FSqlState;
     int FNativeError;
     int FErrorRow;
+    std::vector<int> FCommittedRows;
 };

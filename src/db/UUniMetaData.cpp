@@ -5,6 +5,9 @@
 #include "db/UUniCursor.h"
 #include "db/UUniProvider.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -58,20 +61,6 @@ void Append(TUniRowStore& store, const QList<TOut>& row) {
     }
 }
 
-// Pattern arguments of catalogue functions treat "_" and "%" as wildcards; names are escaped so they
-// match only themselves.
-QString EscapePattern(const QString& name, const QString& escape) {
-    if (escape.isEmpty())
-        return name;
-    QString result;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('_') || c == QLatin1Char('%') || QString(c) == escape)
-            result += escape;
-        result += c;
-    }
-    return result;
-}
-
 bool SameName(const QString& value, const QString& restriction) {
     return value.compare(restriction, Qt::CaseInsensitive) == 0;
 }
@@ -97,11 +86,6 @@ void TUniMetaData::Open() {
     const QString tableType = r.value(QStringLiteral("TABLE_TYPE"));
 
     SQLHDBC dbc = static_cast<SQLHDBC>(connection->Handle());
-    SQLWCHAR escapeBuffer[8] = {};
-    SQLSMALLINT escapeBytes = 0;
-    QString escape;
-    if (UOdbcUtil::Succeeded(SQLGetInfoW(dbc, SQL_SEARCH_PATTERN_ESCAPE, escapeBuffer, sizeof escapeBuffer, &escapeBytes)))
-        escape = UOdbcUtil::FromWide(escapeBuffer, qMin<qsizetype>(escapeBytes / 2, 7));
 
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     UOdbcUtil::Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc, QStringLiteral("SQLAllocHandle"));
@@ -110,12 +94,12 @@ void TUniMetaData::Open() {
         ~TFree() { SQLFreeHandle(SQL_HANDLE_STMT, H); }
     } freeStatement{stmt};
 
-    // Arguments: NULL for a restriction that is not passed, the (escaped) name otherwise.
-    std::vector<SQLWCHAR> schemaArg = UOdbcUtil::ToWide(
-        kind == QStringLiteral("tables") || kind == QStringLiteral("columns") ? EscapePattern(passed.value(QStringLiteral("TABLE_SCHEMA")), escape)
-                                                                               : passed.value(QStringLiteral("TABLE_SCHEMA")));
-    std::vector<SQLWCHAR> tableArg = UOdbcUtil::ToWide(
-        kind == QStringLiteral("tables") || kind == QStringLiteral("columns") ? EscapePattern(table, escape) : table);
+    // Arguments: NULL for a restriction that is not passed, the name otherwise. The names of SQLTables
+    // and SQLColumns are patterns in which "_" and "%" are wildcards; they are passed unescaped and
+    // the rows are filtered by exact name below, because not every server reads an escaped pattern
+    // (one answered an escaped "m\_a" with no rows at all).
+    std::vector<SQLWCHAR> schemaArg = UOdbcUtil::ToWide(passed.value(QStringLiteral("TABLE_SCHEMA")));
+    std::vector<SQLWCHAR> tableArg = UOdbcUtil::ToWide(table);
     const bool withSchema = passed.contains(QStringLiteral("TABLE_SCHEMA")) && !passed.value(QStringLiteral("TABLE_SCHEMA")).isEmpty();
     const bool withTable = !table.isEmpty();
     SQLWCHAR* schemaPtr = withSchema ? schemaArg.data() : nullptr;
@@ -243,6 +227,23 @@ void TUniMetaData::Open() {
             }
         });
     }
+
+    // Columns in their ordinal order within each table, index columns in their key order within each
+    // index (indexes in the order the driver listed them): copies pair columns by position, so the
+    // order must not depend on how a driver happens to return its rows.
+    const auto sortWithinGroups = [&rows](const std::function<QString(const QList<TOut>&)>& group, int position) {
+        QHash<QString, int> firstSeen;
+        for (const auto& row : rows)
+            firstSeen.insert(group(row), firstSeen.value(group(row), int(firstSeen.size())));
+        std::stable_sort(rows.begin(), rows.end(), [&](const QList<TOut>& a, const QList<TOut>& b) {
+            const int ga = firstSeen.value(group(a)), gb = firstSeen.value(group(b));
+            return ga != gb ? ga < gb : a[position].I < b[position].I;
+        });
+    };
+    if (kind == QStringLiteral("columns"))
+        sortWithinGroups([](const QList<TOut>& r) { return r[0].S + QChar(0) + r[1].S + QChar(0) + r[2].S; }, 4);
+    else if (kind == QStringLiteral("indexcolumns"))
+        sortWithinGroups([](const QList<TOut>& r) { return r[3].S; }, 5);
 
     auto result = std::make_unique<TUniResult>(columns, false);
     for (const auto& row : rows)

@@ -62,6 +62,12 @@ public:
     // one. Asking may leave a new, empty transaction open in place of the ended one; the connection's
     // `Rollback` ends it. Raises `EUniError` when the server cannot be asked.
     virtual bool ServerTransactionActive(TUniConnection& connection) const = 0;
+    // Whether an error with `nativeError` is one by which the server ends the transaction itself (a
+    // trigger's rollback, a deadlock), so that the statements after it ran outside any transaction.
+    virtual bool ErrorEndsTransaction(int nativeError) const {
+        Q_UNUSED(nativeError);
+        return false;
+    }
 
     // The statement that counts the rows of a row-returning statement.
     virtual QString CountSql(const QString& sql) const;

@@ -3,6 +3,7 @@
 #include "db/UOdbcUtil.h"
 #include "db/UUniCursor.h"
 #include "db/UUniProvider.h"
+#include "log/ULog.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -467,7 +468,14 @@ QString WithoutTrailingSemicolons(QString sql) {
 EUniError WithRow(const EUniError& error, int row, int rows) {
     const QString note = row >= 0 ? QStringLiteral("The array execution was rolled back; row %1 of %2 failed.").arg(row + 1).arg(rows)
                                   : QStringLiteral("The array execution was rolled back; the driver did not say which row failed.");
-    return EUniError(error.Message() + QStringLiteral("\r\n") + note, error.SqlState(), error.NativeError(), row);
+    QString text = error.Message() + QStringLiteral("\r\n") + note;
+    if (!error.CommittedRows().empty())
+        text += QStringLiteral(" The server had ended the transaction itself: %1 later rows ran outside it and were "
+                               "committed.")
+                    .arg(error.CommittedRows().size());
+    EUniError result(text, error.SqlState(), error.NativeError(), row);
+    result.SetCommittedRows(error.CommittedRows());
+    return result;
 }
 } // namespace
 
@@ -700,6 +708,50 @@ void TUniQuery::ExecuteArray(int iterations) {
     FRowsAffected = affected;
 }
 
+namespace {
+std::vector<int> RowsCommittedAfterTransactionEnd(TUniConnection* connection, const std::vector<SQLUSMALLINT>& status,
+                                                  int reported, const QList<UOdbcUtil::TDiagRecord>& errors, int from) {
+    // A driver may send the rows of an array as separate calls in one request (FreeTDS does). When a
+    // row makes the server end the transaction (a trigger's rollback: "The transaction ended in the
+    // trigger. The batch has been aborted."), the server goes on with the next rows outside any
+    // transaction and commits each one that succeeds. Those rows are written and must be neither
+    // written again nor counted as refused; the rows before are undone with the transaction.
+    if (!connection->InTransaction())
+        return {};
+    try {
+        if (connection->ServerTransactionActive())
+            return {};
+    } catch (const EUniError&) {
+        return {};
+    }
+    const TUniProvider* provider = connection->Provider();
+    int end = -1;
+    for (const auto& record : errors)
+        if (record.RowNumber > 0 && record.RowNumber <= reported && provider->ErrorEndsTransaction(record.NativeError) &&
+            (end < 0 || record.RowNumber - 1 < end))
+            end = int(record.RowNumber - 1);
+    if (end < 0) {
+        // The server did not say which row ended the transaction: it was a failed row, and the rows
+        // after the last failed row surely ran outside it. Rows between are written again, which a
+        // key refuses rather than losing rows that the transaction took with it.
+        for (int r = 0; r < reported; ++r)
+            if (status[size_t(r)] == SQL_PARAM_ERROR)
+                end = r;
+        if (end >= 0)
+            TLog::Global().Warn(QStringLiteral("The server ended the transaction during a parameter array without saying at "
+                                               "which row; the rows up to row %1 of the array are written again.")
+                                    .arg(end + 1));
+    }
+    std::vector<int> committed;
+    if (end < 0)
+        return committed;
+    for (int r = end + 1; r < reported; ++r)
+        if (status[size_t(r)] == SQL_PARAM_SUCCESS)
+            committed.push_back(from + r);
+    return committed;
+}
+} // namespace
+
 void TUniQuery::RunArrayChunk(int from, int count, qint64& affected) {
     SQLHSTMT stmt = Stmt(FStatement);
     const TUniProvider* provider = Connection()->Provider();
@@ -817,7 +869,9 @@ void TUniQuery::RunArrayChunk(int from, int count, qint64& affected) {
         const EUniError error = UOdbcUtil::MakeError(
             errors, failedRow >= 0 ? QStringLiteral("The driver reported row %1 of the parameter array as not completed.").arg(failedRow + 1)
                                    : QStringLiteral("The driver reported the parameter array as not completed."));
-        throw EUniError(error.Message(), error.SqlState(), error.NativeError(), failedRow >= 0 ? from + failedRow : -1);
+        EUniError raised(error.Message(), error.SqlState(), error.NativeError(), failedRow >= 0 ? from + failedRow : -1);
+        raised.SetCommittedRows(RowsCommittedAfterTransactionEnd(Connection(), status, reported, errors, from));
+        throw raised;
     }
     affected += rows;
 }

@@ -65,6 +65,12 @@ void TDateFormatParser::RewriteForTarget() {}
 
 void TDateFormatParser::NormalizeText() {}
 
+bool TDateFormatParser::ReadsIsoText(bool hasOffset, TFieldType fieldType) const {
+    Q_UNUSED(hasOffset);
+    Q_UNUSED(fieldType);
+    return true;
+}
+
 QString TDateFormatParser::DisplayFormatName(const QString& formatName) const {
     return formatName;
 }

@@ -57,6 +57,10 @@ public:
     QString FormatNameOfDisplay(const QString& text) const;
     // The display form of a format name, as users see it. The base form is the name itself.
     virtual QString DisplayFormatName(const QString& formatName) const;
+    // Whether the target reads an ISO date, time or date-time text (with an offset from UTC when
+    // `hasOffset`) as it stands in a column of `fieldType`, so that such a value needs no preparation.
+    // The base reads every ISO text.
+    virtual bool ReadsIsoText(bool hasOffset, TFieldType fieldType) const;
     // The conversion function text for targets whose statements wrap date parameters in one; the
     // base returns `format` as it is.
     virtual QString ConversionFunctionText(const QString& format, TFieldType fieldType) const;

@@ -334,6 +334,10 @@ TMsSqlDateFormatParser::TMsSqlDateFormatParser() : TDateFormatParser(TNoInitiali
     Initialize();
 }
 
+bool TMsSqlDateFormatParser::ReadsIsoText(bool hasOffset, TFieldType fieldType) const {
+    return !hasOffset || fieldType == ftTimeStampOffset;
+}
+
 QString TMsSqlDateFormatParser::DisplayFormatName(const QString& formatName) const {
     QString result = formatName;
     result.replace(QStringLiteral("hh24"), QStringLiteral("hh"));

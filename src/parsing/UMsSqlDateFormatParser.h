@@ -18,6 +18,9 @@ public:
     TMsSqlDateFormatParser();
 
     QString DisplayFormatName(const QString& formatName) const override;
+    // Only datetimeoffset reads a text with an offset from UTC ("2020-01-15 10:00:00+05:30"); datetime
+    // refuses it, so for the other types the value is prepared and its zone handled like any other.
+    bool ReadsIsoText(bool hasOffset, TFieldType fieldType) const override;
 
 protected:
     // Registers the 42 formats of the rewrite table, in table order.

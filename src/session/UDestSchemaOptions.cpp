@@ -15,9 +15,13 @@ void TDestSchemaOptions::SaveToIni(TIniFile& file, const QString& section) {
 }
 
 void TDestSchemaOptions::LoadFromIni(const TIniFile& file, const QString& section) {
-    DestSchema = file.ReadString(section, QStringLiteral("DestSchema"));
-    if (DestSchema.isEmpty())
-        DestSchema = file.ReadString(section, QStringLiteral("Schema"));
+    // A file without the key, or with it empty (hand-written, or from another version), keeps the
+    // default schema of the database.
+    QString schema = file.ReadString(section, QStringLiteral("DestSchema"));
+    if (schema.isEmpty())
+        schema = file.ReadString(section, QStringLiteral("Schema"));
+    if (!schema.isEmpty())
+        DestSchema = schema;
 }
 
 bool TDestSchemaOptions::SameAs(const TDataConvertModel& other) const {

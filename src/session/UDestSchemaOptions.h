@@ -11,7 +11,8 @@ public:
 
     QString DestSchema;
 
-    // Key "DestSchema" (when empty, the legacy key "Schema" is read).
+    // Key "DestSchema" (when empty, the legacy key "Schema" is read; when both are missing or empty, the
+    // default schema stays).
     void SaveToIni(TIniFile& file, const QString& section) override;
     void LoadFromIni(const TIniFile& file, const QString& section) override;
     bool SameAs(const TDataConvertModel& other) const override;

@@ -20,9 +20,13 @@ void TSourceSchemaOptions::SaveToIni(TIniFile& file, const QString& section) {
 }
 
 void TSourceSchemaOptions::LoadFromIni(const TIniFile& file, const QString& section) {
-    SourceSchema = file.ReadString(section, QStringLiteral("SourceSchema"));
-    if (SourceSchema.isEmpty())
-        SourceSchema = file.ReadString(section, QStringLiteral("Schema"));
+    // A file without the key, or with it empty (hand-written, or from another version), keeps the
+    // default schema of the database.
+    QString schema = file.ReadString(section, QStringLiteral("SourceSchema"));
+    if (schema.isEmpty())
+        schema = file.ReadString(section, QStringLiteral("Schema"));
+    if (!schema.isEmpty())
+        SourceSchema = schema;
     ShowViews = USessionValueText::ReadBoolKey(file, section, QStringLiteral("ShowViews"));
     RebuildTables();
 }

@@ -17,7 +17,8 @@ public:
     // them. Rebuilt after every load while the source database is connected; it serves the wizard.
     QStringList Tables;
 
-    // Keys "SourceSchema" (when empty, the legacy key "Schema" is read) and "ShowViews".
+    // Keys "SourceSchema" (when empty, the legacy key "Schema" is read; when both are missing or empty,
+    // the default schema stays) and "ShowViews".
     void SaveToIni(TIniFile& file, const QString& section) override;
     void LoadFromIni(const TIniFile& file, const QString& section) override;
     bool SameAs(const TDataConvertModel& other) const override;

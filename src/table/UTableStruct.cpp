@@ -138,6 +138,12 @@ void TTableStruct::ReadSourceSample(const QList<QStringList>& rows) {
 void TTableStruct::ReadSourceSampleForToFile(const QList<QStringList>& rows) {
     if (rows.isEmpty())
         return;
+    // The formats the session chose ("detect per record", "dd/mm/yyyy", ...) stay; only columns set to
+    // "Auto Detect", and columns without a format, are detected from the sample.
+    TNameValueList chosen;
+    for (qsizetype i = 0; i < DateFormats.Count(); ++i)
+        if (!DateFormats.ValueFromIndex(i).isEmpty() && DateFormats.ValueFromIndex(i).toLower() != AutoDetect)
+            chosen.SetValue(DateFormats.Name(i), DateFormats.ValueFromIndex(i));
     DateFormats.Clear();
     NumericFields.clear();
     const qsizetype count = rows.first().size();
@@ -150,6 +156,10 @@ void TTableStruct::ReadSourceSampleForToFile(const QList<QStringList>& rows) {
                             QStringLiteral(" FieldIndex: ") + QString::number(position) +
                             QStringLiteral(" > ") + QStringLiteral(" Source Column Count: ") +
                             QString::number(count) + QStringLiteral(" - 1"));
+        if (chosen.Contains(name)) {
+            DateFormats.SetValue(name, chosen.Value(name));
+            continue;
+        }
         const QStringList values = UsableValues(rows, position);
         const QString format = SampleDateFormat(values);
         if (!format.isEmpty()) {

@@ -80,9 +80,10 @@ public:
     // show (in display form). Raises "TTableStruct.ReadSourceSample, FieldName: ..." when a column
     // lies beyond the sample's width.
     void ReadSourceSample(const QList<QStringList>& rows);
-    // The SQL file writer's detection: a date format (display form) for every column whose last
-    // usable sample is a date, and `NumericFields` for the columns whose usable samples are all
-    // numbers. Raises "Column Count should not > ..." when a column lies beyond the sample's width.
+    // The SQL file writer's detection: a date format (display form) for every column set to "Auto
+    // Detect" or without a format whose last usable sample is a date (formats the session chose stay
+    // as they are), and `NumericFields` for the other columns whose usable samples are all numbers.
+    // Raises "Column Count should not > ..." when a column lies beyond the sample's width.
     void ReadSourceSampleForToFile(const QList<QStringList>& rows);
     // The typing of file sources: ftString, ftMemo for values over 255 characters, ftTimeStamp or
     // ftDateTime for dates, ftInteger or ftFloat for numbers.

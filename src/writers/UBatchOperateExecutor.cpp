@@ -3,8 +3,11 @@
 #include "app/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
+#include "db/UUniError.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
+
+#include <algorithm>
 
 TBatchOperateExecutor::TBatchOperateExecutor() : FRetryQuery(std::make_unique<TUniQuery>()) {
     FRetryQuery->ParamCheck = false;
@@ -143,8 +146,12 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
         FQuery->Execute(rows);
     } catch (const Exception& error) {
         TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor.ExecureBatch \r\n") + error.Message());
+        // Rows the server committed on its own after ending the transaction are written already.
+        std::vector<int> committed;
+        if (const auto* dbError = dynamic_cast<const EUniError*>(&error))
+            committed = dbError->CommittedRows();
         try {
-            RetryStoredRows(rows);
+            RetryStoredRows(rows, committed);
         } catch (...) {
             FStoredCount = 0;
             throw;
@@ -153,7 +160,7 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
     FStoredCount = 0;
 }
 
-void TBatchOperateExecutor::RetryStoredRows(int rows) {
+void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& committed) {
     FailedCount = 0;
     ErrorTexts.clear();
     BadLines.clear();
@@ -166,6 +173,8 @@ void TBatchOperateExecutor::RetryStoredRows(int rows) {
     std::vector<bool> whole(size_t(columns), false);
     const std::vector<bool> all(size_t(columns), true);
     for (int k = 1; k <= rows; ++k) {
+        if (std::find(committed.begin(), committed.end(), k - 1) != committed.end())
+            continue;
         const TRowValues& row = FRows[size_t(k - 1)];
         QString rowText;
         QString statement;

@@ -42,7 +42,9 @@ public:
 
 private:
     void ExecuteBatch(int rows);
-    void RetryStoredRows(int rows);
+    // Writes the stored rows one by one as inline statements, except the rows at the array indexes
+    // `committed`, which the server has written already.
+    void RetryStoredRows(int rows, const std::vector<int>& committed);
     TRowValues& SlotRow(int column);
 
     std::unique_ptr<TUniQuery> FRetryQuery;

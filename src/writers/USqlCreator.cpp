@@ -439,18 +439,33 @@ QString TSqlCreator::ParseNumber(int index, const QString& text, const QString& 
     return FNumberParser.ConvertNumber(text, format, target);
 }
 
-QString TSqlCreator::GetDateText(int index, const QString& value) {
+std::optional<QString> TSqlCreator::IsoDateText(const QString& value, TFieldType fieldType) const {
     TSQLTimeStamp stamp;
-    if (UTimeText::IsIsoDateTimeText(value) || TSQLTimeStamp::Parse(value, stamp))
+    const bool parsed = TSQLTimeStamp::Parse(value, stamp);
+    if (!parsed && !UTimeText::IsIsoDateTimeText(value))
+        return std::nullopt;
+    const TDateFormatParser* parser = FTableStruct->DateFormatParser();
+    if (parser->ReadsIsoText(stamp.HasOffset, fieldType))
         return value;
+    // An offset the column cannot keep is removed, as the date rules remove a time zone: the local
+    // date and time stay.
+    if (parsed && parser->ReadsIsoText(false, fieldType)) {
+        stamp.HasOffset = false;
+        return stamp.ToText(stamp.FractionDigits);
+    }
+    return std::nullopt;
+}
+
+QString TSqlCreator::GetDateText(int index, const QString& value) {
+    if (const std::optional<QString> iso = IsoDateText(value, GetFieldType(index)))
+        return *iso;
     return FTableStruct->DateFormatParser()->PrepareDateText(value, Column(index).DateFormat);
 }
 
 QString TSqlCreator::GetDateText(const QString& fieldName, const QString& value) {
-    TSQLTimeStamp stamp;
-    if (TSQLTimeStamp::Parse(value, stamp))
-        return value;
     RequireHelper();
+    if (const std::optional<QString> iso = IsoDateText(value, FTableStruct->FieldDataTypeOf(fieldName).value_or(ftUnknown)))
+        return *iso;
     return FTableStruct->DateFormatParser()->PrepareDateText(value,
                                                              FTableStruct->DateFormats.Value(fieldName));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "app/UObjects.h"
 #include "parsing/UNumberFormatParser.h"
 #include "table/UFieldDataType.h"
@@ -116,10 +118,14 @@ public:
     // format is fixed by the first value converted in a run (logged).
     QString ParseNumber(int index, const QString& text, const QString& target);
     // The date text of `value` for column `fieldName`, prepared by the column's date format. A value
-    // that is already an ISO date, time or date-time (with fraction and offset) is kept as it is: it
-    // is what every target reads, and no format may change its meaning.
+    // that is already an ISO date, time or date-time (with fraction) is kept as it is when the target
+    // reads it in the column's type (an offset from UTC only where the type keeps one; elsewhere the
+    // offset is removed, as the date rules remove a zone): no format may change its meaning.
     QString GetDateText(const QString& fieldName, const QString& value);
     QString GetDateText(int index, const QString& value);
+    // For ISO text: the text the target reads in a column of `fieldType` (the value itself, or without
+    // an offset the type cannot keep). Nothing for other texts, which the date format prepares.
+    std::optional<QString> IsoDateText(const QString& value, TFieldType fieldType) const;
     // Whether column `fieldName` has a NULLIF text (not empty) and `value` equals it ignoring case.
     bool IsNullIfValue(const QString& fieldName, const QString& value) const;
     bool IsNullIfValue(int index, const QString& value) const;

@@ -395,7 +395,7 @@ TEST_P(CommandLineRunTest, ManyToManyCreatesMissingTablesWithKeysAndIndexes) {
     EXPECT_EQ(TargetRows(QStringLiteral("select id, name from %1people order by id").arg(prefix)),
               (QStringList{"1|Ada", "3|Grace"}));
     EXPECT_EQ(TargetRows(QStringLiteral("select order_id, line, qty from %1lines order by line").arg(prefix)),
-              (QStringList{"1|1|2.5", "1|2|7"}));
+              Pick(QStringLiteral("1|1|2.5,1|2|7"), QStringLiteral("1|1|2.50,1|2|7.00")).split(QLatin1Char(',')));
     if (!IsSqlite()) {
         EXPECT_EQ(TargetRows(QStringLiteral("select columnproperty(object_id('copied.people'), 'id', 'IsIdentity')")),
                   QStringList{"1"});
@@ -419,11 +419,11 @@ TEST_P(CommandLineRunTest, ManyToManyCreatesMissingTablesWithKeysAndIndexes) {
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from %1lines").arg(prefix)), QStringList{"2"});
 }
 
+class MsSqlCommandLineRunTest : public CommandLineRunTest {};
+
 // SQL Server refuses explicit values for a timestamp column: that item fails with the writer's
 // message, the next item is copied, and the exit code tells that an item failed.
-TEST_P(CommandLineRunTest, TimestampDestinationFailsOnlyItsItem) {
-    if (IsSqlite())
-        GTEST_SKIP() << "timestamp columns are SQL Server's";
+TEST_P(MsSqlCommandLineRunTest, TimestampDestinationFailsOnlyItsItem) {
     Exec(QStringLiteral("create schema copied"));
     Exec(QStringLiteral("create table stamped (id int primary key, name varchar(40))"));
     Exec(QStringLiteral("insert into stamped values (1, 'a')"));
@@ -445,4 +445,5 @@ TEST_P(CommandLineRunTest, TimestampDestinationFailsOnlyItsItem) {
 }
 
 BW_DATABASE_TEST_SUITE(CommandLineRunTest);
+BW_MSSQL_TEST_SUITE(MsSqlCommandLineRunTest);
 

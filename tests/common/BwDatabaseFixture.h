@@ -94,3 +94,11 @@ private:
                                  return std::string(info.param) == kSqliteProvider ? std::string("Sqlite")    \
                                                                                    : std::string("MsSql");    \
                              })
+
+// Instantiates a database test suite for one of the two: for behaviour only one database type has.
+#define BW_SQLITE_TEST_SUITE(Suite)                                                                             \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(kSqliteProvider),                                   \
+                             [](const ::testing::TestParamInfo<const char*>&) { return std::string("Sqlite"); })
+#define BW_MSSQL_TEST_SUITE(Suite)                                                                              \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(kMsSqlProvider),                                    \
+                             [](const ::testing::TestParamInfo<const char*>&) { return std::string("MsSql"); })

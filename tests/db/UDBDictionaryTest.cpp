@@ -17,40 +17,42 @@ std::unique_ptr<TUniConnection> Unconnected(const QString& provider) {
 }
 } // namespace
 
-// The catalogue statements go to the server exactly as written, with the names as string literals
-// whose quotes are doubled.
+// The catalogue statements go to the server as written, with the names as string literals whose
+// quotes are doubled, and sort their rows: columns by position, index columns in key order. An empty
+// schema is the login's default schema.
 TEST(DBDictionaryTest, SqlServerStatementsAreExactAndQuoteTheirNames) {
     auto connection = Unconnected(QStringLiteral("SQL Server"));
     TMsSqlDBDictionary d;
     d.SetConnection(connection.get());
-    const QString schema = QStringLiteral("s'x");
     const QString table = QStringLiteral("O'Brien");
-    EXPECT_EQ(
-        d.FieldTypesSql(schema, table),
-        QStringLiteral(
-            "SELECT COLUMN_NAME, DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE, CHARACTER_MAXIMUM_LENGTH FROM "
-            "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA='s''x' and TABLE_NAME ='O''Brien'"));
-    EXPECT_EQ(
-        d.TableColumnsSql(schema, table),
-        QStringLiteral(
-            "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, NUMERIC_PRECISION, NUMERIC_SCALE, "
-            "CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA='s''x' and "
-            "TABLE_NAME ='O''Brien'"));
-    EXPECT_EQ(d.IndexesSql(schema, table),
-              QStringLiteral("select i.is_unique,i.is_primary_key, i.name as IndexName, o.name as TableName, "
-                             " co.[name] as ColumnName "
-                             "from sys.indexes i  join sys.objects o on i.object_id = o.object_id join "
-                             "sys.schemas s on s.schema_id = "
-                             "o.schema_id join sys.index_columns ic on ic.object_id = i.object_id  and "
-                             "ic.index_id = i.index_id join "
-                             "sys.columns co on co.object_id = i.object_id  and co.column_id = ic.column_id "
-                             "where ic.is_included_column "
-                             "= 0 and s.name='s''x' and o.name='O''Brien'"));
-    EXPECT_EQ(d.IdentityColumnsSql(schema, table),
-              QStringLiteral(
-                  "select c.name as column_name from sys.objects o inner join sys.columns c on o.object_id = "
-                  "c.object_id join sys.schemas s on s.schema_id = o.schema_id where c.is_identity = 1 and "
-                  "s.name='s''x' and o.name='O''Brien'"));
+    for (const auto& [schema, condition] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("s'x"), QStringLiteral("='s''x'")}, {QString(), QStringLiteral("=schema_name()")}}) {
+        EXPECT_EQ(d.FieldTypesSql(schema, table),
+                  QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE, "
+                                 "CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA") +
+                      condition + QStringLiteral(" and TABLE_NAME ='O''Brien' ORDER BY ORDINAL_POSITION"));
+        EXPECT_EQ(d.TableColumnsSql(schema, table),
+                  QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, NUMERIC_PRECISION, "
+                                 "NUMERIC_SCALE, CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE "
+                                 "TABLE_SCHEMA") +
+                      condition + QStringLiteral(" and TABLE_NAME ='O''Brien' ORDER BY ORDINAL_POSITION"));
+        EXPECT_EQ(d.IndexesSql(schema, table),
+                  QStringLiteral("select i.is_unique,i.is_primary_key, i.name as IndexName, o.name as TableName, "
+                                 " co.[name] as ColumnName "
+                                 "from sys.indexes i  join sys.objects o on i.object_id = o.object_id join "
+                                 "sys.schemas s on s.schema_id = "
+                                 "o.schema_id join sys.index_columns ic on ic.object_id = i.object_id  and "
+                                 "ic.index_id = i.index_id join "
+                                 "sys.columns co on co.object_id = i.object_id  and co.column_id = ic.column_id "
+                                 "where ic.is_included_column "
+                                 "= 0 and s.name") +
+                      condition + QStringLiteral(" and o.name='O''Brien' order by i.index_id, ic.key_ordinal"));
+        EXPECT_EQ(d.IdentityColumnsSql(schema, table),
+                  QStringLiteral("select c.name as column_name from sys.objects o inner join sys.columns c on "
+                                 "o.object_id = c.object_id join sys.schemas s on s.schema_id = o.schema_id where "
+                                 "c.is_identity = 1 and s.name") +
+                      condition + QStringLiteral(" and o.name='O''Brien' order by c.column_id"));
+    }
 }
 
 TEST(DBDictionaryTest, NamesAndStatementsOfTheConnection) {
@@ -232,6 +234,17 @@ TEST_F(SqliteCatalogueTest, GenericRoadThroughTheMetadataSets) {
 
 namespace {
 struct MsSqlCatalogueTest : TDatabaseTest {};
+
+// The indexes of `info` by their column lists: "columns=kind", sorted.
+QStringList IndexesByColumns(const TTableInfo& info) {
+    QStringList lines;
+    for (const QString& line : info.IndexFields.Lines()) {
+        const QString name = line.section(QLatin1Char('='), 0, 0);
+        lines << line.section(QLatin1Char('='), 1) + QLatin1Char('=') + info.IndexTypes.Value(name);
+    }
+    lines.sort();
+    return lines;
+}
 } // namespace
 
 // A real table with a composite key, an identity column, defaults, a unique and a non-unique index and
@@ -251,11 +264,22 @@ TEST_P(MsSqlCatalogueTest, DescribesATableAndCreatesItAgain) {
     std::unique_ptr<TDBDictionary> d = TDBObjectFactory::NewDictionary(&Conn());
 
     const QStringList schemas = d->GetSchemas();
-    for (const char* s : {"dbo", "guest", "sys", "INFORMATION_SCHEMA", "src", "copy"})
-        EXPECT_TRUE(schemas.contains(QString::fromLatin1(s))) << s;
+    for (const char* s : {"dbo", "guest", "sys", "INFORMATION_SCHEMA", "src", "copy"}) {
+        if (!(QByteArray(s) == "sys" || QByteArray(s) == "INFORMATION_SCHEMA") ||
+            !ServerLacks(TServerGap::SystemSchemasInSchemata)) {
+            EXPECT_TRUE(schemas.contains(QString::fromLatin1(s))) << s;
+        }
+    }
     for (const QString& s : schemas)
         EXPECT_FALSE(s.startsWith(QStringLiteral("db_"))) << s.toStdString();
     EXPECT_NE(d->GetServerVersion(), 2000);
+    // An empty schema is the login's default schema, in every question.
+    Exec(QStringLiteral("create table dbo.top_level (b int, a int)"));
+    EXPECT_EQ(d->LoginSchema(), QStringLiteral("dbo"));
+    EXPECT_EQ(d->GetTables(QString()), QStringList({"top_level"}));
+    EXPECT_EQ(d->GetFieldTypes(QString(), QStringLiteral("top_level")).Lines(), QStringList({"b=int", "a=int"}));
+    EXPECT_EQ(d->GetTableInfo(QString(), QStringLiteral("top_level"))->FieldNames, QStringList({"b", "a"}));
+    EXPECT_EQ(d->GetGenericTableInfo(QString(), QStringLiteral("top_level"))->FieldNames, QStringList({"b", "a"}));
     EXPECT_EQ(d->GetTables(QStringLiteral("src")), QStringList({"orders"}));
     EXPECT_EQ(d->GetViews(QStringLiteral("src")), QStringList({"v_orders"}));
     const QStringList types = {"order_id=int",       "line_no=int",       "id=int",
@@ -271,15 +295,20 @@ TEST_P(MsSqlCatalogueTest, DescribesATableAndCreatesItAgain) {
     const QStringList nullFlags = {"order_id=-1", "line_no=-1", "id=-1",  "code=-1",
                                    "qty=0",       "note=0",     "name=0", "stamp=0"};
     EXPECT_EQ(info->NullFlags.Lines(), nullFlags);
-    EXPECT_EQ(info->DefaultValues.Lines(), QStringList({"order_id=", "line_no=", "id=", "code=('x')",
-                                                        "qty=((0))", "note=", "name=", "stamp=(getdate())"}));
+    if (!ServerLacks(TServerGap::DefaultTextSpelling)) {
+        EXPECT_EQ(info->DefaultValues.Lines(), QStringList({"order_id=", "line_no=", "id=", "code=('x')",
+                                                            "qty=((0))", "note=", "name=", "stamp=(getdate())"}));
+    }
     EXPECT_EQ(info->PrimaryKeys.Lines(), QStringList({"order_id=-1", "line_no=-1"}));
     EXPECT_EQ(info->IdentityFields.Lines(), QStringList({"id=-1"}));
     ASSERT_EQ(info->IndexFields.Count(), 2) << info->Describe().toStdString();
-    EXPECT_EQ(info->IndexFields.Value(QStringLiteral("uq_code")), QStringLiteral("code"));
-    EXPECT_EQ(info->IndexFields.Value(QStringLiteral("ix_name_qty")), QStringLiteral("name,qty"));
-    EXPECT_EQ(info->IndexTypes.Value(QStringLiteral("uq_code")), QStringLiteral("UNIQUE"));
-    EXPECT_EQ(info->IndexTypes.Value(QStringLiteral("ix_name_qty")), QStringLiteral("NON_UNIQUE"));
+    // The composite index lists its columns in key order (name, qty), not in column order (qty, name).
+    const QStringList indexes = {"code=UNIQUE", "name,qty=NON_UNIQUE"};
+    EXPECT_EQ(IndexesByColumns(*info), indexes);
+    if (!ServerLacks(TServerGap::IndexNamesAsCreated)) {
+        EXPECT_EQ(info->IndexFields.Value(QStringLiteral("uq_code")), QStringLiteral("code"));
+        EXPECT_EQ(info->IndexFields.Value(QStringLiteral("ix_name_qty")), QStringLiteral("name,qty"));
+    }
 
     // The copy: defaults as the destination mapping simplifies them; function defaults left out.
     info->SchemaName = QStringLiteral("copy");
@@ -296,15 +325,17 @@ TEST_P(MsSqlCatalogueTest, DescribesATableAndCreatesItAgain) {
     EXPECT_EQ(copy->FieldNames, info->FieldNames);
     EXPECT_EQ(copy->FieldTypes.Lines(), types);
     EXPECT_EQ(copy->NullFlags.Lines(), nullFlags);
-    EXPECT_EQ(copy->DefaultValues.Lines(), QStringList({"order_id=", "line_no=", "id=", "code=('x')",
-                                                        "qty=('0')", "note=", "name=", "stamp="}));
+    if (!ServerLacks(TServerGap::DefaultTextSpelling)) {
+        EXPECT_EQ(copy->DefaultValues.Lines(), QStringList({"order_id=", "line_no=", "id=", "code=('x')",
+                                                            "qty=('0')", "note=", "name=", "stamp="}));
+    }
     EXPECT_EQ(copy->PrimaryKeys.Lines(), info->PrimaryKeys.Lines());
     EXPECT_EQ(copy->IdentityFields.Lines(), info->IdentityFields.Lines());
-    EXPECT_EQ(copy->IndexFields.Count(), 2);
-    EXPECT_EQ(copy->IndexFields.Value(QStringLiteral("uq_code")), QStringLiteral("code"));
-    EXPECT_EQ(copy->IndexFields.Value(QStringLiteral("ix_name_qty")), QStringLiteral("name,qty"));
-    EXPECT_EQ(copy->IndexTypes.Value(QStringLiteral("uq_code")), QStringLiteral("UNIQUE"));
-    EXPECT_EQ(copy->IndexTypes.Value(QStringLiteral("ix_name_qty")), QStringLiteral("NON_UNIQUE"));
+    EXPECT_EQ(IndexesByColumns(*copy), indexes);
+    if (!ServerLacks(TServerGap::IndexNamesAsCreated)) {
+        EXPECT_EQ(copy->IndexFields.Value(QStringLiteral("uq_code")), QStringLiteral("code"));
+        EXPECT_EQ(copy->IndexFields.Value(QStringLiteral("ix_name_qty")), QStringLiteral("name,qty"));
+    }
     // The generic description of the same table (as for SQL Server 2000) has the same columns.
     std::unique_ptr<TTableInfo> generic =
         d->GetGenericTableInfo(QStringLiteral("copy"), QStringLiteral("orders"));

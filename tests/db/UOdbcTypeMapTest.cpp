@@ -83,18 +83,23 @@ struct OdbcTypeMapServerTest : TDatabaseTest {};
 
 // The same table against a real server: a result column of each type.
 TEST_P(OdbcTypeMapServerTest, ServerColumnsLandInTheirFieldDataTypes) {
+    std::vector<size_t> tested;
     QStringList columns;
-    for (size_t i = 0; i < SqlServerTypes().size(); ++i)
+    for (size_t i = 0; i < SqlServerTypes().size(); ++i) {
+        if (QByteArray(SqlServerTypes()[i].Type) == "hierarchyid" && ServerLacks(TServerGap::HierarchyId))
+            continue;
+        tested.push_back(i);
         columns << QStringLiteral("c%1 %2").arg(i).arg(QString::fromLatin1(SqlServerTypes()[i].Type));
+    }
     Exec(QStringLiteral("create table types (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
     TUniQuery q;
     q.SetConnection(&Conn());
     q.SetSQL(QStringLiteral("select * from types where 1=0"));
     q.Open();
-    ASSERT_EQ(size_t(q.FieldCount()), SqlServerTypes().size());
-    for (size_t i = 0; i < SqlServerTypes().size(); ++i)
-        EXPECT_EQ(FieldTypeName(q.Fields(int(i))->DataType()), FieldTypeName(SqlServerTypes()[i].Expected))
-            << SqlServerTypes()[i].Type;
+    ASSERT_EQ(size_t(q.FieldCount()), tested.size());
+    for (size_t k = 0; k < tested.size(); ++k)
+        EXPECT_EQ(FieldTypeName(q.Fields(int(k))->DataType()), FieldTypeName(SqlServerTypes()[tested[k]].Expected))
+            << SqlServerTypes()[tested[k]].Type;
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OdbcTypeMapServerTest, ::testing::Values(kMsSqlProvider),

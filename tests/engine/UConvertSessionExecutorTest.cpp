@@ -52,7 +52,10 @@ TEST_P(ConvertSessionRunTest, TableSessionCopiesTheSelectedColumnsInTheirOrder) 
     const TSessionRun run = RunFile(file);
     EXPECT_TRUE(run.WentThrough);
     EXPECT_EQ(TargetRows(QStringLiteral("select ident, amt, extra from dst order by ident")),
-              (QStringList{"1|1.5|<null>", "2|3|<null>", "3|4.5|<null>", "4|6|<null>", "5|7.5|<null>"}));
+              IsSqlite() ? QStringList({"1|1.5|<null>", "2|3|<null>", "3|4.5|<null>", "4|6|<null>", "5|7.5|<null>"})
+                         // SQL Server keeps the column's scale.
+                         : QStringList({"1|1.50|<null>", "2|3.00|<null>", "3|4.50|<null>", "4|6.00|<null>",
+                                        "5|7.50|<null>"}));
     // The reader names the table as schema.table, the writer by its quoted qualified name.
     EXPECT_EQ(WithoutElapsed(run.Lines), (QStringList{
                                              "Start Convert",
@@ -305,21 +308,20 @@ TEST_P(ConvertSessionRunTest, TheRecentCopyIsWrittenAfreshBeforeTheRun) {
 }
 
 TEST_P(ConvertSessionRunTest, ASourceRowThatCannotBeFetchedEndsTheCopyWithoutWritingARowTwice) {
-    if (!IsSqlite())
-        GTEST_SKIP() << "the failing row relies on SQLite's integer overflow error while fetching";
     FillSource(QStringLiteral("src"), 200);
     // Replace writes in batches, where a repeated row shows as a duplicate; Upsert writes row by row,
     // where the counts are kept differently.
     for (const char* loadType : {"1", "3"}) {
         ExecTarget(QStringLiteral("drop table if exists dst"));
         ExecTarget(QStringLiteral("create table dst (id integer primary key, v integer)"));
-        // Row 120 raises "integer overflow" only when it is fetched.
+        // Row 120 raises an error ("integer overflow", division by zero) only when it is fetched.
         const QString file = WriteSession(
             QStringLiteral("q.ulq"),
             {QStringLiteral("ConvertType=QueryToTable"), QStringLiteral("SourceType=Query"),
              QStringLiteral("DestType=Table"),
-             QStringLiteral("Sql=select id, case when id = 120 then abs(-9223372036854775807 - 1 + id - id) "
-                            "else id end as v from src"),
+             Pick(QStringLiteral("Sql=select id, case when id = 120 then abs(-9223372036854775807 - 1 + id - id) "
+                                 "else id end as v from src"),
+                  QStringLiteral("Sql=select id, case when id = 120 then 1 / (id - id) else id end as v from src")),
              QStringLiteral("DestTable=dst"), QStringLiteral("LoadType=%1").arg(QLatin1String(loadType)),
              QStringLiteral("UpdateKey=id"), QStringLiteral("ErrorsToAllow=0")});
         const TSessionRun run = RunFile(file);
@@ -330,7 +332,9 @@ TEST_P(ConvertSessionRunTest, ASourceRowThatCannotBeFetchedEndsTheCopyWithoutWri
         EXPECT_EQ(result.Outcome, QStringLiteral("Partly")) << loadType;
         EXPECT_EQ(result.Rows, 119) << loadType;
         EXPECT_EQ(result.Errors, 1) << loadType;
-        EXPECT_TRUE(run.Lines.contains(QStringLiteral("Read Data Error, at:  Row 120\r\ninteger overflow (1)")))
+        const QString expected = QStringLiteral("Read Data Error, at:  Row 120\r\n") + Pick(QStringLiteral("integer overflow (1)"), QString());
+        EXPECT_TRUE(std::any_of(run.Lines.begin(), run.Lines.end(),
+                                [&](const QString& line) { return IsSqlite() ? line == expected : line.startsWith(expected); }))
             << loadType << run.Lines.join(QLatin1Char('\n')).toStdString();
     }
 }

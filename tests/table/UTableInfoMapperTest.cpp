@@ -475,10 +475,15 @@ TEST_P(DestTableDbTest, CreatesTablesFromASqliteSourceAndFromItsOwnTables) {
               QStringLiteral("dst"));
     command.CreateIndexes();
     std::unique_ptr<TTableInfo> read = target.Dictionary()->GetTableInfo(schema, QStringLiteral("dst"));
-    EXPECT_EQ(read->IndexFields.Lines(), IsSqlite()
-                                             ? QStringList({"ix_tag_note_dst=tag,note", "ix_tag_dst=tag"})
-                                             : QStringList({"ix_tag=tag"}))
-        << read->Describe().toStdString();
+    if (IsSqlite() || !ServerLacks(TServerGap::IndexNamesAsCreated)) {
+        EXPECT_EQ(read->IndexFields.Lines(), IsSqlite()
+                                                 ? QStringList({"ix_tag_note_dst=tag,note", "ix_tag_dst=tag"})
+                                                 : QStringList({"ix_tag=tag"}))
+            << read->Describe().toStdString();
+    } else {
+        EXPECT_EQ(read->IndexFields.Count() == 1 ? read->IndexFields.ValueFromIndex(0) : QString(), QStringLiteral("tag"))
+            << read->Describe().toStdString();
+    }
     EXPECT_EQ(read->PrimaryKeys.Lines(), QStringList({"id=-1"}));
     Exec(QStringLiteral("insert into dst (note) values ('n')"));
     EXPECT_EQ(Column(&Conn(), QStringLiteral("select code from dst where made is not null")),

@@ -90,7 +90,7 @@ struct TCopyTest : TDatabaseTest {
     // transaction; rows whose id is in `badIds` get qty -1.
     void FillSource(int count, const QList<int>& badIds = {}) {
         ExecSource(QStringLiteral(
-            "create table src (id int, name varchar(40), qty int, amount decimal(12,2), note varchar(40))"));
+            "create table src (id int, name nvarchar(40), qty int, amount decimal(12,2), note nvarchar(40))"));
         TUniQuery q;
         q.SetConnection(FSource.get());
         q.SetSQL(QStringLiteral("insert into src values (:id, :name, :qty, :amount, :note)"));

@@ -89,6 +89,9 @@ QList<int> Range(int from, int to, const QList<int>& without = {}) {
             ids << i;
     return ids;
 }
+// Behaviour that only one of the database types has.
+struct SqliteWriterTest : WriterTest {};
+struct MsSqlWriterTest : WriterTest {};
 } // namespace
 
 // A Replace load empties the table first and writes every row in arrays of the cost table's size;
@@ -314,9 +317,7 @@ TEST_P(WriterTest, OneByOneWritesAgainWhatTheServerRolledBack) {
 // A commit the database refuses (a deferred foreign key here) undoes its transaction: the rows are
 // written again and committed once more; when that is refused too they are lost, and `Write` and then
 // `AfterWork` say how many.
-TEST_P(WriterTest, OneByOneReportsRowsLostWithTheirTransaction) {
-    if (!IsSqlite())
-        GTEST_SKIP() << "SQL Server checks no constraint at commit";
+TEST_P(SqliteWriterTest, OneByOneReportsRowsLostWithTheirTransaction) {
     FillSource(12);
     Exec(QStringLiteral("pragma foreign_keys = on"));
     Exec(QStringLiteral("create table parent (id int primary key)"));
@@ -441,9 +442,7 @@ TEST_P(WriterTest, ReplaceThatCannotEmptyTheTable) {
 }
 
 // A table referenced by a foreign key cannot be truncated: it is emptied with delete.
-TEST_P(WriterTest, ReplaceFallsBackToDelete) {
-    if (IsSqlite())
-        GTEST_SKIP() << "SQLite empties with delete in every case";
+TEST_P(MsSqlWriterTest, ReplaceFallsBackToDelete) {
     FillSource(3);
     MakeDest();
     Exec(QStringLiteral("create table child (id int references dest(id))"));
@@ -469,10 +468,8 @@ public:
 } // namespace
 
 // When BeforeWork fails after the preparations (identity insert on), they are undone again.
-TEST_P(WriterTest, FailedBeforeWorkUndoesThePreparations) {
-    if (!IsSqlite())
-        GTEST_SKIP()
-            << "the mechanism is the same for every database; SQL Server's identity insert is tested below";
+// The mechanism is the same for every database; SQL Server's identity insert is tested below.
+TEST_P(SqliteWriterTest, FailedBeforeWorkUndoesThePreparations) {
     MakeDest();
     auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
     TFailingSqliteWriter writer;
@@ -494,9 +491,7 @@ TEST_P(WriterTest, FailedBeforeWorkUndoesThePreparations) {
 }
 
 // SQL Server: identity values are copied with identity insert on for the run and off afterwards.
-TEST_P(WriterTest, IdentityInsertOnForTheRun) {
-    if (IsSqlite())
-        GTEST_SKIP() << "SQL Server only";
+TEST_P(MsSqlWriterTest, IdentityInsertOnForTheRun) {
     FillSource(5);
     Exec(QStringLiteral("create table dest (id int identity(1,1) primary key, name nvarchar(40), qty int, "
                         "amount decimal(12,2), note nvarchar(40))"));
@@ -519,9 +514,7 @@ TEST_P(WriterTest, IdentityInsertOnForTheRun) {
 }
 
 // SQL Server: a destination with a timestamp column ends the item before any row.
-TEST_P(WriterTest, TimestampColumnEndsTheItem) {
-    if (IsSqlite())
-        GTEST_SKIP() << "SQL Server only";
+TEST_P(MsSqlWriterTest, TimestampColumnEndsTheItem) {
     Exec(QStringLiteral("create table dest (id int, stamp timestamp)"));
     auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
     auto writer = NewWriter(table.get());
@@ -551,6 +544,8 @@ TEST_P(WriterTest, DescriptionsAndFactory) {
 }
 
 BW_DATABASE_TEST_SUITE(WriterTest);
+BW_SQLITE_TEST_SUITE(SqliteWriterTest);
+BW_MSSQL_TEST_SUITE(MsSqlWriterTest);
 
 TEST(BindKindTest, FourByteFloatsAreReadAsSinglePrecision) {
     auto mssql = TDBObjectFactory::NewDBHelper(QStringLiteral("MsSql"));

@@ -43,7 +43,9 @@ struct ExactValuesTest : TCopyTest {
                 {"g", "", "uniqueidentifier", ftGuid},
                 {"vbmax", "", "varbinary(max)", ftBlob},
             };
-            columns.insert(columns.end(), more.begin(), more.end());
+            for (const TTypedColumn& c : more)
+                if (!(c.Name == QStringLiteral("dto") && ServerLacks(TServerGap::TextIntoDatetimeOffset)))
+                    columns.push_back(c);
         }
         return columns;
     }
@@ -68,7 +70,9 @@ struct ExactValuesTest : TCopyTest {
             {"b", "1"},
             {"d", "0001-01-01"},
             {"t", "23:59:59.9999999"},
-            {"dt", "9999-12-31 23:59:59.9999999"},
+            // The test server rounds the seventh digit away, into the year 10000.
+            {"dt", !IsSqlite() && ServerLacks(TServerGap::SevenDigitFractions) ? "9999-12-31 23:59:59.999999"
+                                                                                : "9999-12-31 23:59:59.9999999"},
             {"txt", "O'Brien, \"q\"\r\nnext line; :p_txt_0 --"},
             {"ntxt", "äö€😀𝄞中"},
             {"longtext", longText},
@@ -191,10 +195,15 @@ TEST_P(ExactValuesTest, EveryValueArrivesExactly) {
     // breaks the array; the others are written by the retry.
     Exec(CreateSql(QStringLiteral("dest2"), QStringLiteral(", check (id <> 999)")));
     ExecSource(QStringLiteral("update src set id = 999 where id = 2"));
-    const QString noLob =
-        IsSqlite() ? ColumnList() : QString(ColumnList()).replace(QStringLiteral(", vbmax"), QString());
-    if (!IsSqlite())
+    // SQL Server writes tables with binary columns row by row, never in arrays: they are left out there.
+    const QString noLob = IsSqlite() ? ColumnList()
+                                     : QString(ColumnList())
+                                           .replace(QStringLiteral(", vbmax"), QString())
+                                           .replace(QStringLiteral(", bin"), QString());
+    if (!IsSqlite()) {
         Exec(QStringLiteral("alter table dest2 drop column vbmax"));
+        Exec(QStringLiteral("alter table dest2 drop column bin"));
+    }
     auto table = DestStruct(QStringLiteral("dest2"), QStringLiteral("Append"));
     auto writer = NewWriter(table.get());
     auto reader = NewReader(QStringLiteral("select ") + noLob + QStringLiteral(" from src order by id"));

@@ -282,10 +282,12 @@ TEST(SqlCreatorTest, NullDateTextsAndNullIf) {
 
 // ISO date-time values keep their fraction and offset; other spellings go through the column's format.
 TEST(SqlCreatorTest, DateTexts) {
-    auto table = Table(QStringLiteral("MsSql"),
-                       {{"d", ftDateTime, "datetime"}, {"o", ftTimeStampOffset, "datetimeoffset"}});
+    auto table = Table(QStringLiteral("MsSql"), {{"d", ftDateTime, "datetime"},
+                                                 {"o", ftTimeStampOffset, "datetimeoffset"},
+                                                 {"a", ftDateTime, "datetime"}});
     table->DateFormats.SetValue(QStringLiteral("d"), QStringLiteral("dd/mm/yyyy"));
     table->DateFormats.SetValue(QStringLiteral("o"), QStringLiteral("yyyy-mm-dd hh24:mi:ssTZR"));
+    table->DateFormats.SetValue(QStringLiteral("a"), QStringLiteral("detect per record"));
     TSqlCreator creator;
     creator.SetTableStruct(table.get());
     creator.Prepare();
@@ -295,4 +297,13 @@ TEST(SqlCreatorTest, DateTexts) {
               QStringLiteral("2020-01-15 10:00:00.0500000 +05:30"));
     EXPECT_EQ(creator.GetDateText(QStringLiteral("d"), QStringLiteral("15/01/2020")),
               QStringLiteral("2020-01-15"));
+    // An offset reaches only a column that keeps it; datetime would refuse the text, so there the
+    // zone is handled as the date rules say (removed).
+    for (const char* value : {"2020-01-15 10:00:00+05:30", "2020-01-15 10:00:00 +05:30"}) {
+        EXPECT_EQ(creator.GetDateText(1, QString::fromLatin1(value)), QString::fromLatin1(value));
+        EXPECT_EQ(creator.GetDateText(2, QString::fromLatin1(value)), QStringLiteral("2020-01-15 10:00:00")) << value;
+        EXPECT_EQ(creator.GetDateText(QStringLiteral("a"), QString::fromLatin1(value)),
+                  QStringLiteral("2020-01-15 10:00:00"));
+    }
+    EXPECT_EQ(creator.GetDateText(2, QStringLiteral("2020-01-15T10:00:00.123")), QStringLiteral("2020-01-15T10:00:00.123"));
 }

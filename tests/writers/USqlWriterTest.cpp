@@ -1,6 +1,7 @@
 #include "common/BwTestEnvironment.h"
 
 #include "app/UExceptions.h"
+#include "platform/URegionalSettings.h"
 #include "table/UTableStruct.h"
 #include "writers/USqlWriter.h"
 
@@ -213,4 +214,41 @@ TEST_F(SqlWriterTest, UntypedDestinationTakesTheSourceColumns) {
     EXPECT_EQ(
         QString::fromUtf8(ReadFileBytes(Folder.File(QStringLiteral("t.sql")))),
         QStringLiteral("insert into \"t\" (\"n\",\"d\",\"s\") \r\n  values (42,'2020-01-16','1') ;\r\n"));
+}
+
+// The date format the session chose for a column stays: the sample decides only for "Auto Detect".
+TEST_F(SqlWriterTest, ChosenDateFormatsSurviveTheSample) {
+    TRegionalSettingsScope regional(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        const char* Format;
+        const char* Value;
+        const char* Literal;
+    } cases[] = {
+        // The sample's last value reads month first; the session says day first.
+        {"dd/mm/yyyy", "05/01/2020", "convert(date,'2020-01-05')"},
+        // Each value is detected on its own, not from the sample.
+        {"detect per record", "2020-01-15 10:11:12", "convert(date,'2020-01-15 10:11:12')"},
+        // Detected from the sample: month first.
+        {"Auto Detect", "05/01/2020", "convert(date,'05/01/2020')"},
+    };
+    for (const auto& c : cases) {
+        Table.LoadType = QStringLiteral("Append");
+        Table.DateFormats.Clear();
+        Table.DateFormats.SetValue(QStringLiteral("day"), QString::fromLatin1(c.Format));
+        TSqlWriter writer;
+        writer.SetTableStruct(&Table);
+        writer.ReadSourceSample({{QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("01/02/2020")}});
+        writer.SetFileName(Folder.File(QStringLiteral("dates.sql")));
+        writer.Encoding = QStringLiteral("UTF-8");
+        writer.BeforeWork();
+        writer.BeginRecord();
+        writer.SetValue(0, QStringLiteral("1"));
+        writer.SetValue(1, QStringLiteral("a"));
+        writer.SetValue(2, QStringLiteral("1"));
+        writer.SetValue(3, QString::fromLatin1(c.Value));
+        writer.Write();
+        writer.AfterWork();
+        EXPECT_TRUE(ReadFileBytes(Folder.File(QStringLiteral("dates.sql"))).contains(c.Literal))
+            << c.Format << ": " << ReadFileBytes(Folder.File(QStringLiteral("dates.sql"))).toStdString();
+    }
 }
