@@ -2,6 +2,7 @@
 
 #include "app/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
+#include "engine/UBatchOutputer.h"
 #include "engine/UConvertSession.h"
 #include "engine/UConvertSessionExecutor.h"
 #include "engine/UGUIProgressMonitor.h"
@@ -42,6 +43,49 @@ void Mirror(const TGUIProgressMonitor& monitor, QProgressBar* bar, QLabel* statu
             label->setToolTip(*text);
         }
 }
+
+// Passes every report to two per-item outputers.
+class TBothBatchOutputers : public TBatchOutputer {
+    BW_CLASS(TBothBatchOutputers)
+public:
+    TBothBatchOutputers(TBatchOutputer& first, TBatchOutputer& second) : FFirst(first), FSecond(second) {}
+    void BeginItem(const QString& sourceItem) override {
+        FFirst.BeginItem(sourceItem);
+        FSecond.BeginItem(sourceItem);
+    }
+    void SetOutcome(const QString& word) override {
+        FFirst.SetOutcome(word);
+        FSecond.SetOutcome(word);
+    }
+    void SetRows(qint32 rows) override {
+        FFirst.SetRows(rows);
+        FSecond.SetRows(rows);
+    }
+    void SetDestination(const QString& destItem) override {
+        FFirst.SetDestination(destItem);
+        FSecond.SetDestination(destItem);
+    }
+    void Start() override {
+        FFirst.Start();
+        FSecond.Start();
+    }
+    void SetItemCount(qint32 count) override {
+        FFirst.SetItemCount(count);
+        FSecond.SetItemCount(count);
+    }
+    void Finish(qint32 totalRows) override {
+        FFirst.Finish(totalRows);
+        FSecond.Finish(totalRows);
+    }
+    void ShowMessage(const QString& text) override {
+        FFirst.ShowMessage(text);
+        FSecond.ShowMessage(text);
+    }
+
+private:
+    TBatchOutputer& FFirst;
+    TBatchOutputer& FSecond;
+};
 
 bool Answers(TDBObjectFactory* db) {
     return db && db->Logon()->EnsureConnected();
@@ -179,6 +223,8 @@ TNItemConvertSessionExecuteController::TNItemConvertSessionExecuteController(con
 TNItemConvertSessionExecuteController::~TNItemConvertSessionExecuteController() = default;
 
 TBatchOutputer* TNItemConvertSessionExecuteController::BatchOutputer() const {
+    if (FBothOutputers)
+        return FBothOutputers.get();
     if (FGridOutputer)
         return FGridOutputer.get();
     return FProgressOutputer.get();
@@ -190,13 +236,15 @@ void TNItemConvertSessionExecuteController::InitUI() {
     if (package->grdTables) {
         FGridOutputer = std::make_unique<TGridBatchOutputer>();
         FGridOutputer->OnRowChanged = [this](int row) { MirrorRow(row); };
-        Executor().SetBatchOutputer(FGridOutputer.get());
-    } else {
+    }
+    if (!package->grdTables || package->HasBatchProgress) {
         FProgressOutputer = std::make_unique<TProgressBatchOutputer>(FItemsWord);
         FProgressOutputer->Monitor().OnChange = [this] { MirrorBatchMonitor(); };
-        Executor().SetBatchOutputer(FProgressOutputer.get());
         MirrorBatchMonitor();
     }
+    if (FGridOutputer && FProgressOutputer)
+        FBothOutputers = std::make_unique<TBothBatchOutputers>(*FGridOutputer, *FProgressOutputer);
+    Executor().SetBatchOutputer(BatchOutputer());
 }
 
 void TNItemConvertSessionExecuteController::BeforeRun() {

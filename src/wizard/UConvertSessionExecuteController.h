@@ -129,7 +129,9 @@ private:
 };
 
 // The run of several items: a per-item outputer on the map page's table grid when the wizard has
-// one, else a progress bar over the items counted in "tables".
+// one, and a progress bar over the items counted in "tables" when the run page has it (both at once
+// for a map of tables, so that the run page shows how far the run is while the map page receives
+// each table's outcome).
 class TNItemConvertSessionExecuteController : public TConvertSessionExecuteController {
     BW_CLASS(TNItemConvertSessionExecuteController)
 public:
@@ -149,4 +151,5 @@ private:
     QString FItemsWord;
     std::unique_ptr<TGridBatchOutputer> FGridOutputer;
     std::unique_ptr<TProgressBatchOutputer> FProgressOutputer;
+    std::unique_ptr<TBatchOutputer> FBothOutputers;
 };

@@ -6,6 +6,7 @@
 #include "app/UExceptions.h"
 #include "db/UUniQuery.h"
 #include "wizard/UDataConvertController.h"
+#include "wizard/UGridDelegates.h"
 
 #include <QBrush>
 #include <QColor>
@@ -121,6 +122,7 @@ TDataGridDlg::TDataGridDlg(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::DataGridDlg>()), FModel(new TQueryTableModel(this)) {
     FUi->setupUi(this);
     FUi->grdData->setModel(FModel);
+    UGridCells::Compact(FUi->grdData);
     connect(FUi->btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(FModel, &QAbstractItemModel::rowsInserted, this, [this] { UpdateRowCount(); });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { UpdateRowCount(); });
@@ -133,6 +135,11 @@ void TDataGridDlg::Open(TDBObjectFactory* db, const QString& sql) {
     FUi->lblSql->setText(sql);
     FModel->Open(db, sql);
     UpdateRowCount();
+    // The first block decides the widths; a long text does not make a column wider than a third of
+    // the window.
+    FUi->grdData->resizeColumnsToContents();
+    for (int c = 0; c < FModel->columnCount(); ++c)
+        FUi->grdData->setColumnWidth(c, qMin(FUi->grdData->columnWidth(c), 240));
 }
 
 void TDataGridDlg::UpdateRowCount() {

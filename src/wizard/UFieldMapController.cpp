@@ -42,6 +42,7 @@ TFieldMapView::TFieldMapView(TFieldMapUIPackage& package, bool showNullIf)
     if (grid->columnCount() < 5)
         grid->setColumnCount(5);
     grid->verticalHeader()->setVisible(false);
+    UGridCells::Compact(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
@@ -49,7 +50,7 @@ TFieldMapView::TFieldMapView(TFieldMapUIPackage& package, bool showNullIf)
     FFormats->Editable = true;
     grid->setItemDelegateForColumn(ColTableField, FTableFields);
     grid->setItemDelegateForColumn(ColFormat, FFormats);
-    const int widths[] = {52, 124, 124, 116, 60};
+    const int widths[] = {52, 100, 100, 100, 60};
     for (int c = 0; c < 5; ++c)
         grid->setColumnWidth(c, widths[c]);
     if (!showNullIf) {
@@ -63,6 +64,8 @@ TFieldMapView::TFieldMapView(TFieldMapUIPackage& package, bool showNullIf)
             grid->setColumnWidth(ColFormat, grid->columnWidth(ColFormat) + 8);
         }
     }
+    // The last visible column takes the room the others leave.
+    grid->horizontalHeader()->setStretchLastSection(true);
     auto selectAll = [this](bool include) {
         IncludeAll(include);
         DoChange(include ? Package.btnSelectAll : Package.btnSelectNone);

@@ -71,9 +71,16 @@ bool TButtonColumnDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
+#include <QHeaderView>
 #include <QTableWidget>
 
 namespace UGridCells {
+
+void Compact(QTableView* grid) {
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
 
 void SetChecked(QTableWidget* grid, int row, int column, bool checked) {
     QTableWidgetItem* item = grid->item(row, column);

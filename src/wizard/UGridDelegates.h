@@ -38,10 +38,13 @@ Q_SIGNALS:
     void ButtonClicked(const QModelIndex& index);
 };
 
+class QTableView;
 class QTableWidget;
 
 // Cells of the wizard's grids.
 namespace UGridCells {
+// One line of text per row, rows as high as the text needs.
+void Compact(QTableView* grid);
 // A check box cell.
 void SetChecked(QTableWidget* grid, int row, int column, bool checked);
 bool IsChecked(const QTableWidget* grid, int row, int column);

@@ -4,6 +4,8 @@
 #include "session/USourceOptions.h"
 #include "wizard/UShowDataSourceController.h"
 
+#include "wizard/UGridDelegates.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -25,6 +27,7 @@ void TGridPreviewController::CreateView(TUIPackage*) {
 void TGridPreviewController::InitUI() {
     if (QTableWidget* grid = Grid()) {
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        UGridCells::Compact(grid);
         grid->verticalHeader()->setVisible(false);
         grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
         grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -65,7 +68,7 @@ void TGridPreviewController::FillRows() {
         }
     grid->setColumnWidth(0, 20);
     for (int c = 1; c < sample.ColumnCount; ++c)
-        grid->setColumnWidth(c, sample.Widths[c]);
+        grid->setColumnWidth(c, TSourceDataGridMapper::ShownWidth(sample, c, grid));
 }
 
 void TGridPreviewController::FillHeader() {
@@ -89,8 +92,15 @@ void TGridPreviewController::FillHeader() {
                 i + 1,
                 new QTableWidgetItem(selected.isEmpty() || selected.contains(i) ? destFor(i) : QString()));
     }
-    for (int i = 0; i < columns.size() && i + 1 < grid->columnCount(); ++i)
+    const QFontMetrics header(grid->horizontalHeader()->font());
+    for (int i = 0; i < columns.size() && i + 1 < grid->columnCount(); ++i) {
         grid->setColumnHidden(i + 1, !selected.isEmpty() && !selected.contains(i));
+        // A destination name longer than the source's texts must not be clipped.
+        const QTableWidgetItem* item = grid->horizontalHeaderItem(i + 1);
+        const int needed = item ? header.horizontalAdvance(item->text()) + 14 : 0;
+        if (grid->columnWidth(i + 1) < qMin(needed, TSourceDataGridMapper::MaxColumnWidth))
+            grid->setColumnWidth(i + 1, qMin(needed, TSourceDataGridMapper::MaxColumnWidth));
+    }
 }
 
 void TGridPreviewController::SourceChanged() {

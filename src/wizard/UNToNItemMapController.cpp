@@ -71,6 +71,7 @@ TItemMapView::TItemMapView(TItemMapUIPackage& package)
     if (grid->columnCount() < 6)
         grid->setColumnCount(6);
     grid->verticalHeader()->setVisible(false);
+    UGridCells::Compact(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |

@@ -5,6 +5,9 @@
 #include <QRadioButton>
 
 TRadioGroup::TRadioGroup(QGroupBox* box) : QObject(box), FBox(box), FGroup(new QButtonGroup(this)) {
+    // The group is a row of choices beside its label, not a framed box.
+    box->setFlat(true);
+    box->setStyleSheet(QStringLiteral("QGroupBox { border: 0px; margin: 0px; padding: 0px; }"));
     FButtons = box->findChildren<QRadioButton*>();
     for (int i = 0; i < FButtons.size(); ++i)
         FGroup->addButton(FButtons[i], i);

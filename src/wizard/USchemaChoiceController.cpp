@@ -29,6 +29,7 @@ TSourceItemsView::TSourceItemsView(TSourceItemsUIPackage& package) : Package(pac
     grid->setColumnCount(2);
     grid->setHorizontalHeaderLabels({QStringLiteral("Include"), QStringLiteral("Table")});
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    UGridCells::Compact(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->setVisible(false);
     grid->setColumnWidth(0, 60);

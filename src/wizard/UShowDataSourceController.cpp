@@ -2,6 +2,8 @@
 
 #include "session/USourceOptions.h"
 
+#include "wizard/UGridDelegates.h"
+
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -17,6 +19,7 @@ void TShowDataSourceUIPackage::Bind(QWidget* window) {
     grdData = Optional<QTableWidget>(window, QStringLiteral("grdData"));
     if (grdData) {
         grdData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        UGridCells::Compact(grdData);
         grdData->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     }
 }
@@ -66,7 +69,19 @@ void TSourceDataGridMapper::Show(const TGrid& grid, QTableWidget* table) {
     }
     table->setVerticalHeaderLabels(numbers);
     for (int c = 1; c < grid.ColumnCount; ++c)
-        table->setColumnWidth(c - 1, grid.Widths[c]);
+        table->setColumnWidth(c - 1, ShownWidth(grid, c, table));
+}
+
+int TSourceDataGridMapper::ShownWidth(const TGrid& grid, int column, const QTableWidget* table) {
+    const QFontMetrics cells(table->font());
+    const QFontMetrics header(table->horizontalHeader()->font());
+    constexpr int padding = 14;
+    int needed = 0;
+    for (int r = 0; r < grid.RowCount; ++r) {
+        const QString& text = grid.Cells[r][column];
+        needed = qMax(needed, (r == 0 ? header : cells).horizontalAdvance(text) + padding);
+    }
+    return qMax(grid.Widths.value(column), qMin(needed, MaxColumnWidth));
 }
 
 void TSourceDataGridMapper::Fill(QTableWidget* table, const TSourceOptions& options) {

@@ -49,6 +49,10 @@ public:
     static TGrid Build(const QStringList& columnNames, const QList<QStringList>& rows, int fontSize);
     // Shows `grid` on `table`: row 0 as the column headers, column 0 as the row headers.
     static void Show(const TGrid& grid, QTableWidget* table);
+    // The width column `column` of `grid` gets on `table`: its width, but at least what its texts
+    // need in the grid's fonts (up to 200 pixels), since the width rule counts characters and clips
+    // short columns in proportional fonts.
+    static int ShownWidth(const TGrid& grid, int column, const QTableWidget* table);
     // Fills `table` from the item's column names and sample rows.
     static void Fill(QTableWidget* table, const TSourceOptions& options);
 };

@@ -83,6 +83,7 @@ TDestSchemaView::TDestSchemaView(TDestSchemaUIPackage& package) : Package(packag
         grid->setColumnCount(1);
         grid->setHorizontalHeaderLabels({QStringLiteral("Table")});
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        UGridCells::Compact(grid);
         grid->horizontalHeader()->setStretchLastSection(true);
         auto* buttons = new TButtonColumnDelegate(grid);
         grid->setItemDelegateForColumn(0, buttons);
