@@ -47,7 +47,7 @@ void MoveIntoPlaceOf(QWidget* widget, QWidget* place) {
     grid->getItemPosition(grid->indexOf(place), &row, &column, &rowSpan, &columnSpan);
     grid->removeWidget(place);
     grid->removeWidget(widget);
-    grid->addWidget(widget, row, column, rowSpan, columnSpan);
+    grid->addWidget(widget, row, column, rowSpan, columnSpan, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 TSourceOptions* TSourceController::SourceOptions() const {

@@ -340,3 +340,18 @@ TEST_P(ConvertWizardTest, AnUnchangedReopenedSessionClosesWithoutAQuestion) {
     EXPECT_TRUE(Questions.isEmpty());
     EXPECT_TRUE(Wizard().Finished());
 }
+
+TEST_P(ConvertWizardTest, AnOpenedSessionRunsOnlyWhenEveryPageWouldLetItThrough) {
+    FillSource(QStringLiteral("src"), 2);
+    CreateTarget(QStringLiteral("dst"));
+    // An Update without its key loads, but the target page would refuse it.
+    const QString file = WriteSession(QStringLiteral("update.uld"),
+                                      {"ConvertType=TableToTable", "SourceType=Table", "DestType=Table",
+                                       "SourceTable=src", "DestTable=dst", "LoadType=2"});
+    Open(file);
+    ASSERT_EQ(Current(), Wizard().SummaryPage());
+    Next();
+    EXPECT_EQ(Messages, QStringList({"select update key"}));
+    EXPECT_EQ(Current(), Wizard().SummaryPage());
+    EXPECT_EQ(Ids(QStringLiteral("dst")), QStringList());
+}
