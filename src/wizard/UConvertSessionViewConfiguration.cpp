@@ -130,7 +130,8 @@ void TConvertSessionViewConfiguration::Wire() {
     };
     FTarget->OnChange = [this](TDataConvertController*) {
         FItemMap->TargetChanged();
-        FFieldMap->TargetChanged();
+        if (FTarget->DestinationMoved())
+            FFieldMap->TargetChanged();
     };
     FFieldMap->OnChange = [this](TDataConvertController*) { FPreview->FieldMapChanged(); };
 }

@@ -38,8 +38,8 @@ private:
 //
 // The controllers are made in this order and kept in it: source, target, item map, field map,
 // preview, rows selection, execute, misc. A change of the source is passed to the target, the item
-// map, the field map and the preview; a change of the target to the item map and the field map; a
-// change of the field map to the preview.
+// map, the field map and the preview; a change of the target to the item map and, when the target
+// moved to another table, to the field map; a change of the field map to the preview.
 class TConvertSessionViewConfiguration {
 public:
     // `sessionManager` saves with the user (not owned; the application's, or one of the

@@ -89,6 +89,7 @@ public:
     void InitUI() override;
     void SourceChanged(TSourceOptions* source) override;
     void ShowTargetData() override;
+    bool DestinationMoved() const override { return FItem->DestinationMoved(); }
 
 private:
     TDestController* FItem;

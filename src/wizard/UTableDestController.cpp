@@ -436,13 +436,21 @@ void TTableDestController::StoreViewToOptions() {
     TTableDestOptions* options = TableDestOptions();
     if (!options)
         return;
-    const QString before = options->Schema()->DestSchema + QLatin1Char('\n') + options->Table()->DestTable;
     FSchema->StoreViewToOptions();
     FTable->StoreViewToOptions();
     options->Table()->DestSchema = options->Schema()->DestSchema;
-    const QString after = options->Schema()->DestSchema + QLatin1Char('\n') + options->Table()->DestTable;
-    if (before != after || options->TableStruct()->AllFieldNames.isEmpty())
+    // The parts store their values as they change, so the table is compared with the one last read.
+    const QString table = options->Schema()->DestSchema + QLatin1Char('\n') + options->Table()->DestTable;
+    FMoved = table != FRefreshedFor;
+    if (FMoved || options->TableStruct()->AllFieldNames.isEmpty()) {
+        FRefreshedFor = table;
         options->Refresh();
+    }
+}
+
+void TTableDestController::LoadOptionsToView() {
+    if (TTableDestOptions* options = TableDestOptions())
+        FRefreshedFor = options->Schema()->DestSchema + QLatin1Char('\n') + options->Table()->DestTable;
 }
 
 void TTableDestController::SourceChanged(TSourceOptions* source) {

@@ -27,6 +27,10 @@ public:
     virtual void SourceChanged(TSourceOptions* source) { (void)source; }
     // Shows the destination's data after a run (the run page's View). Nothing here.
     virtual void ShowTargetData() {}
+    // Whether the last change announced moved the destination to another table (rather than changing
+    // how it is loaded); the column map follows only such changes, so that a new load type keeps the
+    // user's map.
+    virtual bool DestinationMoved() const { return true; }
 };
 
 class TDestSchemaUIPackage : public TPartUIPackage {
@@ -171,11 +175,14 @@ public:
     // The source item, for creating a table from it.
     void SetSourceOptions(TSourceOptions* source);
     void InitUI() override;
-    // Refreshes the item when its table or load settings changed.
+    // Refreshes the item when its table changed.
     void StoreViewToOptions() override;
+    // Takes the loaded table as the one last read (loading read it).
+    void LoadOptionsToView() override;
     void SourceChanged(TSourceOptions* source) override;
     // An SQL file is shown in the file viewer, a table's rows in the data grid.
     void ShowTargetData() override;
+    bool DestinationMoved() const override { return FMoved; }
 
 private:
     void PartChanged(TDataConvertController* part);
@@ -183,4 +190,6 @@ private:
     TDestSchemaController* FSchema;
     TDestTableController* FTable;
     TSourceOptions* FSource = nullptr; // not owned
+    bool FMoved = true;
+    QString FRefreshedFor;
 };

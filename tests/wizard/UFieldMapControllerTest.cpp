@@ -72,8 +72,9 @@ TEST_P(FieldMapControllerTest, NextIsRefusedForAnIncompleteMapAndAnUnmappedUpdat
                                      "field #2 should not same as field #1 please change it.",
                                      "Please check Update Key: id"}));
     EXPECT_EQ(Current(), target);
-    // A key left from Update does not hold back an Append.
+    // Another load type keeps the map; the key left from Update does not hold back an Append.
     Choose("cbbLoadType", QStringLiteral("Append"));
+    EXPECT_EQ(grid->item(0, 0)->checkState(), Qt::Unchecked);
     Next();
     EXPECT_EQ(Current(), Wizard().SummaryPage());
 }
