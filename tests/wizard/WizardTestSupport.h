@@ -26,6 +26,17 @@
 #include <QTest>
 #include <memory>
 
+// The offscreen platform warns about the window operations it leaves out (raising a window, size
+// hints); they say nothing about the pages, so the tests' output leaves them out too.
+inline QtMessageHandler gPreviousMessageHandler = nullptr;
+inline void QuietOffscreenMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (gPreviousMessageHandler)
+        gPreviousMessageHandler(type, context, message);
+}
+inline const bool gQuietOffscreen = (gPreviousMessageHandler = qInstallMessageHandler(QuietOffscreenMessages), true);
+
 class TWizardTest : public TSessionTest {
 protected:
     void SetUp() override {
