@@ -278,7 +278,8 @@ TEST_P(WriterTest, OneByOneRefusedRowKeepsTheOthers) {
     const TCopyResult result = CopyRows(*reader, *writer, &badFile);
     EXPECT_EQ(result.ErrorCount, 1);
     ASSERT_EQ(result.Errors.size(), 1);
-    const QString statement = writer->Creator()->GetWriteSql();
+    // The statement that refused the row: SQLite's upsert inserts a new row with its second one.
+    const QString statement = writer->Creator()->GetWriteStatements().last();
     EXPECT_TRUE(result.Errors.at(0).startsWith(TDBWriteExecutor::StatementErrorText(statement, QString())))
         << result.Errors.at(0).toStdString();
     EXPECT_EQ(DestIds(), Range(1, 12, {5}));
@@ -301,7 +302,8 @@ TEST_P(WriterTest, OneByOneWritesAgainWhatTheServerRolledBack) {
     const QStringList errors = WriteRows(*writer, *reader, 4);
     ASSERT_EQ(writer->WriteMode, QStringLiteral("one_by_one"));
     ASSERT_EQ(errors.size(), 1);
-    const QString statement = writer->Creator()->GetWriteSql();
+    // The statement that refused the row: SQLite's upsert inserts a new row with its second one.
+    const QString statement = writer->Creator()->GetWriteStatements().last();
     EXPECT_TRUE(errors.at(0).startsWith(TDBWriteExecutor::StatementErrorText(statement, QString())))
         << errors.at(0).toStdString();
     EXPECT_NO_THROW(writer->AfterWork());

@@ -101,17 +101,20 @@ TEST(SqlCreatorTest, StatementsForSqlServer) {
         creator.GetWriteSql(),
         QStringLiteral(
             "update [dbo].[Orders] set [name]=:p_name_0,[amount]=convert(decimal(18,2),:p_amount_0),"
-            "[created]=convert(datetime,:p_created_0),[data]=:p_data_0\r\nwhere [id]=convert(int,:p_id_0) "));
+            "[created]=convert(datetime,:p_created_0),[data]=:p_data_0\r\nwhere ([id]=convert(int,:p_id_0) or "
+            "([id] is null and convert(int,:p_id_0) is null)) "));
     table->LoadType = QStringLiteral("UPSERT");
     EXPECT_EQ(
         creator.GetWriteSql(),
-        QStringLiteral("if not exists (select 1 from [dbo].[Orders] where [id]=convert(int,:p_id_0))\r\n"
+        QStringLiteral("if not exists (select 1 from [dbo].[Orders] where ([id]=convert(int,:p_id_0) or ([id] is "
+                       "null and convert(int,:p_id_0) is null)))\r\n"
                        "\tinsert into [dbo].[Orders] ([id],[name],[amount],[created],[data]) values (") +
             values +
             QStringLiteral(
-                ")\r\nelse\r\n\tupdate [dbo].[Orders] set [id]=convert(int,:p_id_0),[name]=:p_name_0,"
+                ")\r\nelse\r\n\tupdate [dbo].[Orders] set [name]=:p_name_0,"
                 "[amount]=convert(decimal(18,2),:p_amount_0),[created]=convert(datetime,:p_created_0),"
-                "[data]=:p_data_0 where [id]=convert(int,:p_id_0)"));
+                "[data]=:p_data_0 where ([id]=convert(int,:p_id_0) or ([id] is null and convert(int,:p_id_0) is "
+                "null))"));
     table->LoadType = QStringLiteral("Something");
     EXPECT_EQ(creator.GetWriteSql(), insert);
 }
@@ -122,12 +125,14 @@ TEST(SqlCreatorTest, StatementsForSqlite) {
               QStringLiteral("Upsert"), QStringLiteral("id"));
     TSqlCreator creator;
     creator.SetTableStruct(table.get());
-    EXPECT_EQ(creator.GetWriteSql(),
-              QStringLiteral("insert into \"Orders\" (\"id\",\"name\") values (:p_id_0,:p_name_0)\r\n"
-                             "\ton conflict (\"id\") do update set \"name\"=excluded.\"name\""));
+    EXPECT_EQ(creator.GetWriteStatements(),
+              (QStringList{QStringLiteral("update \"Orders\" set \"name\"=:p_name_0 where \"id\" is :p_id_0"),
+                           QStringLiteral("insert into \"Orders\" (\"id\",\"name\") select :p_id_0,:p_name_0 where "
+                                          "not exists (select 1 from \"Orders\" where \"id\" is :p_id_0)")}));
+    EXPECT_EQ(creator.GetWriteSql(), creator.GetWriteStatements().join(QStringLiteral(";\r\n")));
     table->LoadType = QStringLiteral("Update");
     EXPECT_EQ(creator.GetWriteSql(),
-              QStringLiteral("update \"Orders\" set \"name\"=:p_name_0\r\nwhere \"id\"=:p_id_0 "));
+              QStringLiteral("update \"Orders\" set \"name\"=:p_name_0\r\nwhere \"id\" is :p_id_0 "));
 }
 
 // An Update or Upsert whose key names no destination column never gets a statement.
