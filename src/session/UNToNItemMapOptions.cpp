@@ -228,11 +228,15 @@ QStringList TNToNItemMapOptions::PrepareRun() {
         try {
             writer->EmptyTable();
         } catch (const Exception& e) {
+            // The tables that still hold rows that may refer to it: not those emptied just before.
             QStringList referrers;
-            for (const TForeignKeyLink& link : links)
+            for (const TForeignKeyLink& link : links) {
+                const auto emptied = FEmptied.constFind(link.Child.toLower());
                 if (link.Parent.compare(name, Qt::CaseInsensitive) == 0 &&
-                    link.Child.compare(name, Qt::CaseInsensitive) != 0 && !referrers.contains(link.Child))
+                    link.Child.compare(name, Qt::CaseInsensitive) != 0 && !referrers.contains(link.Child) &&
+                    (emptied == FEmptied.constEnd() || !emptied.value().isEmpty()))
                     referrers << link.Child;
+            }
             const QString qualified = writer->Creator()->GetQualifiedTableName();
             error = referrers.isEmpty()
                         ? QStringLiteral("The table ") + qualified +
