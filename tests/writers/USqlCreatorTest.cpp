@@ -135,6 +135,54 @@ TEST(SqlCreatorTest, StatementsForSqlite) {
               QStringLiteral("update \"Orders\" set \"name\"=:p_name_0\r\nwhere \"id\" is :p_id_0 "));
 }
 
+// The update key: the one column the whole text names, or a "," list whose names may be quoted; each
+// name becomes the destination's spelling of its column.
+TEST(SqlCreatorTest, UpdateKeyListsNameTheirColumns) {
+    auto table = Table(QStringLiteral("MsSql"),
+                       {{"Region", ftWideString, "nvarchar(10)"}, {"Code", ftInteger, "int"},
+                        {"Order Id", ftInteger, "int"}, {"a,b", ftInteger, "int"}, {"qty", ftInteger, "int"}},
+                       QStringLiteral("Update"));
+    TSqlCreator creator;
+    creator.SetTableStruct(table.get());
+    const struct {
+        const char* Key;
+        QStringList Columns;
+    } cases[] = {
+        {"code", {"Code"}},
+        {" Order Id ", {"Order Id"}},
+        {"a,b", {"a,b"}},
+        {"region,code", {"Region", "Code"}},
+        {" REGION , code ,", {"Region", "Code"}},
+        {"\"Order Id\",[a,b]", {"Order Id", "a,b"}},
+        {"code,Code", {"Code"}},
+    };
+    for (const auto& c : cases) {
+        table->UpdateKey = QString::fromUtf8(c.Key);
+        EXPECT_EQ(creator.KeyColumns(), c.Columns) << c.Key;
+        EXPECT_NO_THROW(creator.CheckUpdateKey()) << c.Key;
+    }
+    EXPECT_EQ(TSqlCreator::SplitKeyList(QStringLiteral("\"a \"\"x\"\"\", [b]]c] ,, c")),
+              (QStringList{"a \"x\"", "b]c", "c"}));
+    table->UpdateKey = QStringLiteral("region,code");
+    EXPECT_EQ(creator.GetWriteSql(),
+              QStringLiteral("update [dbo].[Orders] set [Order Id]=convert(int,:p_Order_Id_0),[a,b]=convert(int,:p_a_b_0),"
+                             "[qty]=convert(int,:p_qty_0)\r\nwhere ([Region]=:p_Region_0 or ([Region] is null and "
+                             ":p_Region_0 is null)) and ([Code]=convert(int,:p_Code_0) or ([Code] is null and "
+                             "convert(int,:p_Code_0) is null)) "));
+    // An Update whose key takes every column has nothing to set.
+    table->FieldNames = QStringList{QStringLiteral("Region"), QStringLiteral("Code")};
+    try {
+        creator.CheckUpdateKey();
+        FAIL();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The load type Update has no column to set besides the update key "
+                                                  "region,code in the destination table [dbo].[Orders]; no row was "
+                                                  "written."));
+    }
+    table->LoadType = QStringLiteral("Upsert");
+    EXPECT_NO_THROW(creator.CheckUpdateKey());
+}
+
 // An Update or Upsert whose key names no destination column never gets a statement.
 TEST(SqlCreatorTest, UpdateKeyMustNameADestinationColumn) {
     auto table =
