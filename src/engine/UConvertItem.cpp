@@ -73,16 +73,17 @@ void TConvertItem::PrepareConvert() {
     Step(QStringLiteral("SourceOptions.DataReader"));
     FReader = FSourceOptions->GetReader();
 
+    // The columns the reader delivers, in its order: a destination without a column map takes its
+    // columns by their names.
+    const QStringList sourceColumns = FSourceOptions->GetSelectedColumnNames();
     if (!SharesDestination() || !SharedWriterStarted || !FWriter) {
         Step(QStringLiteral("DestOptions.PrepareConvert"));
-        FDestOptions->PrepareConvert();
+        FDestOptions->PrepareConvert(sourceColumns);
         Step(QStringLiteral("DestOptions.DataWriter"));
         FWriter = FDestOptions->Writer;
     } else if (FDestOptions->NeedsRefreshAfterNTo1First()) {
-        Step(QStringLiteral("SourceOptions.SelectAllColumns"));
-        FSourceOptions->SelectAllColumns();
         Step(QStringLiteral("DestOptions.RefreshAfterNTo1First"));
-        FDestOptions->RefreshAfterNTo1First();
+        FDestOptions->RefreshAfterNTo1First(sourceColumns);
         Step(QStringLiteral("DestOptions.DataWriter"));
         FWriter = FDestOptions->Writer;
     }

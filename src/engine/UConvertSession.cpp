@@ -92,6 +92,10 @@ int TConvertSession::ItemCount() const {
     return FItemMap->GetItemCount();
 }
 
+QStringList TConvertSession::PrepareRun() {
+    return FItemMap->PrepareRun();
+}
+
 void TConvertSession::AfterConvertOne(int index) {
     FItemMap->AfterConvertOne(index);
 }

@@ -176,6 +176,14 @@ void TConvertSessionExecutor::ConvertAll() {
     FResults.clear();
     item.ResetRun();
     Output(QStringLiteral("Start Convert"));
+    try {
+        for (const QString& line : session.PrepareRun())
+            Output(line);
+    } catch (const Exception& error) {
+        // The items then empty and load their tables one by one, each reporting its own failure.
+        Output(error.Message());
+        TLog::Global().Error(QStringLiteral("In ConvertSession.PrepareRun, ") + error.Message());
+    }
 
     for (int i = 0; i < ItemTotal && !StopRequested; ++i) {
         ++Attempted;

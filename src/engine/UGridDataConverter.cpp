@@ -27,6 +27,7 @@ void TGridDataConverter::Init() {
     FBadFileCreator = nullptr;
     FWriterBegun = false;
     FNextFailed = false;
+    FUnchangedBase = 0;
     Step(QStringLiteral("TGridDataConverter.Init ConvertItem.Prepare"));
     FItem->PrepareConvert();
     Step(QStringLiteral("TGridDataConverter.Init DataReader"));
@@ -63,12 +64,14 @@ void TGridDataConverter::StartConvert() {
             FWriterBegun = true;
             FItem->SharedWriterStarted = FItem->SharesDestination();
         }
+        // A shared writer counts over all its items; this item answers for what follows.
+        FUnchangedBase = FWriter->GetUnchangedCount();
         Step(QStringLiteral("TGridDataConverter.StartConvert DataReader.GotoIndex"));
         if (!FReader->IsTotalUnknown() && FReader->GetTotalRows() > 0)
             FReader->GotoIndex(1);
         Step(QStringLiteral("TGridDataConverter.StartConvert Done"));
     } catch (const Exception& error) {
-        HandleException(error);
+        HandleException(error, false);
         throw;
     }
 }
@@ -143,6 +146,11 @@ void TGridDataConverter::ConvertOneRecord() {
             Step(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"));
         WriteError(error);
     }
+    CountUnchanged();
+}
+
+void TGridDataConverter::CountUnchanged() {
+    Status().UnchangedRows = FWriter->GetUnchangedCount() - FUnchangedBase;
 }
 
 void TGridDataConverter::ReadError(const Exception& error) {
@@ -197,6 +205,7 @@ void TGridDataConverter::FinishConvertLoop() {
     } catch (const Exception& error) {
         WriteError(error);
     }
+    CountUnchanged();
     // The rows of the last batch are counted also when some of them failed. After a failed `Next`
     // the reader stands on the row it could not read (already counted as an error), not beyond it.
     try {

@@ -82,6 +82,8 @@ private:
     void SetValueError(int column, const QString& value, const Exception& error);
     void WriteError(const Exception& error);
     void CompleteWriter();
+    // The status's `UnchangedRows`: what the writer reports for this item.
+    void CountUnchanged();
 
     TConvertItem* FItem = nullptr;              // not owned
     TDataReader* FReader = nullptr;             // not owned
@@ -91,4 +93,6 @@ private:
     bool FWriterBegun = false;
     // The reader's `Next` failed in this run: the loop ends before the next row.
     bool FNextFailed = false;
+    // The writer's count of unchanged rows when this item began (a shared writer counts over items).
+    int FUnchangedBase = 0;
 };

@@ -144,6 +144,11 @@ void TBatchOperateExecutor::Flush() {
 void TBatchOperateExecutor::ExecuteBatch(int rows) {
     try {
         FQuery->Execute(rows);
+        // Each row inserts one row; a count below the rows sent says that some of them changed nothing
+        // (a trigger that took them instead of the table, for one).
+        const qint64 changed = FQuery->RowsAffected();
+        if (changed >= 0 && changed < rows)
+            UnchangedRows += rows - int(changed);
     } catch (const Exception& error) {
         TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor.ExecureBatch \r\n") + error.Message());
         // Rows the server committed on its own after ending the transaction are written already.
@@ -192,6 +197,8 @@ void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& co
             statement = InlineHead + rowText;
             FRetryQuery->SetSQL(statement);
             FRetryQuery->Execute();
+            if (FRetryQuery->RowsAffected() == 0)
+                ++UnchangedRows;
         } catch (const Exception& error) {
             QString values = rowText.trimmed();
             if (values.startsWith(QLatin1Char('(')))

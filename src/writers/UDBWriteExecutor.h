@@ -49,6 +49,10 @@ public:
     int ErrorEntryCount = 0;
     // The rows refused in the last batch retry, as received.
     QList<TRowValues> BadRows;
+    // Rows of the run that the database took without an error but for which it reported that no row
+    // changed: an update whose key matched no row of the table. They are not written, and the run's
+    // counts must not say they were.
+    int UnchangedRows = 0;
 
     void SetCreator(TSqlCreator* creator) { FCreator = creator; }
     TSqlCreator* Creator() const { return FCreator; }

@@ -39,6 +39,12 @@ QList<TRowValues> TDataWriter::GetBadRows() const {
 
 void TDataWriter::FlushBatch() {}
 
+int TDataWriter::GetUnchangedCount() const {
+    return 0;
+}
+
+void TDataWriter::ColumnsChanged() {}
+
 QString TDataWriter::GetDestDescription() const {
     return {};
 }

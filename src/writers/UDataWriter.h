@@ -56,6 +56,15 @@ public:
     // The rows of the last failed batch that the database refused, as they were received.
     virtual QList<TRowValues> GetBadRows() const;
     virtual void FlushBatch();
+    // Rows written so far (since `BeforeWork`) that the destination took without an error but for which
+    // it reported that no row changed, such as an update whose key matched no row: they are not in the
+    // destination, and the converter does not count them as written. 0 for writers that cannot tell.
+    virtual int GetUnchangedCount() const;
+    // The table description's destination columns changed while the writer is at work (a later source
+    // of a many-to-one copy whose columns map to other destination columns): the rows that follow are
+    // written to the new columns. Rows already handed over are kept; nothing is emptied again.
+    // Nothing here.
+    virtual void ColumnsChanged();
     virtual QString GetDestDescription() const;
     virtual bool NeedInitBySourceTableStruct() const;
     virtual void InitBySourceTableStruct(TTableStruct* source);

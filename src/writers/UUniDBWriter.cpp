@@ -54,18 +54,31 @@ void TUniDBWriter::EmptyTable() {
     }
 }
 
-void TUniDBWriter::BeforeWork() {
-    RowIndex = 0;
-    SkipWork = false;
-    FExecutor.reset();
+void TUniDBWriter::CheckColumns() {
     if (GetFieldNames().isEmpty())
         throw Exception(QStringLiteral("FieldNames is not init."));
     Creator()->CheckUpdateKey();
     CheckBeforeWork();
+}
+
+void TUniDBWriter::BeforeWork() {
+    RowIndex = 0;
+    SkipWork = false;
+    FExecutor.reset();
+    FUnchangedBefore = 0;
+    CheckColumns();
     if (SkipWork)
         return;
-    if (IsLoadType("replace"))
-        EmptyTable();
+    if (IsLoadType("replace")) {
+        if (!TableEmptied)
+            EmptyTable();
+        else if (!EmptyError.isEmpty())
+            throw Exception(EmptyError);
+    }
+    StartExecutor();
+}
+
+void TUniDBWriter::StartExecutor() {
     try {
         AfterEmptyTable();
         ChooseWriteMode();
@@ -85,8 +98,40 @@ void TUniDBWriter::BeforeWork() {
     }
 }
 
+void TUniDBWriter::ColumnsChanged() {
+    if (!FExecutor)
+        return;
+    std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
+    FUnchangedBefore += executor->UnchangedRows;
+    try {
+        executor->Flush();
+        executor->Finish();
+    } catch (...) {
+        executor.reset();
+        try {
+            AfterFinishWork();
+        } catch (const Exception&) {
+        }
+        throw;
+    }
+    executor.reset();
+    AfterFinishWork();
+    RowIndex = 0;
+    SkipWork = false;
+    CheckColumns();
+    if (SkipWork)
+        return;
+    StartExecutor();
+}
+
+int TUniDBWriter::GetUnchangedCount() const {
+    return FUnchangedBefore + (FExecutor ? FExecutor->UnchangedRows : 0);
+}
+
 void TUniDBWriter::AfterWork() {
     std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
+    if (executor)
+        FUnchangedBefore += executor->UnchangedRows;
     try {
         if (executor)
             executor->Finish();

@@ -421,9 +421,9 @@ TEST_P(CommandLineRunTest, ManyToManyCreatesMissingTablesWithKeysAndIndexes) {
 
 class MsSqlCommandLineRunTest : public CommandLineRunTest {};
 
-// SQL Server refuses explicit values for a timestamp column: that item fails with the writer's
-// message, the next item is copied, and the exit code tells that an item failed.
-TEST_P(MsSqlCommandLineRunTest, TimestampDestinationFailsOnlyItsItem) {
+// A timestamp (row version) column that no source column names is left to the server: the rows are
+// copied around it.
+TEST_P(MsSqlCommandLineRunTest, TimestampDestinationColumnIsLeftToTheServer) {
     Exec(QStringLiteral("create schema copied"));
     Exec(QStringLiteral("create table stamped (id int primary key, name varchar(40))"));
     Exec(QStringLiteral("insert into stamped values (1, 'a')"));
@@ -437,10 +437,10 @@ TEST_P(MsSqlCommandLineRunTest, TimestampDestinationFailsOnlyItsItem) {
          QStringLiteral("LoadType=Append"), QStringLiteral("DestSchema=copied"),
          QStringLiteral("TableMaps=-1;stamped;stamped|-1;plain;To Be Created")});
     const TRun run = Run({QStringLiteral("session=") + session});
-    EXPECT_EQ(run.ExitCode, kItemFailed) << run.Log.toStdString();
-    EXPECT_TRUE(run.Log.contains(QStringLiteral("Cannot insert an explicit value into a timestamp column.")))
+    EXPECT_EQ(run.ExitCode, kSuccess) << run.Log.toStdString();
+    EXPECT_FALSE(run.Log.contains(QStringLiteral("Cannot insert an explicit value into a timestamp column.")))
         << run.Log.toStdString();
-    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from copied.stamped")), QStringList{"0"});
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from copied.stamped")), QStringList{"1|a"});
     EXPECT_EQ(TargetRows(QStringLiteral("select id, name from copied.plain")), QStringList{"1|b"});
 }
 
