@@ -14,6 +14,10 @@ public:
     QString ProviderName() const override { return QStringLiteral("SQL Server"); }
     QString ConnectionString(const TUniConnection& connection) const override;
     bool MultipleActiveStatements(const TUniConnection& connection) const override;
+    // The lock wait of config.ini as SET LOCK_TIMEOUT (ms); without it the server's own setting holds.
+    void AfterConnect(TUniConnection& connection) const override;
+    // 1222 "Lock request time out period exceeded."
+    bool IsLockTimeout(int nativeError, const QString& message) const override;
     QString SavepointSql(const QString& name) const override;
     QString RollbackToSavepointSql(const QString& name) const override;
     QString ReleaseSavepointSql(const QString& name) const override;

@@ -115,7 +115,7 @@ void TBatchOperateExecutor::SetValue(int row, int column, const QString& value) 
             param.SetNull(slot);
             return;
         }
-        BindValue(param, slot, column, FKinds[size_t(column)], value, false, false);
+        BindValue(param, slot, column, FKinds[size_t(column)], value, false, true);
     } catch (const Exception& error) {
         param.SetNull(slot);
         throw Exception(QStringLiteral("TBatchOperateExecutor.SetValue ") + FCreator->FieldName(column) +
@@ -143,6 +143,11 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
         FQuery->Execute(rows);
     } catch (const Exception& error) {
         TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor.ExecureBatch \r\n") + error.Message());
+        if (FQuery->Connection()->IsLockTimeout(error)) {
+            // Each row written again would wait as long.
+            FStoredCount = 0;
+            throw EItemFailure(StatementErrorText(FQuery->SQL(), error.Message()));
+        }
         try {
             RetryStoredRows(rows);
         } catch (...) {
@@ -184,6 +189,8 @@ void TBatchOperateExecutor::RetryStoredRows(int rows) {
             FRetryQuery->SetSQL(statement);
             FRetryQuery->Execute();
         } catch (const Exception& error) {
+            if (FRetryQuery->Connection()->IsLockTimeout(error))
+                throw EItemFailure(StatementErrorText(statement, error.Message()));
             QString values = rowText.trimmed();
             if (values.startsWith(QLatin1Char('(')))
                 values.remove(0, 1);

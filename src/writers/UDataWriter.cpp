@@ -39,6 +39,10 @@ QList<TRowValues> TDataWriter::GetBadRows() const {
 
 void TDataWriter::FlushBatch() {}
 
+void TDataWriter::SetDateTimeSourceColumns(const QList<bool>& columns) {
+    Q_UNUSED(columns);
+}
+
 QString TDataWriter::GetDestDescription() const {
     return {};
 }

@@ -138,6 +138,8 @@ void TOneByOneExecutor::Write(int row) {
             DateLog.clear();
         }
         const QString text = StatementErrorText(FQuery->SQL(), error.Message());
+        if (FQuery->Connection()->IsLockTimeout(error))
+            throw EItemFailure(text);
         RecoverTransaction(text);
         throw Exception(text);
     }
