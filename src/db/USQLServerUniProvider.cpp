@@ -76,6 +76,11 @@ bool TSQLServerUniProvider::MultipleActiveStatements(const TUniConnection& conne
     return !IsFreeTds(connection.DriverName().isEmpty() ? DriverName() : connection.DriverName());
 }
 
+void TSQLServerUniProvider::BeforeConnect(TUniConnection& connection) {
+    TUniProvider::BeforeConnect(connection);
+    FFreeTds = IsFreeTds(DriverName());
+}
+
 void TSQLServerUniProvider::AfterConnect(TUniConnection& connection) const {
     const int seconds = TConfigSettings::Current().EffectiveLockTimeout(-1);
     if (seconds < 0)

@@ -14,6 +14,12 @@ public:
     QString ProviderName() const override { return QStringLiteral("SQL Server"); }
     QString ConnectionString(const TUniConnection& connection) const override;
     bool MultipleActiveStatements(const TUniConnection& connection) const override;
+    void BeforeConnect(TUniConnection& connection) override;
+    // FreeTDS turns the date and timestamp structures of years before 1753 into other dates (the year 1
+    // arrives as "-19601-06-", 0099-12-31 as 0099-12-30): such values go as ISO text.
+    bool TimeStampParameterAsStructure(const TSQLTimeStamp& value) const override {
+        return !FFreeTds || value.Year >= 1753;
+    }
     // The lock wait of config.ini as SET LOCK_TIMEOUT (ms); without it the server's own setting holds.
     void AfterConnect(TUniConnection& connection) const override;
     // 1222 "Lock request time out period exceeded."
@@ -40,4 +46,7 @@ public:
     // The ODBC driver to use (see the class comment); raises `EUniError` when none is installed.
     static QString DriverName();
     static bool IsFreeTds(const QString& driverName);
+
+private:
+    bool FFreeTds = false;
 };

@@ -69,7 +69,11 @@ QString TSQLiteUniProvider::ExactRowStatement(const QString& sql, const std::vec
             values << c;
             continue;
         }
-        const auto digits = [&c](int n) { return QStringLiteral("printf('%!.%1g',%2)").arg(n).arg(c); };
+        // SQLite's printf gives at most 16 significant digits unless the "!" flag is set, which also
+        // keeps a ".0" on whole numbers: it is used for the 17 digits alone.
+        const auto digits = [&c](int n) {
+            return QStringLiteral("printf('%%1.%2g',%3)").arg(n == 17 ? QStringLiteral("!") : QString()).arg(n).arg(c);
+        };
         values << QStringLiteral("case typeof(%1) when 'real' then case when cast(%2 as real)=%1 then %2 "
                                  "when cast(%3 as real)=%1 then %3 else %4 end else %1 end")
                       .arg(c, digits(15), digits(16), digits(17));

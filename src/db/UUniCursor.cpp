@@ -345,7 +345,7 @@ void TUniCursor::ReadLongValue(size_t index) {
     const SQLSMALLINT cType = !text ? SQL_C_BINARY : utf8 ? SQL_C_CHAR : SQL_C_WCHAR;
     const qint64 unit = !text ? 1 : utf8 ? 1 : qint64(sizeof(SQLWCHAR));
     const qint64 terminator = text ? unit : 0;
-    if (FChunk.size() < size_t(kLongChunkBytes))
+    if (FChunk.size() != size_t(kLongChunkBytes))
         FChunk.resize(size_t(kLongChunkBytes));
 
     // Each call fills the buffer (text: all but the terminating NUL) and tells in the indicator the
@@ -360,21 +360,27 @@ void TUniCursor::ReadLongValue(size_t index) {
     SQLLEN lastInd = SQL_NO_TOTAL;  // the last call's indicator
     bool first = true;
     for (;;) {
-        qint64 size = qint64(FChunk.size());
-        if (!first && previous != SQL_NO_TOTAL && previous >= 0) {
-            // The whole rest in one call.
-            size = qint64(previous) + terminator;
-            if (FChunk.size() < size_t(size))
-                FChunk.resize(size_t(size));
-        }
+        // The first part and parts of unknown length go through the part buffer; a rest of known length
+        // is read in one call straight behind what the value has so far.
+        const bool whole = !first && previous != SQL_NO_TOTAL && previous >= 0;
+        const qint64 size = whole ? qint64(previous) + terminator : qint64(FChunk.size());
+        const qsizetype at = value.size();
+        if (whole)
+            value.resize(at + qsizetype(size));
+        char* target = whole ? value.data() + at : FChunk.data();
         SQLLEN ind = 0;
-        const SQLRETURN rc = SQLGetData(FStatement, column, cType, FChunk.data(), SQLLEN(size), &ind);
-        if (rc == SQL_NO_DATA)
+        const SQLRETURN rc = SQLGetData(FStatement, column, cType, target, SQLLEN(size), &ind);
+        if (rc == SQL_NO_DATA) {
+            value.resize(at);
             break;
+        }
+        if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
+            value.resize(at);
         UOdbcUtil::Check(rc, SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLGetData"), FProvider->TextCoding());
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
             throw UnreadableError(c, QStringLiteral("the driver answered %1.").arg(rc));
         if (ind == SQL_NULL_DATA) {
+            value.resize(at);
             null = first;
             break;
         }
@@ -384,7 +390,10 @@ void TUniCursor::ReadLongValue(size_t index) {
         if (!first && (got <= 0 || (lastInd != SQL_NO_TOTAL && ind != SQL_NO_TOTAL && ind >= lastInd)))
             throw UnreadableError(c, QStringLiteral("the driver hands over the same part again (%1 bytes remaining).")
                                          .arg(qint64(ind)));
-        value.append(FChunk.data(), qsizetype(got));
+        if (whole)
+            value.resize(at + qsizetype(got));
+        else
+            value.append(FChunk.data(), qsizetype(got));
         if (rc == SQL_SUCCESS || (ind != SQL_NO_TOTAL && qint64(ind) <= room))
             break;
         previous = ind == SQL_NO_TOTAL ? SQL_NO_TOTAL : SQLLEN(qint64(ind) - got);

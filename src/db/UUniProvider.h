@@ -39,6 +39,12 @@ public:
     virtual bool DiagRowNumbers() const { return true; }
     // Whether date-time parameters are sent as ISO text rather than as timestamp structures.
     virtual bool DateTimeParametersAsText() const { return false; }
+    // Whether a date or timestamp parameter value goes to the driver as an ODBC structure; otherwise as
+    // ISO text, which the server converts.
+    virtual bool TimeStampParameterAsStructure(const TSQLTimeStamp& value) const {
+        Q_UNUSED(value);
+        return true;
+    }
     // How statement text, names and messages pass to and from the driver.
     virtual TTextCoding TextCoding() const { return TTextCoding::Wide; }
     // Whether long text values are read as the driver's UTF-8 text rather than as UTF-16.

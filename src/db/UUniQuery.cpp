@@ -166,7 +166,8 @@ private:
             TSQLTimeStamp stamp;
             for (int r = 0; r < FCount && structures; ++r) {
                 const TUniParamValue& v = param.Item(from + r);
-                if (!std::holds_alternative<std::monostate>(v) && !ToTimeStamp(v, stamp))
+                if (!std::holds_alternative<std::monostate>(v) &&
+                    (!ToTimeStamp(v, stamp) || !provider.TimeStampParameterAsStructure(stamp)))
                     structures = false;
             }
             if (!structures)
