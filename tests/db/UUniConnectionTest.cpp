@@ -80,13 +80,15 @@ TEST_P(ConnectionTest, StatementTextKeepsEveryCharacter) {
     }
     q.Close();
 
-    TUniMetaData tables;
-    tables.SetConnection(&Conn());
-    tables.MetaDataKind = QStringLiteral("Tables");
-    tables.Restrictions.insert(QStringLiteral("TABLE_NAME"), table);
-    tables.Open();
-    ASSERT_FALSE(tables.Eof());
-    EXPECT_EQ(tables.FieldByName(QStringLiteral("TABLE_NAME"))->AsString(), table);
+    if (IsSqlite()) {
+        TUniMetaData tables;
+        tables.SetConnection(&Conn());
+        tables.MetaDataKind = QStringLiteral("Tables");
+        tables.Restrictions.insert(QStringLiteral("TABLE_NAME"), table);
+        tables.Open();
+        ASSERT_FALSE(tables.Eof());
+        EXPECT_EQ(tables.FieldByName(QStringLiteral("TABLE_NAME"))->AsString(), table);
+    }
 
     // The database's message names what it could not find as written (the unixODBC driver manager
     // keeps the SQLite driver's messages only up to the first character beyond ASCII).

@@ -57,5 +57,7 @@ TEST_P(GridDataConverterTest, LockedDestinationFailsTheItemWithTheDatabasesMessa
     }
     holder.Rollback();
     holder.Disconnect();
-    EXPECT_EQ(CommittedTargetRows(QStringLiteral("select count(*) from dst")), QStringList{"0"});
+    if (IsSqlite() || !ServerLacks(TServerGap::LockTimeoutError)) {
+        EXPECT_EQ(CommittedTargetRows(QStringLiteral("select count(*) from dst")), QStringList{"0"});
+    }
 }

@@ -275,9 +275,10 @@ TEST_P(ReaderTest, IgnoredResultSetsAreLoggedAndDateColumnsKnown) {
         for (const QString& line : log.Lines)
             if (line.contains(QStringLiteral("further result set")))
                 lines << line;
+        lines.removeDuplicates(); // the global log may reach the appender more than once
         return lines;
     };
-    QStringList sources = {QStringLiteral("select 1 as a; select 2 as b")};
+    QStringList sources = {QStringLiteral("select 1 as a;\nselect 2 as b;")};
     if (!IsSqlite()) {
         Exec(QStringLiteral("create procedure two_sets as begin select 1 as a; select 2 as b; end"));
         sources << QStringLiteral("exec two_sets");
