@@ -58,6 +58,16 @@ QString TSQLiteUniProvider::ConnectionString(const TUniConnection& c) const {
 QString TSQLiteUniProvider::ExactRowStatement(const QString& sql, const std::vector<TUniColumnInfo>& columns) const {
     if (columns.empty())
         return {};
+    // The statement goes inside a common table expression, where the driver refuses any ";" ("only one
+    // SQL statement allowed"): trailing ones are left out, and a statement with others (in a string, a
+    // comment or a second statement) runs as it is.
+    QString inner = sql;
+    qsizetype end = inner.size();
+    while (end > 0 && (inner.at(end - 1).isSpace() || inner.at(end - 1) == QLatin1Char(';')))
+        --end;
+    inner.truncate(end);
+    if (inner.contains(QLatin1Char(';')))
+        return {};
     // The statement's columns are renamed by position in a common table expression, so that names the
     // statement repeats or leaves to SQLite do not matter; binary columns pass as they are.
     QStringList names;
@@ -79,7 +89,7 @@ QString TSQLiteUniProvider::ExactRowStatement(const QString& sql, const std::vec
                       .arg(c, digits(15), digits(16), digits(17));
     }
     // The statement ends on a line of its own: it may end with a line comment.
-    return QStringLiteral("with bw_rows(") + names.join(QLatin1Char(',')) + QStringLiteral(") as (\n") + sql +
+    return QStringLiteral("with bw_rows(") + names.join(QLatin1Char(',')) + QStringLiteral(") as (\n") + inner +
            QStringLiteral("\n) select ") + values.join(QLatin1Char(',')) + QStringLiteral(" from bw_rows");
 }
 
