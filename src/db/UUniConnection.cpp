@@ -78,6 +78,17 @@ void TUniConnection::Connect() {
         FCursorsSurviveTransactionEnd = commitBehavior == SQL_CB_PRESERVE;
     TLog::Global().Debug(QStringLiteral("TUniConnection.Connect: ") + DisplayConnectionString() +
                          QStringLiteral(", server: ") + FServerVersion);
+    try {
+        FProvider->AfterConnect(*this);
+    } catch (...) {
+        Disconnect();
+        throw;
+    }
+}
+
+bool TUniConnection::IsLockTimeout(const Exception& error) const {
+    const auto* database = dynamic_cast<const EUniError*>(&error);
+    return database && FProvider && FProvider->IsLockTimeout(database->NativeError(), database->Message());
 }
 
 void TUniConnection::Disconnect() {
@@ -165,9 +176,10 @@ qint64 TUniConnection::ExecSQL(const QString& sql) {
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     UOdbcUtil::Check(SQLAllocHandle(SQL_HANDLE_STMT, Dbc(FHandle), &stmt), SQL_HANDLE_DBC, FHandle,
                      QStringLiteral("SQLAllocHandle"));
-    std::vector<SQLWCHAR> wide = UOdbcUtil::ToWide(sql);
+    const TTextCoding coding = FProvider->TextCoding();
     try {
-        const qint64 affected = UOdbcUtil::DrainResults(stmt, SQLExecDirectW(stmt, wide.data(), SQL_NTS), false, nullptr);
+        const qint64 affected =
+            UOdbcUtil::DrainResults(stmt, UOdbcUtil::ExecDirect(stmt, sql, coding), false, nullptr, coding);
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         return affected;
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UExceptions.h"
 #include "app/UObjects.h"
 
 #include <QHash>
@@ -86,6 +87,10 @@ public:
     // Runs one statement that returns no rows; returns the number of rows it affected (-1 when the
     // driver does not say).
     qint64 ExecSQL(const QString& sql);
+
+    // Whether `error` (raised by a statement of this connection) means that a lock another connection
+    // holds outlasted the lock wait ("LockTimeout" of config.ini).
+    bool IsLockTimeout(const Exception& error) const;
 
     // The provider of the open connection (null when not connected).
     TUniProvider* Provider() const { return FProvider.get(); }

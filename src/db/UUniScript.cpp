@@ -20,6 +20,7 @@ void TUniScript::Execute() {
     if (!Connection)
         throw EUniError(QStringLiteral("The script has no connection."));
     FBreak = false;
+    FDroppedResultSets = 0;
     const QList<TSqlScriptStatement> statements = Statements();
     TUniQuery* query = DataSet;
     if (!query) {
@@ -48,6 +49,8 @@ void TUniScript::Execute() {
                     break;
                 continue;
             }
+            if (query->Active() && kept)
+                ++FDroppedResultSets;
             if (query->Active() && i + 1 < statements.size()) {
                 // Later statements need the connection: the rows are kept in memory meanwhile.
                 kept = query->TakeResult();

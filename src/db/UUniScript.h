@@ -38,10 +38,14 @@ public:
     void Execute();
     // Stops a running script after the current statement (from an `OnError` handler or elsewhere).
     void BreakExec() { FBreak = true; }
+    // After `Execute`: the statements with rows whose rows were not kept (only the last statement with
+    // rows stays readable in `DataSet`).
+    int DroppedResultSets() const { return FDroppedResultSets; }
     // The statements the script runs, in order.
     QList<TSqlScriptStatement> Statements() const;
 
 private:
     std::unique_ptr<TUniQuery> FOwnQuery;
     bool FBreak = false;
+    int FDroppedResultSets = 0;
 };

@@ -49,6 +49,10 @@ void TGridDataConverter::Init() {
     Step(QStringLiteral("TGridDataConverter.Init BadFileCreator.StartCreate"));
     FBadFileCreator->StartCreate();
     FieldCount = FReader->GetFieldCount();
+    QList<bool> dateTimeColumns;
+    for (int i = 0; i < FieldCount; ++i)
+        dateTimeColumns << FReader->IsDateTimeColumn(i);
+    FWriter->SetDateTimeSourceColumns(dateTimeColumns);
 }
 
 bool TGridDataConverter::SkipWhenEmpty() {
@@ -128,6 +132,8 @@ void TGridDataConverter::ConvertOneRecord() {
                 FWriter->SetNull(i);
             else
                 FWriter->SetValue(i, value);
+        } catch (const EItemFailure&) {
+            throw;
         } catch (const Exception& error) {
             Step(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(") + QString::number(i) +
                  QLatin1Char(')'));
@@ -137,6 +143,8 @@ void TGridDataConverter::ConvertOneRecord() {
     }
     try {
         FWriter->Write();
+    } catch (const EItemFailure&) {
+        throw;
     } catch (const Exception& error) {
         const qint32 errors = Status().ErrorCount;
         if (errors < 20)
@@ -202,6 +210,8 @@ void TGridDataConverter::FinishConvertLoop() {
         return;
     try {
         FWriter->FlushBatch();
+    } catch (const EItemFailure&) {
+        throw;
     } catch (const Exception& error) {
         WriteError(error);
     }

@@ -118,7 +118,7 @@ void TBatchOperateExecutor::SetValue(int row, int column, const QString& value) 
             param.SetNull(slot);
             return;
         }
-        BindValue(param, slot, column, FKinds[size_t(column)], value, false, false);
+        BindValue(param, slot, column, FKinds[size_t(column)], value, false, true);
     } catch (const Exception& error) {
         param.SetNull(slot);
         throw Exception(QStringLiteral("TBatchOperateExecutor.SetValue ") + FCreator->FieldName(column) +
@@ -151,6 +151,11 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
             UnchangedRows += rows - int(changed);
     } catch (const Exception& error) {
         TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor.ExecureBatch \r\n") + error.Message());
+        if (FQuery->Connection()->IsLockTimeout(error)) {
+            // Each row written again would wait as long.
+            FStoredCount = 0;
+            throw EItemFailure(StatementErrorText(FQuery->SQL(), error.Message()));
+        }
         // Rows the server committed on its own after ending the transaction are written already.
         std::vector<int> committed;
         if (const auto* dbError = dynamic_cast<const EUniError*>(&error))
@@ -200,6 +205,8 @@ void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& co
             if (FRetryQuery->RowsAffected() == 0)
                 ++UnchangedRows;
         } catch (const Exception& error) {
+            if (FRetryQuery->Connection()->IsLockTimeout(error))
+                throw EItemFailure(StatementErrorText(statement, error.Message()));
             QString values = rowText.trimmed();
             if (values.startsWith(QLatin1Char('(')))
                 values.remove(0, 1);

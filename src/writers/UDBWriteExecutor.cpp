@@ -187,7 +187,8 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
                 throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(value));
             param.SetAsFloat(item, real);
         } else if (kind == TBindKind::Single) {
-            const float real = QLocale::c().toFloat(number, &ok);
+            float real = 0;
+            ok = ReadSingle(number, real);
             if (!ok)
                 throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(value));
             param.SetAsFloat(item, double(real));
@@ -203,7 +204,7 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
     case TBindKind::DateText: {
         if (zeroDatesAreNull) {
             const QString text = value.trimmed();
-            if (TSqlCreator::IsNullDateText(text)) {
+            if (FCreator->IsNullDateValue(column, text)) {
                 param.SetNull(item);
                 return;
             }

@@ -45,6 +45,10 @@ int TDataWriter::GetUnchangedCount() const {
 
 void TDataWriter::ColumnsChanged() {}
 
+void TDataWriter::SetDateTimeSourceColumns(const QList<bool>& columns) {
+    Q_UNUSED(columns);
+}
+
 QString TDataWriter::GetDestDescription() const {
     return {};
 }

@@ -66,6 +66,10 @@ public:
     // Nothing here.
     virtual void ColumnsChanged();
     virtual QString GetDestDescription() const;
+    // Which columns of the rows to come hold values of typed date or time columns of the source (see
+    // `TDataReader::IsDateTimeColumn`), by position; columns beyond the list hold text values. Set by
+    // the converter before the first row.
+    virtual void SetDateTimeSourceColumns(const QList<bool>& columns);
     virtual bool NeedInitBySourceTableStruct() const;
     virtual void InitBySourceTableStruct(TTableStruct* source);
     virtual bool NeedReadSourceSample() const;

@@ -186,6 +186,8 @@ void TOneByOneExecutor::Write(int row) {
             DateLog.clear();
         }
         const QString text = StatementErrorText(FLastSql, error.Message());
+        if (FQuery->Connection()->IsLockTimeout(error))
+            throw EItemFailure(text);
         RecoverTransaction(text);
         throw Exception(text);
     }

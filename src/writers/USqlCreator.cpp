@@ -9,6 +9,10 @@
 #include "parsing/UTimeText.h"
 #include "table/UTableStruct.h"
 
+#include <QRegularExpression>
+#include <cfloat>
+#include <cmath>
+
 namespace {
 bool IsParamNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
@@ -581,18 +585,30 @@ bool TSqlCreator::IsNullIfValue(const QString& fieldName, const QString& value) 
     return !nullIf.isEmpty() && value.compare(nullIf, Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+bool IsEmptyDateMarker(const QString& text) {
+    return text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") ||
+           text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 bool TSqlCreator::IsNullDateText(const QString& text) {
-    if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") ||
-        text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ||
-        text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0)
+    if (IsEmptyDateMarker(text))
         return true;
-    static const char* const zeros[] = {"1899-12-31",          "1899-12-31 00:00:00",   "1900-01-01",
-                                        "1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000",
-                                        "0/0/0 0:0:0.0"};
+    static const char* const zeros[] = {"0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"};
     for (const char* zero : zeros)
         if (text == QLatin1String(zero))
             return true;
-    return false;
+    // The zero dates at midnight in the form of every date type: "1900-01-01", "1900-01-01 00:00",
+    // "1900-01-01 00:00:00", "1900-01-01 00:00:00.000", "1900-01-01 00:00:00.0000000" (and 1899-12-31).
+    static const QRegularExpression zeroDate(
+        QStringLiteral("^(?:1899-12-31|1900-01-01)(?:[ T]00:00(?::00(?:\\.0+)?)?)?$"));
+    return zeroDate.match(text).hasMatch();
+}
+
+bool TSqlCreator::IsNullDateValue(int index, const QString& text) const {
+    return IsDateTimeSource(index) ? IsEmptyDateMarker(text) : IsNullDateText(text);
 }
 
 bool TSqlCreator::HasTypeText(const QString& typeText) const {
@@ -616,7 +632,7 @@ QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool&
     if (c.Date) {
         QString text = v;
         text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (IsNullDateText(text.toLower().trimmed())) {
+        if (IsNullDateValue(index, text.toLower().trimmed())) {
             wholeExpression = true;
             return QStringLiteral("null");
         }
@@ -646,6 +662,16 @@ QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool&
         const QString number = ParseNumber(index, text, TNumberFormatParser::TargetSQL);
         if (!IsNumberLiteral(number))
             throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(value));
+        if (FHelper->IsSinglePrecisionType(c.TypeText)) {
+            // A single-precision column takes its text as the nearest float. The shortest text of the
+            // largest float ("3.4028235E+38") lies just above it as a double, which the server refuses to
+            // narrow; the float's exact value is written instead.
+            float single = 0;
+            bool ok = false;
+            const double asDouble = number.toDouble(&ok);
+            if (ok && ReadSingle(number, single) && std::isfinite(single) && !(std::fabs(asDouble) <= FLT_MAX))
+                return DoubleToText(double(single));
+        }
         return number;
     }
     if (v == QStringLiteral("null"))

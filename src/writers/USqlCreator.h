@@ -147,6 +147,15 @@ public:
     // "1899-12-31", "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
     // "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0".
     static bool IsNullDateText(const QString& text);
+    // Which columns hold values of typed date or time columns of the source, by position (see
+    // `TDataWriter::SetDateTimeSourceColumns`). Such values are copied as they are: the zero dates of
+    // `IsNullDateText` are placeholders of text values only; the empty markers ("", "-", "--", "null",
+    // "N/A") still stand for NULL.
+    QList<bool> DateTimeSourceColumns;
+    bool IsDateTimeSource(int index) const { return DateTimeSourceColumns.value(index, false); }
+    // The NULL rule of a date column's value text `text` (trimmed): `IsNullDateText` for text values,
+    // the empty markers alone for values of typed date and time columns.
+    bool IsNullDateValue(int index, const QString& text) const;
     // Whether some destination column (one that is written) has the type text `typeText` exactly
     // (letter case ignored); columns of the table that are not written do not count.
     bool HasTypeText(const QString& typeText) const;

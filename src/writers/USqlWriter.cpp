@@ -86,3 +86,7 @@ void TSqlWriter::Write() {
     Line = FParts.Render(FLiterals, FWhole, FHasLiteral);
     WriteText(Line);
 }
+
+void TSqlWriter::SetDateTimeSourceColumns(const QList<bool>& columns) {
+    FCreator->DateTimeSourceColumns = columns;
+}

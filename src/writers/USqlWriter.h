@@ -45,6 +45,8 @@ public:
     bool NeedReadSourceSample() const override { return true; }
     // The file variant of the date detection on the builder's table description.
     void ReadSourceSample(const QList<QStringList>& rows) override;
+    // Given to the statement builder.
+    void SetDateTimeSourceColumns(const QList<bool>& columns) override;
 
 private:
     // `RowTemplate` and its parts for the current columns.

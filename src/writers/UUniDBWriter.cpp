@@ -1,6 +1,7 @@
 #include "writers/UUniDBWriter.h"
 
 #include "app/UExceptions.h"
+#include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "table/UTableStruct.h"
 #include "writers/UBatchOperateExecutor.h"
@@ -42,9 +43,11 @@ void TUniDBWriter::EmptyTable() {
     try {
         ExecOnQuery(Creator()->GetTruncateSql());
         return;
-    } catch (const Exception&) {
+    } catch (const Exception& error) {
         // A table that cannot be truncated (one referenced by a foreign key, for example) is emptied
-        // with delete.
+        // with delete; a table locked by another program would only keep the delete waiting as long.
+        if (FQuery->Connection() && FQuery->Connection()->IsLockTimeout(error))
+            throw EItemFailure(TDBWriteExecutor::StatementErrorText(Creator()->GetTruncateSql(), error.Message()));
     }
     const QString sql = Creator()->GetDeleteSql();
     try {

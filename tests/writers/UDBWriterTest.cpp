@@ -479,8 +479,8 @@ TEST_P(WriterTest, NullIfAndZeroDates) {
             Exec(QStringLiteral("delete from dest"));
         const TCopyResult result = CopyRows(*reader, *writer);
         EXPECT_EQ(result.ErrorCount, 0) << result.Errors.join(QLatin1Char('\n')).toStdString();
-        const QString zero =
-            load == QStringLiteral("Replace") ? QStringLiteral("1900-01-01") : QStringLiteral("<null>");
+        // A zero date read from a date column is a date: it is copied by arrays and row by row alike.
+        const QString zero = QStringLiteral("1900-01-01");
         EXPECT_EQ(DestRows(QStringLiteral("select id, d, s from dest order by id")),
                   (QStringList{QStringLiteral("1|") + zero + QStringLiteral("|<null>"),
                                QStringLiteral("2|2024-01-02|kept"), QStringLiteral("3|<null>|<null>")}))
