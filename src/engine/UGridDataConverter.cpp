@@ -27,6 +27,7 @@ void TGridDataConverter::Init() {
     FBadFileCreator = nullptr;
     FWriterBegun = false;
     FNextFailed = false;
+    FBadFileFailureReported = false;
     Step(QStringLiteral("TGridDataConverter.Init ConvertItem.Prepare"));
     FItem->PrepareConvert();
     Step(QStringLiteral("TGridDataConverter.Init DataReader"));
@@ -163,6 +164,7 @@ void TGridDataConverter::SetValueError(int column, const QString& value, const E
                          QStringLiteral(", Value: ") + value;
     FBadFileCreator->WriteRow();
     ReportRowError(text, error);
+    ReportBadFileFailure();
 }
 
 void TGridDataConverter::WriteError(const Exception& error) {
@@ -187,6 +189,17 @@ void TGridDataConverter::WriteError(const Exception& error) {
         FBadFileCreator->WriteRow();
     }
     ReportRowError(text, error);
+    ReportBadFileFailure();
+}
+
+void TGridDataConverter::ReportBadFileFailure() {
+    if (FBadFileFailureReported || !FBadFileCreator || FBadFileCreator->Failure.isEmpty())
+        return;
+    FBadFileFailureReported = true;
+    // Not tied to a row: the failure concerns every row the item rejects.
+    Status().LastError = FBadFileCreator->Failure;
+    Status().DoError();
+    TLog::Global().Error(FBadFileCreator->Failure);
 }
 
 void TGridDataConverter::FinishConvertLoop() {
@@ -247,6 +260,7 @@ void TGridDataConverter::Finalize() {
         } catch (const Exception& error) {
             Step(QStringLiteral("TGridDataConverter.Finalize BadFileCreator.Finish: ") + error.Message());
         }
+        ReportBadFileFailure();
     }
     if (FReader) {
         try {

@@ -81,6 +81,8 @@ private:
     void ReadError(const Exception& error);
     void SetValueError(int column, const QString& value, const Exception& error);
     void WriteError(const Exception& error);
+    // Logs at error level, once per item, why the bad file could not be written (its `Failure`).
+    void ReportBadFileFailure();
     void CompleteWriter();
 
     TConvertItem* FItem = nullptr;              // not owned
@@ -91,4 +93,5 @@ private:
     bool FWriterBegun = false;
     // The reader's `Next` failed in this run: the loop ends before the next row.
     bool FNextFailed = false;
+    bool FBadFileFailureReported = false;
 };

@@ -29,3 +29,15 @@ void AppendLogLine(const QString& fileName, const QString& text) {
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw EInOutError(QStringLiteral("Cannot write log file \"%1\": %2").arg(fileName, file.errorString()));
 }
+
+void TFileLogAppender::Append(const QString& text) {
+    if (!OnWriteError) {
+        AppendLogLine(FFileName, text);
+        return;
+    }
+    try {
+        AppendLogLine(FFileName, text);
+    } catch (const Exception& error) {
+        OnWriteError(error);
+    }
+}
