@@ -4,7 +4,8 @@
 // writes it. For each size it reports the seconds, the statements per second and the growth of the
 // peak resident size while the script ran. A time that grows with the square of the size shows as a
 // falling rate.
-// Usage: BwSqlScriptBench [megabytes ...]   (default 1 2 4 50)
+// Usage: BwSqlScriptBench [nolog] [megabytes ...]   (default 1 2 4 50; "nolog": no log file, to
+// tell the time of the log's lines from the rest)
 
 #include "app/UClassInit.h"
 #include "app/UDBObjectFactory.h"
@@ -78,8 +79,13 @@ int main(int argc, char** argv) {
     RegisterMsSqlDBClasses();
     RegisterSqliteDBClasses();
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << std::max(1, std::atoi(argv[i]));
+    bool logged = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "nolog")
+            logged = false;
+        else
+            sizes << std::max(1, std::atoi(argv[i]));
+    }
     if (sizes.isEmpty())
         sizes = {1, 2, 4, 50};
     QTemporaryDir dir;
@@ -87,7 +93,7 @@ int main(int argc, char** argv) {
     for (int megabytes : sizes) {
         const QString script = dir.filePath(QStringLiteral("script%1.sql").arg(megabytes));
         const qint64 statements = WriteScript(script, qint64(megabytes) << 20);
-        const QString logFile = dir.filePath(QStringLiteral("run%1.log").arg(megabytes));
+        const QString logFile = logged ? dir.filePath(QStringLiteral("run%1.log").arg(megabytes)) : QString();
         TFileLogAppender appender(logFile);
         appender.Level = TLogLevel::Info;
         log.AddAppender(&appender);

@@ -75,9 +75,12 @@ TEST_P(ScriptTest, ExecutorRaisesTheStatementAndTheDatabaseMessage) {
         executor.Execute(QStringLiteral("insert into x values (2);\nselect * from nowhere;\ninsert into x values (3);"));
         FAIL();
     } catch (const EUniError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("select * from nowhere;\r\n") +
-                                   Pick(QStringLiteral("no such table: nowhere (1)"),
-                                        QStringLiteral("Invalid object name 'nowhere'.")));
+        if (ServerLacks(TServerGap::MissingTableErrorText))
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("select * from nowhere;\r\n"))) << e.Message().toStdString();
+        else
+            EXPECT_EQ(e.Message(), QStringLiteral("select * from nowhere;\r\n") +
+                                       Pick(QStringLiteral("no such table: nowhere (1)"),
+                                            QStringLiteral("Invalid object name 'nowhere'.")));
         EXPECT_FALSE(executor.Success());
     }
     EXPECT_EQ(Rows(QStringLiteral("select a from x order by a")), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
