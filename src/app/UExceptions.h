@@ -51,3 +51,10 @@ class EInvalidCast : public Exception {
 public:
     EInvalidCast() : Exception(QStringLiteral("Invalid class typecast")) {}
 };
+
+// A session file that holds no session, or a value with which the session cannot run: it is refused
+// when it loads, before anything runs. The message names the key and its value.
+class ESessionFileError : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -64,6 +64,14 @@ public:
     QString SavepointSql(const QString& name) const override;
     QString RollbackToSavepointSql(const QString& name) const override;
     QString ReleaseSavepointSql(const QString& name) const override;
+    // The SQLite ODBC driver looks for a ";" followed by more text in each statement it is given,
+    // knowing '...' and "..." but neither comments nor bracketed names, and refuses a ";" inside
+    // either with "only one SQL statement allowed".
+    TSqlScriptOptions ScriptOptions() const override {
+        TSqlScriptOptions options;
+        options.DriverEndsStatementsAtSemicolons = true;
+        return options;
+    }
     // SQLite rolls the transaction back by itself for RAISE(ROLLBACK) in a trigger, a full disk, I/O
     // errors and some others. Neither SQL nor the driver tells whether a transaction is open, but SQLite
     // refuses BEGIN inside one; when the transaction has ended, the BEGIN opens a new one, which the

@@ -92,4 +92,8 @@ struct TSqlScriptOptions {
     // next GO line), as SQL Server requires such a statement to be alone in its batch; semicolons in
     // its body do not end it.
     bool RoutineRunsToBatchEnd = false;
+    // The driver takes every ";" outside '...' and "..." as the end of the statement and refuses what
+    // follows it: comments inside a statement are left out of the text sent, and a bracketed name
+    // that holds a ";" is sent between double quotes instead.
+    bool DriverEndsStatementsAtSemicolons = false;
 };

@@ -106,6 +106,7 @@ void TConvertSession::ConfigOne(int index) {
     for (const auto& model : FModels)
         log.Debug(model->GetDescription());
     FItem->IsMultiItem = ItemCount() > 1;
+    FItem->SessionFileName = FileName;
     FItem->SetOptions(FTypeOptions, FSourceSet->Item(), FDestSet->Item(), FRowsSelectOptions, FMiscOptions);
 }
 

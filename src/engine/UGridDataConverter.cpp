@@ -28,6 +28,7 @@ void TGridDataConverter::Init() {
     FWriterBegun = false;
     FNextFailed = false;
     FUnchangedBase = 0;
+    FBadFileFailureReported = false;
     Step(QStringLiteral("TGridDataConverter.Init ConvertItem.Prepare"));
     FItem->PrepareConvert();
     Step(QStringLiteral("TGridDataConverter.Init DataReader"));
@@ -179,6 +180,7 @@ void TGridDataConverter::SetValueError(int column, const QString& value, const E
                          QStringLiteral(", Value: ") + value;
     FBadFileCreator->WriteRow();
     ReportRowError(text, error);
+    ReportBadFileFailure();
 }
 
 void TGridDataConverter::WriteError(const Exception& error) {
@@ -203,6 +205,17 @@ void TGridDataConverter::WriteError(const Exception& error) {
         FBadFileCreator->WriteRow();
     }
     ReportRowError(text, error);
+    ReportBadFileFailure();
+}
+
+void TGridDataConverter::ReportBadFileFailure() {
+    if (FBadFileFailureReported || !FBadFileCreator || FBadFileCreator->Failure.isEmpty())
+        return;
+    FBadFileFailureReported = true;
+    // Not tied to a row: the failure concerns every row the item rejects.
+    Status().LastError = FBadFileCreator->Failure;
+    Status().DoError();
+    TLog::Global().Error(FBadFileCreator->Failure);
 }
 
 void TGridDataConverter::FinishConvertLoop() {
@@ -266,6 +279,7 @@ void TGridDataConverter::Finalize() {
         } catch (const Exception& error) {
             Step(QStringLiteral("TGridDataConverter.Finalize BadFileCreator.Finish: ") + error.Message());
         }
+        ReportBadFileFailure();
     }
     if (FReader) {
         try {

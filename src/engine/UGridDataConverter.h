@@ -81,6 +81,8 @@ private:
     void ReadError(const Exception& error);
     void SetValueError(int column, const QString& value, const Exception& error);
     void WriteError(const Exception& error);
+    // Logs at error level, once per item, why the bad file could not be written (its `Failure`).
+    void ReportBadFileFailure();
     void CompleteWriter();
     // The status's `UnchangedRows`: what the writer reports for this item.
     void CountUnchanged();
@@ -95,4 +97,5 @@ private:
     bool FNextFailed = false;
     // The writer's count of unchanged rows when this item began (a shared writer counts over items).
     int FUnchangedBase = 0;
+    bool FBadFileFailureReported = false;
 };
