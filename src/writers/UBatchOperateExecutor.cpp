@@ -3,6 +3,7 @@
 #include "app/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
+#include "db/UUniError.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
 
@@ -143,6 +144,14 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
         FQuery->Execute(rows);
     } catch (const Exception& error) {
         TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor.ExecureBatch \r\n") + error.Message());
+        // A broken connection takes no row again: the array, executed in a transaction of its own, is
+        // gone with it, unless it broke while the commit was under way.
+        if (ConnectionLost(error)) {
+            const auto* driverError = dynamic_cast<const EUniError*>(&error);
+            FStoredCount = 0;
+            throw EWriteConnectionLost(StatementErrorText(FQuery->SQL(), error.Message()), rows,
+                                       driverError && driverError->CommitOutcomeUnknown());
+        }
         try {
             RetryStoredRows(rows);
         } catch (...) {

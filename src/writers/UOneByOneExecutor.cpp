@@ -4,6 +4,7 @@
 #include "app/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
+#include "db/UUniError.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
 #include "writers/USqlCreator.h"
@@ -138,6 +139,7 @@ void TOneByOneExecutor::Write(int row) {
             DateLog.clear();
         }
         const QString text = StatementErrorText(FQuery->SQL(), error.Message());
+        ThrowIfConnectionLost(error, text, int(FPending.size()) + 1, false);
         RecoverTransaction(text);
         throw Exception(text);
     }
@@ -158,6 +160,10 @@ void TOneByOneExecutor::CommitRows(bool more) {
     try {
         connection->Commit();
     } catch (const Exception& error) {
+        // Nothing can be written again on a broken connection: the rows of the transaction are left
+        // as the server left them.
+        ThrowIfConnectionLost(error, QStringLiteral("The commit failed:\r\n") + error.Message(), int(FPending.size()),
+                              true);
         refusal = error.Message();
     }
     if (!refusal.isEmpty()) {
@@ -181,6 +187,15 @@ void TOneByOneExecutor::CommitRows(bool more) {
     FPending.clear();
     if (more)
         connection->StartTransaction();
+}
+
+void TOneByOneExecutor::ThrowIfConnectionLost(const Exception& error, const QString& text, int rows, bool committing) {
+    if (!ConnectionLost(error))
+        return;
+    const auto* driverError = dynamic_cast<const EUniError*>(&error);
+    FPending.clear();
+    DateLog.clear();
+    throw EWriteConnectionLost(text, rows, committing && driverError && driverError->CommitOutcomeUnknown());
 }
 
 void TOneByOneExecutor::RecoverTransaction(const QString& cause) {
@@ -273,6 +288,10 @@ void TOneByOneExecutor::Finish() {
     try {
         if (FQuery && FQuery->Connection() && FQuery->Connection()->InTransaction())
             CommitRows(false);
+    } catch (const EWriteConnectionLost&) {
+        if (FQuery && FQuery->Prepared())
+            FQuery->UnPrepare();
+        throw;
     } catch (const Exception& e) {
         error = e.Message();
     }

@@ -1,6 +1,8 @@
 #include "writers/UUniDBWriter.h"
 
 #include "app/UExceptions.h"
+#include "db/UUniConnection.h"
+#include "db/UUniError.h"
 #include "db/UUniQuery.h"
 #include "table/UTableStruct.h"
 #include "writers/UBatchOperateExecutor.h"
@@ -39,12 +41,20 @@ void TUniDBWriter::ExecOnQuery(const QString& sql) {
 }
 
 void TUniDBWriter::EmptyTable() {
+    const QString truncate = Creator()->GetTruncateSql();
     try {
-        ExecOnQuery(Creator()->GetTruncateSql());
+        ExecOnQuery(truncate);
         return;
-    } catch (const Exception&) {
+    } catch (const EUniError& error) {
         // A table that cannot be truncated (one referenced by a foreign key, for example) is emptied
-        // with delete.
+        // with delete; on a broken connection nothing more is tried.
+        if (error.ConnectionLost() || (Connection() && Connection()->ConnectionDead()))
+            throw EWriteConnectionLost(TDBWriteExecutor::StatementErrorText(truncate, error.Message()) +
+                                           QStringLiteral("\r\nThe connection to the destination broke while the table "
+                                                          "was being emptied: whether it was emptied is unknown. No "
+                                                          "row was written."),
+                                       0, false);
+    } catch (const Exception&) {
     }
     const QString sql = Creator()->GetDeleteSql();
     try {
