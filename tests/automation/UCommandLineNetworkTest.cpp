@@ -51,10 +51,11 @@ protected:
                            settings.SqlServerAttributes);
     }
 
-    // A session file: "[Load]" with `lines`, the source's logon, and the target's logon changed by
-    // `target` (the road it takes).
+    // A session file: "[Load]" with `lines`, and the logons of the test database, the target's (and
+    // the source's, when given) changed by `target` (`source`): the road it takes.
     QString WriteSession(const QString& name, const QStringList& lines,
-                         const std::function<void(TMsSqlDBLogonOption&)>& target) {
+                         const std::function<void(TMsSqlDBLogonOption&)>& target,
+                         const std::function<void(TMsSqlDBLogonOption&)>& source = {}) {
         const QString path = Folder().File(name);
         QByteArray text = "[Load]\r\n";
         for (const QString& line : lines)
@@ -66,6 +67,8 @@ protected:
             option->ReadDBConnection(&Conn());
             if (isTarget)
                 target(*option);
+            else if (source)
+                source(*option);
             option->SaveToIni(path, isTarget ? QStringLiteral("TargetDB") : QStringLiteral("SourceDB"));
         }
         return path;
@@ -126,9 +129,12 @@ TEST_P(CommandLineNetworkTest, ConnectionLostInTheMiddleOfACopy) {
         const char* Name;
         QString LoadType; // 0 Append, 1 Replace, 2 Update
         TTdsRelay::TRule Rule;
-        // The rows this run wrote into the destination, and how many of them the log counts.
+        // The rows this run wrote into the destination, and how many of them the log counts (-1: as
+        // many as the source delivered before the break).
         int Written;
         int Reported;
+        // The relay stands between the program and its source (else its target).
+        bool Source = false;
     };
     const auto isCommit = [](const TTdsPacket& p) {
         return p.TransactionRequest() == TTdsPacket::CommitRequest;
@@ -157,6 +163,13 @@ TEST_P(CommandLineNetworkTest, ConnectionLostInTheMiddleOfACopy) {
              },
              TCut::Before),
          100, 100},
+        {"while reading the source", QStringLiteral("0"),
+         CutWhen(
+             [](const TTdsPacket& p, int) {
+                 return p.Mentions(QStringLiteral("[source]")) && !p.Mentions(QStringLiteral("count("));
+             },
+             TCut::InAnswer),
+         -1, -1, true},
     };
     FillSource(QStringLiteral("source"), 2500);
     for (const TCase& c : cases) {
@@ -170,13 +183,17 @@ TEST_P(CommandLineNetworkTest, ConnectionLostInTheMiddleOfACopy) {
         TTdsRelay relay(Conn().Server, Conn().Port ? Conn().Port : 1433);
         ASSERT_GT(relay.Port(), 0);
         relay.SetRule(c.Rule);
+        relay.SetAnswerBytes(20000);
         QStringList lines = TableSession(QStringLiteral("source"), QStringLiteral("dest"), c.LoadType);
         if (c.LoadType == QLatin1String("2"))
             lines << QStringLiteral("UpdateKey=id");
+        const auto throughRelay = [&relay](TMsSqlDBLogonOption& logon) {
+            logon.Port = QString::number(relay.Port());
+        };
         const QString session =
-            WriteSession(QStringLiteral("cut.uld"), lines, [&relay](TMsSqlDBLogonOption& target) {
-                target.Port = QString::number(relay.Port());
-            });
+            c.Source ? WriteSession(
+                           QStringLiteral("cut.uld"), lines, [](TMsSqlDBLogonOption&) {}, throughRelay)
+                     : WriteSession(QStringLiteral("cut.uld"), lines, throughRelay);
 
         const TRun run = Run(session);
         ASSERT_TRUE(relay.HasCut());
@@ -185,20 +202,23 @@ TEST_P(CommandLineNetworkTest, ConnectionLostInTheMiddleOfACopy) {
         static const QRegularExpression driver(
             QStringLiteral(
                 "\\[error\\]\t((?!\r\n\\[\\d{4}-).)*(Unexpected EOF from the server|Write to the server "
-                "failed|Read from the server failed)"),
+                "failed|Read from the server failed|Communication link failure)"),
             QRegularExpression::DotMatchesEverythingOption);
         EXPECT_TRUE(driver.match(run.Log).hasMatch()) << run.Log.toStdString();
         EXPECT_FALSE(run.Log.contains(QStringLiteral("Please see the Bad File"))) << run.Log.toStdString();
-        EXPECT_EQ(ReportedRows(run.Log), c.Reported) << run.Log.toStdString();
+        const int reported = ReportedRows(run.Log);
+        const int written = c.Written < 0 ? reported : c.Written;
+        EXPECT_EQ(reported, c.Reported < 0 ? written : c.Reported) << run.Log.toStdString();
         EXPECT_EQ(run.Log.contains(QStringLiteral("whether they were written is unknown")),
-                  c.Written != c.Reported)
+                  written != reported)
             << run.Log.toStdString();
-        const QStringList counts = Rows(QStringLiteral(
-            "select count(*), count(distinct id), sum(case when name = 'old' then 0 else 1 end) from dest"));
+        const QStringList counts =
+            Rows(QStringLiteral("select count(*), count(distinct id), coalesce(sum(case when name = 'old' "
+                                "then 0 else 1 end), 0) from dest"));
         const int total = c.LoadType == QLatin1String("2")   ? 2500
                           : c.LoadType == QLatin1String("1") ? 7
-                                                             : c.Written;
-        EXPECT_EQ(counts, QStringList{QStringLiteral("%1|%1|%2").arg(total).arg(c.Written)});
+                                                             : written;
+        EXPECT_EQ(counts, QStringList{QStringLiteral("%1|%1|%2").arg(total).arg(written)});
     }
 }
 

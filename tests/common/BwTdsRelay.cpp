@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -92,7 +93,8 @@ struct TTdsRelay::TState {
         int Server = -1;
         QByteArray Pending; // client bytes not yet a whole packet
         bool CutOnAnswer = false;
-        bool Raw = false; // the client's bytes are no TDS packets: passed on as they come
+        qint64 AnswerLeft = -1; // bytes of the answer still passed on before the cut, -1: no cut
+        bool Raw = false;       // the client's bytes are no TDS packets: passed on as they come
     };
     std::vector<TPair> Pairs;
 };
@@ -151,9 +153,19 @@ void TTdsRelay::Run() {
                     close(k);
                     continue;
                 }
-                if (n <= 0 || !SendAll(pair.Client, buffer.data(), n)) {
+                const ssize_t passed =
+                    pair.AnswerLeft >= 0 ? std::min<ssize_t>(n, ssize_t(pair.AnswerLeft)) : n;
+                if (n <= 0 || !SendAll(pair.Client, buffer.data(), passed)) {
                     close(k);
                     continue;
+                }
+                if (pair.AnswerLeft >= 0) {
+                    pair.AnswerLeft -= passed;
+                    if (pair.AnswerLeft == 0) {
+                        FCut = true;
+                        close(k);
+                        continue;
+                    }
                 }
             }
             if (pair.Client >= 0 && fromClient & (POLLIN | POLLHUP | POLLERR)) {
@@ -201,6 +213,8 @@ void TTdsRelay::Run() {
                     pair.Pending.remove(0, length);
                     if (cut == TCut::AfterAnswer)
                         pair.CutOnAnswer = true;
+                    if (cut == TCut::InAnswer)
+                        pair.AnswerLeft = FAnswerBytes.load();
                 }
             }
         }
@@ -214,7 +228,7 @@ void TTdsRelay::Run() {
                 } else {
                     const int one = 1;
                     ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                    state.Pairs.push_back({client, server, {}, false, false});
+                    state.Pairs.push_back({client, server, {}, false, -1, false});
                 }
             }
         }

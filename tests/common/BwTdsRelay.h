@@ -44,6 +44,9 @@ public:
         // The packet reaches the server; the connection breaks once the server has begun to answer,
         // before the answer reaches the client.
         AfterAnswer,
+        // The packet reaches the server; the connection breaks in the middle of the answer, after
+        // `SetAnswerBytes` bytes of it reached the client.
+        InAnswer,
     };
     // Asked for every packet a client sends, in order, on the relay's thread.
     using TRule = std::function<TCut(const TTdsPacket& packet)>;
@@ -57,6 +60,8 @@ public:
     // The loopback port clients connect to; 0 when the relay could not listen.
     int Port() const { return FPort; }
     void SetRule(TRule rule);
+    // How much of the answer reaches the client before a `InAnswer` cut.
+    void SetAnswerBytes(int bytes) { FAnswerBytes = bytes; }
     // Whether a rule has broken a connection.
     bool HasCut() const { return FCut.load(); }
 
@@ -72,6 +77,7 @@ private:
     TRule FRule;
     std::atomic<bool> FStop{false};
     std::atomic<bool> FCut{false};
+    std::atomic<int> FAnswerBytes{0};
     std::thread FThread;
 };
 

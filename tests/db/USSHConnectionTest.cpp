@@ -123,6 +123,8 @@ protected:
         tunnel.UserName = QString::fromLatin1(TSshServer::UserName);
         tunnel.Password = password;
         tunnel.DestPort = FDatabasePort;
+        // Away from the ports that runs of the program take (from 4217 on), which may run meanwhile.
+        tunnel.LocalPort = FreeRange();
     }
 
     static QString MessageOf(const std::function<void()>& f) {
