@@ -242,8 +242,9 @@ void TSSHConnection::OpenTunnel() {
                                  QStringLiteral(" bits.\r\nAre you sure you want to continue connecting?");
         if (!TUserPrompt::Confirm(question))
             fail(QStringLiteral("The host key of SSH server %1 is not known (fingerprint %2) and was not accepted. "
-                                "Connect once from the windowed program to confirm it.")
-                     .arg(Host, fingerprint));
+                                "Connect once from the windowed program to confirm it, or add the server's key "
+                                "to \"%3\".")
+                     .arg(Host, fingerprint, knownHosts));
         if (ssh_session_update_known_hosts(state->Session) != SSH_OK)
             fail(QStringLiteral("The host key of SSH server %1 could not be stored in \"%2\": %3")
                      .arg(Host, knownHosts, SshError(state->Session)));
