@@ -109,6 +109,43 @@ void TUniConnection::Disconnect() {
     FDriverName.clear();
 }
 
+bool TUniConnection::ConnectionDead() const {
+    if (!Connected())
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return UOdbcUtil::Succeeded(SQLGetConnectAttr(Dbc(FHandle), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
+std::optional<EUniError> TUniConnection::BrokenConnectionError(const EUniError& error) const {
+    if (!Connected())
+        return std::nullopt;
+    const QList<UOdbcUtil::TDiagRecord> records = UOdbcUtil::DiagRecords(SQL_HANDLE_DBC, FHandle);
+    if (!ConnectionDead())
+        return std::nullopt;
+    QStringList messages{error.Message()};
+    QString state = error.ConnectionLost() ? error.SqlState() : QString();
+    int native = error.NativeError();
+    for (const UOdbcUtil::TDiagRecord& record : records) {
+        if (!record.SqlState.startsWith(QLatin1String("08")))
+            continue;
+        if (!messages.contains(record.Message))
+            messages << record.Message;
+        if (state.isEmpty()) {
+            state = record.SqlState;
+            native = record.NativeError;
+        }
+    }
+    if (state.isEmpty()) {
+        state = QStringLiteral("08S01");
+        native = 0;
+    }
+    EUniError result(messages.join(QStringLiteral("\r\n")), state, native, error.ErrorRow());
+    if (error.CommitOutcomeUnknown())
+        result.SetCommitOutcomeUnknown();
+    return result;
+}
+
 void TUniConnection::SetAutoCommit(bool on) {
     UOdbcUtil::Check(SQLSetConnectAttrW(Dbc(FHandle), SQL_ATTR_AUTOCOMMIT,
                                         reinterpret_cast<SQLPOINTER>(SQLULEN(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
@@ -159,10 +196,17 @@ void TUniConnection::EndTransaction(bool commit) {
     if (!UOdbcUtil::Succeeded(rc)) {
         EUniError error = UOdbcUtil::MakeError(SQL_HANDLE_DBC, dbc, commit ? QStringLiteral("The commit failed.")
                                                                            : QStringLiteral("The rollback failed."));
+        if (commit && (error.ConnectionLost() || ConnectionDead()))
+            error.SetCommitOutcomeUnknown();
         if (commit)
             SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
         FInTransaction = false;
-        SetAutoCommit(true);
+        try {
+            SetAutoCommit(true);
+        } catch (const EUniError&) {
+            // On a broken connection this fails too ("Could not change transaction status"); the
+            // error that ended the transaction is the one to report.
+        }
         throw error;
     }
     FInTransaction = false;

@@ -718,6 +718,12 @@ void TUniQuery::ExecuteArray(int iterations) {
         } catch (const Exception&) {
             // The rollback's own failure must not hide the error that caused it.
         }
+        // No row is to blame when the connection broke: the server undoes the array with the
+        // connection.
+        if (const std::optional<EUniError> broken = connection->BrokenConnectionError(error))
+            throw EUniError(broken->Message() + QStringLiteral("\r\nThe connection broke during the array execution, "
+                                                               "which the server rolls back."),
+                            broken->SqlState(), broken->NativeError());
         throw WithRow(error, error.ErrorRow(), iterations);
     }
     if (ownTransaction) {

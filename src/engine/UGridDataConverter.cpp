@@ -8,6 +8,8 @@
 #include "readers/UDataReader.h"
 #include "writers/UDataWriter.h"
 
+#include <algorithm>
+
 namespace {
 void Step(const QString& text) {
     TLog::Global().Debug(text);
@@ -144,6 +146,8 @@ void TGridDataConverter::ConvertOneRecord() {
     }
     try {
         FWriter->Write();
+    } catch (const EWriteConnectionLost& lost) {
+        throw ConnectionLost(lost, GetRecordIndex() - Status().ErrorCount);
     } catch (const EItemFailure&) {
         throw;
     } catch (const Exception& error) {
@@ -218,11 +222,29 @@ void TGridDataConverter::ReportBadFileFailure() {
     TLog::Global().Error(FBadFileCreator->Failure);
 }
 
+EWriteConnectionLost TGridDataConverter::ConnectionLost(const EWriteConnectionLost& lost, int handedRows) {
+    const int written = std::max(0, handedRows - lost.LostRows);
+    Status().ConvertedRows = written;
+    const QString note =
+        lost.OutcomeUnknown
+            ? QStringLiteral("The connection to the destination broke while the last %1 rows handed over were being "
+                             "committed: whether they were written is unknown. %2 rows before them were written.")
+                  .arg(lost.LostRows)
+                  .arg(written)
+            : QStringLiteral("The connection to the destination broke: %1 rows were written; the %2 rows handed over "
+                             "after them were not.")
+                  .arg(written)
+                  .arg(lost.LostRows);
+    return EWriteConnectionLost(lost.Message() + QStringLiteral("\r\n") + note, lost.LostRows, lost.OutcomeUnknown);
+}
+
 void TGridDataConverter::FinishConvertLoop() {
     if (!FWriter->IsBatchMode())
         return;
     try {
         FWriter->FlushBatch();
+    } catch (const EWriteConnectionLost& lost) {
+        throw ConnectionLost(lost, GetRecordIndex() - Status().ErrorCount - (FNextFailed ? 0 : 1));
     } catch (const EItemFailure&) {
         throw;
     } catch (const Exception& error) {
@@ -254,6 +276,10 @@ void TGridDataConverter::EndConvert() {
             FWriterBegun = false;
         }
         Step(QStringLiteral("TGridDataConverter.EndConvert Done"));
+    } catch (const EWriteConnectionLost& lost) {
+        const EWriteConnectionLost failure = ConnectionLost(lost, Status().ConvertedRows);
+        HandleException(failure);
+        throw failure;
     } catch (const Exception& error) {
         HandleException(error);
         throw;

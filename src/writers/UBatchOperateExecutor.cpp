@@ -151,6 +151,14 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
             UnchangedRows += rows - int(changed);
     } catch (const Exception& error) {
         TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor.ExecureBatch \r\n") + error.Message());
+        // A broken connection takes no row again: the array, executed in a transaction of its own, is
+        // gone with it, unless it broke while the commit was under way.
+        if (ConnectionLost(error)) {
+            const auto* driverError = dynamic_cast<const EUniError*>(&error);
+            FStoredCount = 0;
+            throw EWriteConnectionLost(StatementErrorText(FQuery->SQL(), error.Message()), rows,
+                                       driverError && driverError->CommitOutcomeUnknown());
+        }
         if (FQuery->Connection()->IsLockTimeout(error)) {
             // Each row written again would wait as long.
             FStoredCount = 0;

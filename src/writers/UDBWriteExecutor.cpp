@@ -1,6 +1,8 @@
 #include "writers/UDBWriteExecutor.h"
 
 #include "app/UExceptions.h"
+#include "db/UUniConnection.h"
+#include "db/UUniError.h"
 #include "db/UUniParams.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
@@ -36,6 +38,12 @@ QString TDBWriteExecutor::GetErrorText() const {
     for (const QString& line : ErrorTexts)
         text += line + QStringLiteral("\r\n");
     return text;
+}
+
+bool TDBWriteExecutor::ConnectionLost(const Exception& error) const {
+    if (const auto* driverError = dynamic_cast<const EUniError*>(&error); driverError && driverError->ConnectionLost())
+        return true;
+    return FQuery && FQuery->Connection() && FQuery->Connection()->ConnectionDead();
 }
 
 QString TDBWriteExecutor::StatementErrorText(const QString& sql, const QString& message) {

@@ -77,6 +77,10 @@ public:
     // The `ErrorTexts` lines, each followed by CR LF.
     QString GetErrorText() const;
 
+    // Whether `error` came from a broken connection of the query: the driver's state says so, or the
+    // driver holds the connection as dead (FreeTDS reports a connection that broke while a parameter
+    // array was sent only as "Unknown error", state HY000).
+    bool ConnectionLost(const Exception& error) const;
     // The text of a failed statement: each line of `sql` followed by CR LF, then CR LF and `message`.
     static QString StatementErrorText(const QString& sql, const QString& message);
     // How values of `type` are bound; `singlePrecision` for a 4-byte floating-point column.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UExceptions.h"
 #include "app/UObjects.h"
 
 #include <QList>
@@ -19,6 +20,21 @@ struct TRowValues {
     }
 };
 
+// Raised by a writer when the connection to the destination broke while it wrote: no further row can
+// be written, so the item ends (it is no error of the row at hand). The message is the failed
+// statement and the driver's message. `LostRows` counts the last rows handed to the writer that are not
+// known to be written: rows the server had not committed when the connection broke are gone with it;
+// when `OutcomeUnknown`, those rows were being committed as the connection broke, and the server may
+// have kept them.
+class EWriteConnectionLost : public Exception {
+public:
+    EWriteConnectionLost(QString message, int lostRows, bool outcomeUnknown)
+        : Exception(std::move(message)), LostRows(lostRows), OutcomeUnknown(outcomeUnknown) {}
+
+    int LostRows;
+    bool OutcomeUnknown;
+};
+
 // The writer contract: takes the rows the converter hands it, value by value, and writes them. Every
 // writer of the system fulfils it (the database writers and the SQL file writer; the bad file's text
 // writer too).
@@ -32,6 +48,9 @@ struct TRowValues {
 //       writer.Write();                       // raises: write error (see below)
 //   if (writer.IsBatchMode()) writer.FlushBatch();   // raises: write error
 //   writer.AfterWork();                       // also after a stop; commits and undoes preparations
+//
+// `Write`, `FlushBatch` and `AfterWork` raise `EWriteConnectionLost` when the connection broke: the
+// run of the item ends there.
 //
 // After a failed `Write` or `FlushBatch` in batch mode the rows of the failed batch that the database
 // refused (the others are written, each exactly once) are `GetFailedCount` rows, described by

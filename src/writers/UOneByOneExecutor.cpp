@@ -4,6 +4,7 @@
 #include "app/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
+#include "db/UUniError.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
 #include "writers/USqlCreator.h"
@@ -186,6 +187,7 @@ void TOneByOneExecutor::Write(int row) {
             DateLog.clear();
         }
         const QString text = StatementErrorText(FLastSql, error.Message());
+        ThrowIfConnectionLost(error, text, int(FPending.size()) + 1, false);
         if (FQuery->Connection()->IsLockTimeout(error))
             throw EItemFailure(text);
         RecoverTransaction(text);
@@ -210,6 +212,10 @@ void TOneByOneExecutor::CommitRows(bool more) {
     try {
         connection->Commit();
     } catch (const Exception& error) {
+        // Nothing can be written again on a broken connection: the rows of the transaction are left
+        // as the server left them.
+        ThrowIfConnectionLost(error, QStringLiteral("The commit failed:\r\n") + error.Message(), int(FPending.size()),
+                              true);
         refusal = error.Message();
     }
     if (!refusal.isEmpty()) {
@@ -233,6 +239,15 @@ void TOneByOneExecutor::CommitRows(bool more) {
     FPending.clear();
     if (more)
         connection->StartTransaction();
+}
+
+void TOneByOneExecutor::ThrowIfConnectionLost(const Exception& error, const QString& text, int rows, bool committing) {
+    if (!ConnectionLost(error))
+        return;
+    const auto* driverError = dynamic_cast<const EUniError*>(&error);
+    FPending.clear();
+    DateLog.clear();
+    throw EWriteConnectionLost(text, rows, committing && driverError && driverError->CommitOutcomeUnknown());
 }
 
 void TOneByOneExecutor::RecoverTransaction(const QString& cause) {
@@ -326,6 +341,10 @@ void TOneByOneExecutor::Finish() {
     try {
         if (FQuery && FQuery->Connection() && FQuery->Connection()->InTransaction())
             CommitRows(false);
+    } catch (const EWriteConnectionLost&) {
+        if (FQuery && FQuery->Prepared())
+            FQuery->UnPrepare();
+        throw;
     } catch (const Exception& e) {
         error = e.Message();
     }

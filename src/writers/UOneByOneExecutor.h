@@ -72,6 +72,10 @@ private:
     // Starts a new transaction and executes the pending rows in it again; the reason of the failure, or
     // an empty text.
     QString WritePendingAgain();
+    // Raises `EWriteConnectionLost` with `text` when `error` says the connection broke: `rows` rows
+    // (the pending ones, and the current one when it was being written) are not known to be written;
+    // `committing`: the error ended a commit.
+    void ThrowIfConnectionLost(const Exception& error, const QString& text, int rows, bool committing);
     // Counts the pending rows as lost and raises `cause` with their count and `failure`.
     [[noreturn]] void LosePending(const QString& cause, const QString& failure, bool more);
 

@@ -2,6 +2,7 @@
 
 #include "app/UExceptions.h"
 #include "db/UUniConnection.h"
+#include "db/UUniError.h"
 #include "db/UUniQuery.h"
 #include "table/UTableStruct.h"
 #include "writers/UBatchOperateExecutor.h"
@@ -40,14 +41,23 @@ void TUniDBWriter::ExecOnQuery(const QString& sql) {
 }
 
 void TUniDBWriter::EmptyTable() {
+    const QString truncate = Creator()->GetTruncateSql();
     try {
-        ExecOnQuery(Creator()->GetTruncateSql());
+        ExecOnQuery(truncate);
         return;
     } catch (const Exception& error) {
         // A table that cannot be truncated (one referenced by a foreign key, for example) is emptied
-        // with delete; a table locked by another program would only keep the delete waiting as long.
+        // with delete; on a broken connection nothing more is tried, and a table locked by another
+        // program would only keep the delete waiting as long.
+        const auto* driverError = dynamic_cast<const EUniError*>(&error);
+        if ((driverError && driverError->ConnectionLost()) || (Connection() && Connection()->ConnectionDead()))
+            throw EWriteConnectionLost(TDBWriteExecutor::StatementErrorText(truncate, error.Message()) +
+                                           QStringLiteral("\r\nThe connection to the destination broke while the table "
+                                                          "was being emptied: whether it was emptied is unknown. No "
+                                                          "row was written."),
+                                       0, false);
         if (FQuery->Connection() && FQuery->Connection()->IsLockTimeout(error))
-            throw EItemFailure(TDBWriteExecutor::StatementErrorText(Creator()->GetTruncateSql(), error.Message()));
+            throw EItemFailure(TDBWriteExecutor::StatementErrorText(truncate, error.Message()));
     }
     const QString sql = Creator()->GetDeleteSql();
     try {
