@@ -34,9 +34,11 @@ QString Repeat(const QString& text, qsizetype length) {
         r.back() = QLatin1Char('z'); // no half of a character at the end
     return r;
 }
+struct MsSqlCursorTest : CursorTest {};
 } // namespace
 
 BW_DATABASE_TEST_SUITE(CursorTest);
+BW_MSSQL_TEST_SUITE(MsSqlCursorTest);
 
 // Long values read as a first part and then the whole rest: lengths around the part size (64 KiB of
 // UTF-16 units, and of UTF-8 bytes for SQLite's text), characters of every plane across the part
@@ -94,9 +96,7 @@ TEST_P(CursorTest, LongValuesComeBackWhole) {
 
 // FreeTDS answers every SQLGetData of a sql_variant value with SQL_SUCCESS_WITH_INFO and the same
 // indicator, though the value was handed over whole: the read ends, with the values' texts.
-TEST_P(CursorTest, SqlVariantValuesAreReadWhole) {
-    if (IsSqlite())
-        GTEST_SKIP() << "sql_variant is a SQL Server type";
+TEST_P(MsSqlCursorTest, SqlVariantValuesAreReadWhole) {
     EXPECT_EQ(Column(QStringLiteral("select cast(cast(12 as int) as sql_variant) union all "
                                     "select cast(N'hello wörld 😀' as sql_variant) union all "
                                     "select cast(cast(1.25 as decimal(10,2)) as sql_variant) union all "
@@ -109,9 +109,7 @@ TEST_P(CursorTest, SqlVariantValuesAreReadWhole) {
 
 // Dates and times come from the driver's structures: the year 1 is "0001" (FreeTDS's text says "1-01-01"),
 // every fraction digit the column's scale has is kept, and offsets too.
-TEST_P(CursorTest, DatesAndTimesOfEveryYear) {
-    if (IsSqlite())
-        GTEST_SKIP() << "SQLite keeps dates as the text they were given";
+TEST_P(MsSqlCursorTest, DatesAndTimesOfEveryYear) {
     struct TCase {
         const char* Type;
         const char* Value;
@@ -216,9 +214,7 @@ TEST(FloatTextTest, ShortestExactTexts) {
 
 // A statement with several result sets: the rows of the first are read, and the others are counted
 // once the first is read to its end.
-TEST_P(CursorTest, FurtherResultSetsAreCounted) {
-    if (IsSqlite())
-        GTEST_SKIP() << "SQLite statements return one result set";
+TEST_P(MsSqlCursorTest, FurtherResultSetsAreCounted) {
     Exec(QStringLiteral("create procedure two_sets as begin select 1 as a; select 2 as b; select 3 as c; end"));
     TUniQuery q;
     q.SetConnection(&Conn());

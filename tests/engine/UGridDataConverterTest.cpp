@@ -43,7 +43,7 @@ TEST_P(GridDataConverterTest, LockedDestinationFailsTheItemWithTheDatabasesMessa
     const QStringList base = {QStringLiteral("ConvertType=TableToTable"), QStringLiteral("SourceType=Table"),
                               QStringLiteral("DestType=Table"), QStringLiteral("SourceTable=src"),
                               QStringLiteral("DestTable=dst"), QStringLiteral("MapColumns=0")};
-    for (const QString& load : {QStringLiteral("LoadType=Append"), QStringLiteral("LoadType=Upsert")}) {
+    for (const QString& load : {QStringLiteral("LoadType=0"), QStringLiteral("LoadType=3")}) {
         SCOPED_TRACE(load.toStdString());
         const TSessionRun run = RunFile(WriteSession(QStringLiteral("t.uld"), base + QStringList{load,
                                                                                                QStringLiteral("UpdateKey=id")}));

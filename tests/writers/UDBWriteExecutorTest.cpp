@@ -16,9 +16,11 @@ struct WriteRulesTest : TCopyTest {
         return CopyRows(*reader, *writer).Errors;
     }
 };
+struct MsSqlWriteRulesTest : WriteRulesTest {};
 } // namespace
 
 BW_DATABASE_TEST_SUITE(WriteRulesTest);
+BW_MSSQL_TEST_SUITE(MsSqlWriteRulesTest);
 
 // The zero dates "1900-01-01" and "1899-12-31" are placeholders of text exports: read from a text
 // column they become NULL in a date column, in every date form ("1899-12-31 00:00:00.000" too); read
@@ -78,9 +80,7 @@ TEST_P(WriteRulesTest, ZeroDatesOfDateColumnsAreCopiedAndTextPlaceholdersAreNull
 
 // The largest real, written as the shortest text of the float (3.4028235E+38), is the float itself:
 // read as a double it lies just above the largest float, which the column would refuse.
-TEST_P(WriteRulesTest, LargestRealIsAccepted) {
-    if (IsSqlite())
-        GTEST_SKIP() << "SQLite has no single-precision columns";
+TEST_P(MsSqlWriteRulesTest, LargestRealIsAccepted) {
     ExecSource(QStringLiteral("create table src (id int, r varchar(20))"));
     ExecSource(QStringLiteral("insert into src values (1, '3.4028235E+38'), (2, '-3.4028235E+38'), (3, '0.1'), "
                               "(4, '1.17549435E-38')"));
