@@ -51,6 +51,9 @@ enum class TServerGap {
     IndexNamesAsCreated,
     // A new database holds no user view; the test server adds dbo.sysdatabases to every database.
     NoExtraViews,
+    // A lock wait that runs out (SET LOCK_TIMEOUT) is error 1222 "Lock request time out period
+    // exceeded."; the test server reports "canceling statement due to lock timeout".
+    LockTimeoutError,
 };
 
 // True when the SQL Server tests run against the local test server and it has `gap`.
