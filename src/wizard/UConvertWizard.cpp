@@ -26,6 +26,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 TConvertSessionObjectFactory& ApplicationFactory() {
@@ -71,10 +72,11 @@ std::unique_ptr<TConvertWizard> TConvertWizard::Create(const TConvertTypeOptions
         TConvertSessionObjectFactory::ShapeErrorText(QStringLiteral("NewConvertUIPackage"), typeOptions));
 }
 
-void TConvertWizard::RunNew(const QString& convertType) {
+void TConvertWizard::RunNew(const QString& convertType, QWidget* parent) {
     TDataConvertView::Guard([&] {
         TSessionSaveDlg::InstallDefault();
         std::unique_ptr<TConvertWizard> wizard = Create(TConvertTypeOptions::FromConvertType(convertType));
+        wizard->SetParentWindow(parent);
         wizard->Run();
     });
 }
@@ -90,13 +92,14 @@ TConvertTypeOptions TConvertWizard::TypeOptionsOfFile(const QString& fileName,
     return convertType.isEmpty() ? TConvertTypeOptions() : TConvertTypeOptions::FromConvertType(convertType);
 }
 
-void TConvertWizard::RunSessionFile(const QString& fileName, const QString& convertType) {
+void TConvertWizard::RunSessionFile(const QString& fileName, const QString& convertType, QWidget* parent) {
     TDataConvertView::Guard([&] {
         TSessionSaveDlg::InstallDefault();
         TConvertTypeOptions type = TypeOptionsOfFile(fileName, ApplicationFactory());
         if (type.ConvertType.isEmpty() && !convertType.isEmpty())
             type = TConvertTypeOptions::FromConvertType(convertType);
         std::unique_ptr<TConvertWizard> wizard = Create(type);
+        wizard->SetParentWindow(parent);
         wizard->LoadSessionFile(fileName);
     });
 }
@@ -211,6 +214,19 @@ void TConvertWizard::CloseAll() {
             return;
         }
     PageClosing(nullptr);
+}
+
+void TConvertWizard::SetParentWindow(QWidget* parent) {
+    // The owner becomes the pages' transient parent rather than their QObject parent: a QObject
+    // parent would delete the pages the wizard owns when it goes first.
+    QWidget* owner = parent ? parent->window() : nullptr;
+    if (!owner || !owner->windowHandle())
+        return;
+    for (const auto& page : FPages) {
+        page->winId();
+        if (QWindow* window = page->windowHandle())
+            window->setTransientParent(owner->windowHandle());
+    }
 }
 
 void TConvertWizard::PageClosing(TWizardDlg* closed) {
@@ -408,4 +424,11 @@ void TNToNWizard::BindPages() {
 void TNToNWizard::TargetNext() {
     if (ValidateTarget())
         ShowPage(FMapPage, FTargetPage);
+}
+
+void RunConvertWizard(const QString& convertType, const QString& sessionFile, QWidget* parent) {
+    if (sessionFile.isEmpty())
+        TConvertWizard::RunNew(convertType, parent);
+    else
+        TConvertWizard::RunSessionFile(sessionFile, convertType, parent);
 }

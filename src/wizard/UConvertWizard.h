@@ -41,11 +41,12 @@ public:
                                                   TConvertSessionObjectFactory* factory = nullptr);
     // Runs a fresh wizard of `convertType` ("TableToTable", "QueryToTable", "TableSetToTableSet",
     // "TableSetToTable") modally; returns when it has ended. An error is shown to the user.
-    static void RunNew(const QString& convertType);
+    static void RunNew(const QString& convertType, QWidget* parent = nullptr);
     // Opens `fileName` in the wizard of its kind at the summary page and returns when the wizard has
     // ended; `convertType` names the kind when the file's own keys and extension do not. An error is
     // shown to the user.
-    static void RunSessionFile(const QString& fileName, const QString& convertType = {});
+    static void RunSessionFile(const QString& fileName, const QString& convertType = {},
+                               QWidget* parent = nullptr);
     // The kind of a session file: its type keys, else its extension; empty when unknown.
     static TConvertTypeOptions TypeOptionsOfFile(const QString& fileName,
                                                  TConvertSessionObjectFactory& factory);
@@ -63,6 +64,9 @@ public:
     bool Finished() const { return FFinished; }
     // Closes every page.
     void CloseAll();
+    // Keeps every page above `parent`'s window (the window that opened the wizard), so that the pages
+    // do not disappear behind it. The pages stay owned by the wizard.
+    void SetParentWindow(QWidget* parent);
 
     const TConvertTypeOptions& TypeOptions() const { return FTypeOptions; }
     TConvertSession& Session() const { return *FSession; }
@@ -183,3 +187,10 @@ protected:
     void BindPages() override;
     void TargetNext() override;
 };
+
+// Opens the copy wizard for the main window and returns when it has ended: a fresh wizard of
+// `convertType` ("TableToTable", "QueryToTable", "TableSetToTableSet" or "TableSetToTable") when
+// `sessionFile` is empty, else that session file at its summary page (`convertType` then names the
+// kind only when the file's keys and extension do not). The pages stay above `parent`'s window.
+// Errors are shown to the user. Both databases of the global stores must be logged on.
+void RunConvertWizard(const QString& convertType, const QString& sessionFile, QWidget* parent);

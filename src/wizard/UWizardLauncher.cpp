@@ -63,10 +63,7 @@ void TWizardLauncher::RunGui(const TRequest& request, int argc, char** argv) {
     UMessageBoxPrompt::InstallDefault();
     if (!Logon(request))
         return;
-    if (!request.SessionFile.isEmpty())
-        TConvertWizard::RunSessionFile(request.SessionFile, request.ConvertType);
-    else
-        TConvertWizard::RunNew(request.ConvertType);
+    RunConvertWizard(request.ConvertType, request.SessionFile, nullptr);
 }
 
 bool TWizardLauncher::Logon(const TRequest& request) {

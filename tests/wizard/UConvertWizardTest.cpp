@@ -15,9 +15,11 @@
 #include "wizard/UWizardStepPanel.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QSpinBox>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 class ConvertWizardTest : public TWizardTest {
@@ -354,4 +356,41 @@ TEST_P(ConvertWizardTest, AnOpenedSessionRunsOnlyWhenEveryPageWouldLetItThrough)
     EXPECT_EQ(Messages, QStringList({"select update key"}));
     EXPECT_EQ(Current(), Wizard().SummaryPage());
     EXPECT_EQ(Ids(QStringLiteral("dst")), QStringList());
+}
+
+TEST_P(ConvertWizardTest, TheMainWindowsRunnerOpensAFreshWizardOrASessionAtItsSummaryAndReturnsWhenItEnds) {
+    FillSource(QStringLiteral("orders"), 2);
+    CreateTarget(QStringLiteral("orders"));
+    const QString file = WriteSession(QStringLiteral("orders.uld"),
+                                      {"ConvertType=TableToTable", "SourceType=Table", "DestType=Table",
+                                       "SourceTable=orders", "DestTable=orders", "LoadType=0"});
+    QWidget owner;
+    owner.show();
+    struct TCase {
+        QString ConvertType;
+        QString SessionFile;
+        QString FirstPage;
+    };
+    for (const TCase& item : {TCase{QStringLiteral("QueryToTable"), QString(), QStringLiteral("Source")},
+                              TCase{QString(), file, QStringLiteral("Summary")}}) {
+        SCOPED_TRACE(item.FirstPage.toStdString());
+        // The runner waits until the wizard ends: the page on screen is looked at and cancelled from
+        // inside its wait.
+        QString shown;
+        bool aboveOwner = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* page = qobject_cast<TWizardDlg*>(window); page && page->isVisible()) {
+                    shown = page->windowTitle();
+                    aboveOwner = page->windowHandle() &&
+                                 page->windowHandle()->transientParent() == owner.windowHandle();
+                    Click("btnCancel", page);
+                }
+        });
+        RunConvertWizard(item.ConvertType, item.SessionFile, &owner);
+        EXPECT_EQ(shown, item.FirstPage);
+        EXPECT_TRUE(aboveOwner);
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Ids(QStringLiteral("orders")), QStringList());
 }
