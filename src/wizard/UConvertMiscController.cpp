@@ -78,3 +78,13 @@ void TConvertMiscController::LoadOptionsToView() {
         MiscView()->Package.edtLogFile->SetText(options->LogFile);
     }
 }
+
+bool TConvertMiscController::IsValid() {
+    TConvertMiscView* view = MiscView();
+    const QString name = view->Package.edtLogFile->Text();
+    QString error;
+    if (name.isEmpty() || TConvertMiscView::CanWriteLogFile(name, error))
+        return true;
+    view->CheckLogFile();
+    return false;
+}

@@ -42,4 +42,9 @@ public:
     // `ErrorsToAllow` := the spin edit, `LogFile` := the file name.
     void StoreViewToOptions() override;
     void LoadOptionsToView() override;
+    // A log file loaded from a session file is shown without the check a chosen one gets (the
+    // view's events are suspended while loading); a copy would then run without its log and say
+    // nothing. So the page lets nothing run or be saved with a log file it would refuse: the same
+    // message, the name emptied, invalid.
+    bool IsValid() override;
 };

@@ -5,6 +5,7 @@
 #include "session/USessionManager.h"
 #include "session/USessionSaver.h"
 #include "wizard/UConvertSessionViewConfiguration.h"
+#include "wizard/UDataConvertController.h"
 
 #include <exception>
 
@@ -18,13 +19,23 @@ bool TConvertSessionSaveLoadAgent::SaveIfChanged() {
         FMapper.SaveAll();
         if (!TSessionSaver(FSession).NeedsSave())
             return true;
-        if (!FMapper.ValidateAll())
-            return false;
+    } catch (const std::exception& error) {
+        // The check itself failed (for example the saved file no longer loads): the wizard may still
+        // close, but the user learns why nothing was asked.
+        TDataConvertView::ReportError(error);
+        return true;
+    }
+    if (!FMapper.ValidateAll())
+        return false;
+    try {
         FManager.SaveAs(FSession);
         return true;
     } catch (const std::exception& error) {
-        TLog::Global().Error(QString::fromUtf8(error.what()));
-        return true;
+        // The user asked for the session to be saved and it was not: closing now would lose it
+        // without a word. The wizard stays open with the error on screen; answering No to the
+        // question closes it.
+        TDataConvertView::ReportError(error);
+        return false;
     }
 }
 

@@ -16,8 +16,9 @@ public:
 
     // The pages are copied into the options; when the session needs no save (not changed, blank, or
     // the user answers No to "Save changed session now?"), yes; otherwise the pages are validated
-    // and, when valid, saved with the user's dialog; the answer is the validation's. An error
-    // anywhere answers yes.
+    // and, when valid, saved with the user's dialog; the answer is the validation's. Errors are
+    // shown to the user: one before the question answers yes, one while saving answers no, so a
+    // session the user wanted saved is not lost by closing.
     bool SaveIfChanged();
     // Validates the pages (invalid: no), copies them into the options and saves with the user's
     // dialog; the answer is whether the session file exists afterwards.

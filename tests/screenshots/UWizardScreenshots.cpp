@@ -246,6 +246,8 @@ int main(int argc, char** argv) {
                      grid.Open(UDBGlobalStore::TargetDB, QStringLiteral("select * from orders"));
                      grid.show();
                      Shot(&grid, QStringLiteral("5-dialog-DataGridDlg"));
+                     // The map page after the run, with each table's outcome and rows.
+                     Shot(wizard.MapPage(), QStringLiteral("4-tables-6-ItemMapDlg-after-run"));
                  }
              });
 

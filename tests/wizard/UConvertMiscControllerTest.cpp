@@ -62,3 +62,17 @@ TEST_F(ConvertMiscControllerTest, ALogThatCannotBeCreatedIsRefusedAndAnExistingL
     EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_EQ(Messages.size(), 1);
 }
+
+TEST_F(ConvertMiscControllerTest, ALoadedLogThatCannotBeCreatedStopsTheRunWithTheSameMessage) {
+    const QString unwritable = Folder.File(QStringLiteral("missing/run.log"));
+    Options.LogFile = unwritable;
+    Controller.LoadSessionOptions();
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_EQ(Package.edtLogFile->Text(), unwritable);
+    EXPECT_FALSE(Controller.Validate());
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Can not create log file \"") + unwritable));
+    EXPECT_EQ(Package.edtLogFile->Text(), QString());
+    // Without a log file the page lets the run go.
+    EXPECT_TRUE(Controller.Validate());
+}

@@ -4,6 +4,7 @@
 
 #include "wizard/WizardTestSupport.h"
 
+#include "platform/UIniFile.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UDestTableOptions.h"
@@ -393,4 +394,33 @@ TEST_P(ConvertWizardTest, TheMainWindowsRunnerOpensAFreshWizardOrASessionAtItsSu
     }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Ids(QStringLiteral("orders")), QStringList());
+}
+
+TEST_P(ConvertWizardTest, ASaveThatFailsOnClosingKeepsTheWizardOpenAndSaysWhy) {
+    FillSource(QStringLiteral("src"), 2);
+    ExecTarget(QStringLiteral("create table dst (id integer)"));
+    TConvertWizard& wizard = Start(QStringLiteral("QueryToTable"));
+    // A query longer than a session file can give back: saving it would cut it.
+    auto* sql = Find<QPlainTextEdit>(Current(), "edtSql");
+    sql->setPlainText(QStringLiteral("select id from src -- ") +
+                      QString(TIniFile::MaxValueLength, QLatin1Char('x')));
+    Click("btnGetFields");
+    Next();
+    Choose("cbbDestTable", QStringLiteral("dst"));
+    Next();
+    Next();
+    ASSERT_EQ(Current(), wizard.ConvertPage());
+    ASSERT_EQ(Ids(QStringLiteral("dst")), QStringList({"1", "2"}));
+    AnswerYes = true;
+    SaveAs = Folder().File(QStringLiteral("long.ulq"));
+    Click("btnClose");
+    EXPECT_EQ(Questions.size(), 1);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("is longer than"))) << Messages[0].toStdString();
+    EXPECT_FALSE(wizard.Finished());
+    EXPECT_EQ(Current(), wizard.ConvertPage());
+    // Answering No closes it.
+    AnswerYes = false;
+    Click("btnClose");
+    EXPECT_TRUE(wizard.Finished());
 }
