@@ -173,8 +173,17 @@ void TItemMapView::SetDestChoices(const QStringList& choices) {
 }
 
 void TItemMapView::ShowResults(bool show) {
-    Package.grdTables->setColumnHidden(ColResult, !show);
-    Package.grdTables->setColumnHidden(ColRows, !show);
+    QTableWidget* grid = Package.grdTables;
+    grid->setColumnHidden(ColResult, !show);
+    grid->setColumnHidden(ColRows, !show);
+    if (!show)
+        return;
+    // The two columns of results come in beside the others: the source and destination names give
+    // up what the grid lacks, so that the rows counts are not pushed out of sight.
+    const int others = grid->columnWidth(ColFields) + grid->columnWidth(ColResult) + grid->columnWidth(ColRows);
+    const int names = qMax(2 * 100, grid->viewport()->width() - others - 2);
+    grid->setColumnWidth(ColSource, qMin(grid->columnWidth(ColSource), names / 2));
+    grid->setColumnWidth(ColDest, qMin(grid->columnWidth(ColDest), names - names / 2));
 }
 
 TItemMapView* TItemMapColumnController::MapView() const {
