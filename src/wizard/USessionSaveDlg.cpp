@@ -3,6 +3,7 @@
 #include "ui_USessionSaveDlg.h"
 
 #include "platform/UUserPrompt.h"
+#include "session/USessionManager.h"
 
 #include <QApplication>
 
@@ -23,6 +24,8 @@ void TSessionSaveDlg::Setup(const TSessionSaver::TDialogRequest& request) {
     FUi->edtSessionFile->SetText(request.FileName);
     FUi->edtSessionFile->Filter = request.Filter;
     FUi->edtSessionFile->DefaultExt = request.DefaultExt;
+    // Without a batch-file dialog the button would save and then make nothing, without a word.
+    FUi->btnSaveAndMakeBatch->setEnabled(bool(TSessionManager::BatchFileDialogRunner()));
 }
 
 void TSessionSaveDlg::TryAccept(bool makeBatchFile) {

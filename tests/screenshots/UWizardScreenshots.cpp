@@ -19,6 +19,7 @@
 #include "session/UNItemDestSetOptions.h"
 #include "session/UNItemSourceSetOptions.h"
 #include "session/URowfarerSessionObjectFactory.h"
+#include "session/USessionManager.h"
 #include "session/USessionSaver.h"
 #include "wizard/UConvertDlg.h"
 #include "wizard/UConvertSessionViewConfiguration.h"
@@ -225,6 +226,8 @@ int main(int argc, char** argv) {
                  }
                  if (step == 4) {
                      // The dialogs of the run page and of the map page, over the session just run.
+                     // As in the windowed program, where the main window's batch-file dialog follows.
+                     TSessionManager::SetBatchFileDialogRunner([](TLogonBatchFileCreator*, const QString&) {});
                      TSessionSaveDlg save;
                      TSessionSaver::TDialogRequest request;
                      request.Label = TSessionSaver::DialogLabel(wizard.Session());

@@ -4,6 +4,7 @@
 #include "app/UAppConstants.h"
 #include "platform/USpecialFolders.h"
 #include "platform/UUserPrompt.h"
+#include "session/USessionManager.h"
 #include "wizard/UFileNameEdit.h"
 
 #include <QLabel>
@@ -27,6 +28,13 @@ TEST(SessionSaveDlgTest, SavesUnderACheckedNameAndStaysOpenOnARefusedOne) {
         bool Accepted;
         bool Batch;
     };
+    // "Save && Make Batch File" is offered only where a batch-file dialog is there to follow it.
+    {
+        TSessionSaveDlg dialog;
+        dialog.Setup(request);
+        EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("btnSaveAndMakeBatch"))->isEnabled());
+    }
+    TSessionManager::SetBatchFileDialogRunner([](TLogonBatchFileCreator*, const QString&) {});
     const TCase cases[] = {
         {"   ", "btnOK", false, false},
         {"my orders", "btnOK", true, false},
@@ -52,5 +60,6 @@ TEST(SessionSaveDlgTest, SavesUnderACheckedNameAndStaysOpenOnARefusedOne) {
                           QStringLiteral("my_orders.uld"));
         }
     }
+    TSessionManager::SetBatchFileDialogRunner({});
     EXPECT_EQ(messages, QStringList({"Please choose/enter Sessoin file."}));
 }
