@@ -3,6 +3,7 @@
 #include "app/UExceptions.h"
 #include "app/UStartup.h"
 #include "automation/UCmdLineUsage.h"
+#include "wizard/UWizardLauncher.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -14,13 +15,15 @@ int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const QString info =
-        UCmdLineUsage::InfoText(arguments, argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QString());
+    const QString info = UCmdLineUsage::InfoText(
+        arguments, argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QString());
     if (!info.isEmpty()) {
         std::fputs(info.toLocal8Bit().constData(), stdout);
         return 0;
     }
     TApp::SetCommandLine(argc, argv);
+    // "--wizard=" and "--open=" open the copy wizard in a windowed run instead of a command-line run.
+    TWizardLauncher::TakeArguments(argc, argv);
     StartUnits();
     int exitCode = 0;
     try {

@@ -184,6 +184,14 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         throw Exception(QStringLiteral("The value of key \"%1\" in section \"%2\" holds a line break and cannot be "
                                        "written to \"%3\"")
                             .arg(key, section, FFileName));
+    // A value longer than a read returns would come back cut (a long query would run without its
+    // end), so it is refused instead of written.
+    if (value.trimmed().size() > MaxValueLength)
+        throw Exception(QStringLiteral("The value of key \"%1\" in section \"%2\" is longer than %3 characters and "
+                                       "cannot be written to \"%4\"")
+                            .arg(key, section)
+                            .arg(MaxValueLength)
+                            .arg(FFileName));
     Refresh();
     const QString line = key.trimmed() + QLatin1Char('=') + value;
     const TSectionRange range = FindSection(section);

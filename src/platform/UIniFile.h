@@ -29,7 +29,8 @@ public:
     // `defaultValue`.
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
 
-    // Raises `Exception` when `value` holds a line break, which the file format cannot keep.
+    // Raises `Exception` when `value` holds a line break, which the file format cannot keep, or is
+    // longer than `MaxValueLength` characters, which a read would cut.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value); // "1" or "0"

@@ -25,6 +25,8 @@ void TUserPrompt::ShowError(const QString& text) {
 
 bool TUserPrompt::Confirm(const QString& text) { return Current().Confirm ? Current().Confirm(text) : false; }
 
+bool TUserPrompt::Ask(const QString& text) { return Current().Ask ? Current().Ask(text) : Confirm(text); }
+
 void TUserPrompt::SetHandler(THandler handler) { Current() = std::move(handler); }
 
 const TUserPrompt::THandler& TUserPrompt::Handler() { return Current(); }

@@ -16,11 +16,15 @@ public:
         std::function<void(const QString& text)> ShowError;
         // A confirmation box with OK and Cancel; true for OK.
         std::function<bool(const QString& text)> Confirm;
+        // A question with the buttons Yes and No; true for Yes. Without it the question goes to
+        // `Confirm`.
+        std::function<bool(const QString& text)> Ask;
     };
 
     static void ShowMessage(const QString& text);
     static void ShowError(const QString& text);
     static bool Confirm(const QString& text);
+    static bool Ask(const QString& text);
 
     static void SetHandler(THandler handler);
     static const THandler& Handler();

@@ -33,7 +33,7 @@ const TSessionSaver::TDialogRunner& TSessionSaver::DialogRunner() {
 bool TSessionSaver::NeedsSave() const {
     if (FSession.IsBlank() || !FSession.IsModified())
         return false;
-    return TUserPrompt::Confirm(QStringLiteral("Save changed session now?") + QStringLiteral("\r\n") +
+    return TUserPrompt::Ask(QStringLiteral("Save changed session now?") + QStringLiteral("\r\n") +
                                 FSession.GetCaption());
 }
 

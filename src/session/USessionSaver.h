@@ -46,7 +46,7 @@ public:
     // The session is held, not owned.
     explicit TSessionSaver(TTaskSession& session) : FSession(session) {}
 
-    // True when the session is not blank, is modified, and the user confirms "Save changed session
+    // True when the session is not blank, is modified, and the user answers Yes to "Save changed session
     // now?" followed by CR LF and the session's caption.
     bool NeedsSave() const;
     // Opens the dialog with the session's file name, its kind's filter and extension and the label;

@@ -32,7 +32,8 @@ struct TShownMessages {
     QStringList Texts;
     TUserPromptScope Scope{{[this](const QString& text) { Texts << text; },
                             [this](const QString& text) { Texts << QStringLiteral("error: ") + text; },
-                            [](const QString&) { return false; }}};
+                            [](const QString&) { return false; },
+                            nullptr}};
 };
 } // namespace
 

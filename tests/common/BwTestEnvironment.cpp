@@ -4,7 +4,7 @@
 #include "platform/URegistry.h"
 #include "platform/USpecialFolders.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -60,7 +60,9 @@ QString TestHomeFolder() { return gHome ? gHome->path() : QString(); }
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
+    // A widget application on the offscreen platform: the window tests drive real widgets, and the
+    // other tests do not notice the difference.
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new TIsolatedUserEnvironment());
     return RUN_ALL_TESTS();

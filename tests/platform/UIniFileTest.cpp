@@ -54,9 +54,16 @@ TEST(IniFileTest, NumbersAndBooleansAreReadLeniently) {
 
 TEST(IniFileTest, LongValuesAreCutAtTheLimitAndLineBreaksAreRefused) {
     TTempFolder dir;
-    TIniFile ini(dir.File(QStringLiteral("l.ini")));
+    const QString file = dir.File(QStringLiteral("l.ini"));
+    TIniFile ini(file);
+    // A value a read would cut is refused; one at the limit is written whole.
     const QString longValue(TIniFile::MaxValueLength + 10, QLatin1Char('x'));
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("Sql"), longValue);
+    EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("Sql"), longValue), Exception);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Sql"), QStringLiteral("none")), QStringLiteral("none"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("Sql"), longValue.left(TIniFile::MaxValueLength));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Sql")).size(), TIniFile::MaxValueLength);
+    // A longer value written by another program is cut at the limit.
+    WriteFileBytes(file, "[S]\r\nSql=" + longValue.toLatin1() + "\r\n");
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Sql")).size(), TIniFile::MaxValueLength);
     EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("a\r\nb")), Exception);
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("none")), QStringLiteral("none"));

@@ -120,7 +120,8 @@ TEST_F(SessionSaverTest, OnlyAChangedSessionThatTheUserWantsSavedNeedsSaving) {
     TUserPromptScope prompt({nullptr, nullptr, [&](const QString& text) {
                                  questions << text;
                                  return answer;
-                             }});
+                             },
+                             nullptr});
     auto blank = Factory.CreateSession(TConvertTypeOptions::FromConvertType(QStringLiteral("TableToTable")));
     EXPECT_FALSE(TSessionSaver(*blank).NeedsSave());
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+// A grid column whose cells are chosen from a drop-down list: `Items` are the choices; with
+// `Editable` other texts may be typed too. Committing a choice writes its text into the cell.
+class TComboBoxDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TComboBoxDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+
+    QStringList Items;
+    bool Editable = false;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
+
+// A grid column whose cells show their text with a "..." button at the right edge; a click on the
+// button announces `ButtonClicked` with the cell.
+class TButtonColumnDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TButtonColumnDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+
+    // The button's place inside a cell's rectangle.
+    static QRect ButtonRect(const QRect& cell);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+Q_SIGNALS:
+    void ButtonClicked(const QModelIndex& index);
+};
+
+class QTableView;
+class QTableWidget;
+
+// Cells of the wizard's grids.
+namespace UGridCells {
+// One line of text per row, rows as high as the text needs.
+void Compact(QTableView* grid);
+// A check box cell.
+void SetChecked(QTableWidget* grid, int row, int column, bool checked);
+bool IsChecked(const QTableWidget* grid, int row, int column);
+// A text cell; read-only unless `editable`.
+void SetText(QTableWidget* grid, int row, int column, const QString& text, bool editable = false);
+QString Text(const QTableWidget* grid, int row, int column);
+// Selects `row` and scrolls it into view.
+void SelectRow(QTableWidget* grid, int row);
+} // namespace UGridCells

@@ -1,0 +1,426 @@
+// The four page chains of the copy wizard walked forward and back on two databases: the values the
+// pages keep, the options the session gets, the run and its rows, Stop, Cancel, and saving and
+// reopening a session.
+
+#include "wizard/WizardTestSupport.h"
+
+#include "platform/UIniFile.h"
+#include "session/UConvertMiscOptions.h"
+#include "session/UDestSetOptions.h"
+#include "session/UDestTableOptions.h"
+#include "session/USourceOptions.h"
+#include "session/USourceSetOptions.h"
+#include "session/USourceTableOptions.h"
+#include "session/UTableDestOptions.h"
+#include "session/UTableSourceOptions.h"
+#include "wizard/UWizardStepPanel.h"
+
+#include <QFile>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+class ConvertWizardTest : public TWizardTest {
+protected:
+    // The target table of the fixture's source tables.
+    void CreateTarget(const QString& table) {
+        ExecTarget(QStringLiteral("create table %1 (id integer, name varchar(40), amount decimal(10,2))")
+                       .arg(table));
+    }
+    QStringList Ids(const QString& table) {
+        return TargetRows(QStringLiteral("select id from %1 order by id").arg(table));
+    }
+    static QStringList Numbers(int from, int to) {
+        QStringList ids;
+        for (int i = from; i <= to; ++i)
+            ids << QString::number(i);
+        return ids;
+    }
+};
+} // namespace
+
+BW_DATABASE_TEST_SUITE(ConvertWizardTest);
+
+TEST_P(ConvertWizardTest, TableToTableWalksForwardAndBackAndCopiesTheRows) {
+    FillSource(QStringLiteral("orders"), 5);
+    CreateTarget(QStringLiteral("orders"));
+    TConvertWizard& wizard = Start(QStringLiteral("TableToTable"));
+    TWizardDlg* source = wizard.SourcePage();
+    ASSERT_EQ(Current(), source);
+    EXPECT_EQ(source->windowTitle(), QStringLiteral("Source"));
+    EXPECT_FALSE(source->BackButton()->isVisible());
+    EXPECT_EQ(source->StepPanel()->Steps(), (TWizardStepPanel::TSteps{{"Source", "Open Source"},
+                                                                      {"Target", "Set Target"},
+                                                                      {"Summary", "Summary"},
+                                                                      {"Convert", "Convert Data"}}));
+    EXPECT_EQ(source->StepPanel()->CurrentStep(), 0);
+
+    Choose("cbbSourceTable", QStringLiteral("orders"));
+    auto* sample = Find<QTableWidget>(source, "grdData");
+    EXPECT_EQ(Headers(sample), QStringList({"id", "name", "amount"}));
+    EXPECT_EQ(sample->rowCount(), 5);
+
+    Next();
+    TWizardDlg* target = wizard.TargetPage();
+    ASSERT_EQ(Current(), target);
+    EXPECT_TRUE(target->BackButton()->isVisible());
+    // The destination named like the source table is chosen, and the columns map by name.
+    EXPECT_EQ(Text("cbbDestTable"), QStringLiteral("orders"));
+    EXPECT_EQ(Text("cbbLoadType"), QStringLiteral("Append"));
+    auto* fields = Find<QTableWidget>(target, "grdFields");
+    EXPECT_EQ(Headers(fields),
+              QStringList({"Include", "File Column", "Table Field", "Date/Number Format", "NULLIF"}));
+    EXPECT_TRUE(fields->isColumnHidden(4));
+    EXPECT_EQ(Column(fields, 1), QStringList({"id", "name", "amount"}));
+    EXPECT_EQ(Column(fields, 2), QStringList({"id", "name", "amount"}));
+    EXPECT_EQ(Column(fields, 4), QStringList({"NULL", "NULL", "NULL"}));
+
+    // Back keeps the source page's values; going forward again keeps the map.
+    Back();
+    ASSERT_EQ(Current(), source);
+    EXPECT_EQ(Text("cbbSourceTable"), QStringLiteral("orders"));
+    Next();
+    ASSERT_EQ(Current(), target);
+    EXPECT_EQ(Column(fields, 2), QStringList({"id", "name", "amount"}));
+
+    Next();
+    ASSERT_EQ(Current(), wizard.SummaryPage());
+    EXPECT_TRUE(Text("memSummary").startsWith(QStringLiteral("From : DB: ")));
+    EXPECT_EQ(Text("cbbConvertRows"), QStringLiteral("All"));
+    EXPECT_FALSE(Find<QSpinBox>(Current(), "edtConvertRows")->isVisible());
+    EXPECT_EQ(Text("edtLogFile"), TConvertMiscOptions::DefaultLogFileName());
+
+    Next();
+    TConvertDlg* run = wizard.ConvertPage();
+    ASSERT_EQ(Current(), run);
+    EXPECT_EQ(Ids(QStringLiteral("orders")), Numbers(1, 5));
+    const QStringList lines = OutputLines();
+    EXPECT_EQ(lines.value(0), QStringLiteral("Converting..."));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Total Convert Records: 5")));
+    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("End Convert"));
+    // After the run every button but Stop is enabled.
+    EXPECT_FALSE(run->StopButton()->isEnabled());
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(run->BackButton()), static_cast<QAbstractButton*>(run->CloseButton()),
+          static_cast<QAbstractButton*>(run->SaveSessionButton()),
+          static_cast<QAbstractButton*>(run->ViewButton())})
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+
+    // The session's options are what the pages show.
+    TConvertSession& session = wizard.Session();
+    auto* item = dynamic_cast<TTableSourceOptions*>(session.SourceSet()->Item());
+    auto* dest = dynamic_cast<TTableDestOptions*>(session.DestSet()->Item());
+    ASSERT_TRUE(item && dest);
+    EXPECT_EQ(item->Table()->SourceTable, QStringLiteral("orders"));
+    EXPECT_EQ(item->Columns, QList<int>({0, 1, 2}));
+    EXPECT_EQ(dest->Table()->DestTable, QStringLiteral("orders"));
+    EXPECT_EQ(dest->Table()->LoadType, QStringLiteral("Append"));
+    EXPECT_EQ(dest->Table()->SaveTo, QStringLiteral("Database Table"));
+    EXPECT_EQ(dest->DestFields, QStringList({"id", "name", "amount"}));
+    EXPECT_EQ(session.MiscOptions()->LogFile, TConvertMiscOptions::DefaultLogFileName());
+
+    // View shows the destination's rows.
+    Click("btnView");
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("select * from "))) << Shown[0].toStdString();
+
+    // Closing a changed session asks; No closes every page without saving.
+    Click("btnClose");
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].startsWith(QStringLiteral("Save changed session now?\r\nFrom : ")));
+    EXPECT_TRUE(SaveRequests.isEmpty());
+    EXPECT_TRUE(wizard.Finished());
+    EXPECT_EQ(Current(), nullptr);
+}
+
+TEST_P(ConvertWizardTest, QueryToTableMapsTheShownQueryAndCopiesItsRows) {
+    FillSource(QStringLiteral("src"), 6);
+    ExecTarget(QStringLiteral("create table dst (id integer, name varchar(40))"));
+    TConvertWizard& wizard = Start(QStringLiteral("QueryToTable"));
+    auto* sql = Find<QPlainTextEdit>(Current(), "edtSql");
+    // Blanks only are no query.
+    QTest::keyClicks(sql, QStringLiteral("   "));
+    Next();
+    EXPECT_EQ(Messages, QStringList({"Please input query."}));
+    sql->clear();
+    QTest::keyClicks(sql, QStringLiteral("select id, name from src where id <= 3"));
+    Click("btnGetFields");
+    auto* sample = Find<QTableWidget>(Current(), "grdData");
+    EXPECT_EQ(Headers(sample), QStringList({"id", "name"}));
+    EXPECT_EQ(sample->rowCount(), 3);
+
+    // A query changed after Show Data is the one the target page maps.
+    sql->clear();
+    QTest::keyClicks(sql, QStringLiteral("select id from src where id <= 4"));
+    Next();
+    ASSERT_EQ(Current(), wizard.TargetPage());
+    Choose("cbbDestTable", QStringLiteral("dst"));
+    auto* fields = Find<QTableWidget>(Current(), "grdFields");
+    EXPECT_EQ(Column(fields, 1), QStringList({"id"}));
+    EXPECT_EQ(Column(fields, 2), QStringList({"id"}));
+    Next();
+    Next();
+    ASSERT_EQ(Current(), wizard.ConvertPage());
+    EXPECT_EQ(Ids(QStringLiteral("dst")), Numbers(1, 4));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from dst where name is null")), QStringList({"4"}));
+}
+
+TEST_P(ConvertWizardTest, TableSetToTableCopiesEverySelectedTableIntoOne) {
+    FillSource(QStringLiteral("part1"), 2);
+    FillSource(QStringLiteral("part2"), 3);
+    CreateTarget(QStringLiteral("whole"));
+    TConvertWizard& wizard = Start(QStringLiteral("TableSetToTable"));
+    TWizardDlg* source = wizard.SourcePage();
+    EXPECT_EQ(source->windowTitle(), QStringLiteral("Open Source"));
+    EXPECT_EQ(source->StepPanel()->Steps().value(0),
+              (std::pair<QString, QString>{"Open Source", "Open Source Set"}));
+    auto* tables = Find<QTableWidget>(source, "grdTableList");
+    EXPECT_EQ(Column(tables, 1), QStringList({"part1", "part2"}));
+    Click("btnSelectNone");
+    Next();
+    EXPECT_EQ(Messages, QStringList({"Please select items."}));
+    ASSERT_EQ(Current(), source);
+    Click("btnSelectAll");
+    Next();
+    ASSERT_EQ(Current(), wizard.TargetPage());
+    Choose("cbbDestTable", QStringLiteral("whole"));
+    EXPECT_EQ(Column(Find<QTableWidget>(Current(), "grdFields"), 2), QStringList({"id", "name", "amount"}));
+    Next();
+    ASSERT_EQ(Current(), wizard.SummaryPage());
+    Next();
+    ASSERT_EQ(Current(), wizard.ConvertPage());
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from whole")), QStringList({"5"}));
+    EXPECT_TRUE(OutputLines().contains(QStringLiteral("Succeeded 2 tables")));
+}
+
+TEST_P(ConvertWizardTest, TableSetToTableSetMapsCreatesAndCopiesEveryTable) {
+    FillSource(QStringLiteral("alpha"), 2);
+    FillSource(QStringLiteral("beta"), 3);
+    CreateTarget(QStringLiteral("beta"));
+    TConvertWizard& wizard = Start(QStringLiteral("TableSetToTableSet"));
+    Next();
+    ASSERT_EQ(Current(), wizard.TargetPage());
+    EXPECT_EQ(Current()->windowTitle(), QStringLiteral("Target"));
+    EXPECT_EQ(Text("rbReplace"), QStringLiteral("Replace"));
+    Next();
+    ASSERT_EQ(Current(), wizard.MapPage());
+    EXPECT_EQ(Current()->windowTitle(), QStringLiteral("Map"));
+    auto* map = Find<QTableWidget>(Current(), "grdTables");
+    EXPECT_EQ(Headers(map),
+              QStringList({"Include", "Source Item", "Destination Item", "Fields", "Result", "Rows"}));
+    EXPECT_EQ(Column(map, 1), QStringList({"alpha", "beta"}));
+    EXPECT_EQ(Column(map, 2), QStringList({"To Be Created", "beta"}));
+    EXPECT_TRUE(map->isColumnHidden(0) && map->isColumnHidden(4) && map->isColumnHidden(5));
+    // A table to be created has no columns to map yet.
+    QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, map->visualItemRect(map->item(0, 3)).center());
+    EXPECT_EQ(Messages, QStringList({"You need choice a destination item before config fields."}));
+    // Back from the map page reaches the target page with its values.
+    Back();
+    ASSERT_EQ(Current(), wizard.TargetPage());
+    Next();
+    Next();
+    ASSERT_EQ(Current(), wizard.SummaryPage());
+    Next();
+    TConvertDlg* run = wizard.ConvertPage();
+    ASSERT_EQ(Current(), run);
+    EXPECT_EQ(run->ViewButton()->text(), QStringLiteral("View Last"));
+    EXPECT_EQ(Ids(QStringLiteral("alpha")), Numbers(1, 2));
+    EXPECT_EQ(Ids(QStringLiteral("beta")), Numbers(1, 3));
+    // The map page shows each table's outcome and the name a table was created under.
+    EXPECT_EQ(Column(map, 4), QStringList({"Success", "Success"}));
+    EXPECT_EQ(Column(map, 5), QStringList({"2", "3"}));
+    EXPECT_EQ(Column(map, 2), QStringList({"alpha", "beta"}));
+    EXPECT_FALSE(map->isColumnHidden(4));
+}
+
+TEST_P(ConvertWizardTest, StopEndsTheRunAfterTheCurrentRowAndLeavesCloseEnabled) {
+    FillSource(QStringLiteral("big"), 120);
+    CreateTarget(QStringLiteral("big"));
+    TConvertWizard& wizard = Start(QStringLiteral("TableToTable"));
+    Choose("cbbSourceTable", QStringLiteral("big"));
+    Next();
+    Next();
+    ASSERT_EQ(Current(), wizard.SummaryPage());
+    TConvertDlg* run = wizard.ConvertPage();
+    bool stopEnabled = false;
+    bool othersDisabled = false;
+    // The click reaches the run page while the copy runs on this thread, between two rows.
+    QTimer::singleShot(0, run, [&] {
+        stopEnabled = run->StopButton()->isEnabled();
+        othersDisabled = !run->CloseButton()->isEnabled() && !run->BackButton()->isEnabled() &&
+                         !run->SaveSessionButton()->isEnabled() && !run->ViewButton()->isEnabled();
+        Click("btnStop", run);
+    });
+    Next();
+    EXPECT_TRUE(stopEnabled);
+    EXPECT_TRUE(othersDisabled);
+    EXPECT_TRUE(OutputLines().contains(QStringLiteral("Stopped")));
+    EXPECT_TRUE(run->CloseButton()->isEnabled());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("BrindlewickConvert Stop"));
+    QGuiApplication::setApplicationDisplayName(QString());
+    const int copied = TargetRows(QStringLiteral("select count(*) from big")).value(0).toInt();
+    EXPECT_GE(copied, 1);
+    EXPECT_LT(copied, 120);
+}
+
+TEST_P(ConvertWizardTest, CancelOnAnyPageClosesEveryPageWithoutRunning) {
+    FillSource(QStringLiteral("orders"), 3);
+    CreateTarget(QStringLiteral("orders"));
+    for (int pages = 1; pages <= 3; ++pages) {
+        SCOPED_TRACE(pages);
+        TConvertWizard& wizard = Start(QStringLiteral("TableToTable"));
+        Choose("cbbSourceTable", QStringLiteral("orders"));
+        for (int i = 1; i < pages; ++i)
+            Next();
+        Click("btnCancel");
+        EXPECT_TRUE(wizard.Finished());
+        EXPECT_EQ(Current(), nullptr);
+    }
+    EXPECT_TRUE(Questions.isEmpty());
+    EXPECT_EQ(Ids(QStringLiteral("orders")), QStringList());
+}
+
+TEST_P(ConvertWizardTest, ASavedTableSetSessionReopensAtItsSummaryAndRunsFromTheCommandLineAlike) {
+    FillSource(QStringLiteral("alpha"), 2);
+    FillSource(QStringLiteral("beta"), 3);
+    CreateTarget(QStringLiteral("beta"));
+    Start(QStringLiteral("TableSetToTableSet"));
+    Next();
+    Next();
+    Next();
+    Next();
+    ASSERT_EQ(Current(), Wizard().ConvertPage());
+    SaveAs = Folder().File(QStringLiteral("tables.ula"));
+    Click("btnSaveConfig");
+    ASSERT_TRUE(QFile::exists(SaveAs));
+    EXPECT_EQ(SaveRequests.size(), 1);
+
+    TConvertWizard& reopened = Open(SaveAs);
+    ASSERT_EQ(Current(), reopened.SummaryPage());
+    EXPECT_EQ(Current()->windowTitle(), QStringLiteral("Summary"));
+    Back();
+    ASSERT_EQ(Current(), reopened.MapPage());
+    auto* map = Find<QTableWidget>(Current(), "grdTables");
+    EXPECT_EQ(Column(map, 1), QStringList({"alpha", "beta"}));
+    EXPECT_EQ(Column(map, 2), QStringList({"alpha", "beta"}));
+    Next();
+    // A change on the summary page, run and saved again over the same file.
+    Find<QSpinBox>(Current(), "edtErrorsToAllow")->setValue(7);
+    Next();
+    const QStringList wizardRows =
+        TargetRows(QStringLiteral("select id from alpha union all select id from beta"));
+    Click("btnSaveConfig");
+    EXPECT_TRUE(QFile::exists(SaveAs + QStringLiteral(".bak")));
+    const std::unique_ptr<TConvertSession> saved = Load(SaveAs);
+    EXPECT_EQ(saved->MiscOptions()->ErrorsToAllow, 7);
+
+    // The command line's road over the same file copies the same rows.
+    ExecTarget(QStringLiteral("delete from alpha"));
+    ExecTarget(QStringLiteral("delete from beta"));
+    const TSessionRun run = RunFile(SaveAs);
+    EXPECT_TRUE(run.AllSucceeded);
+    EXPECT_EQ(TargetRows(QStringLiteral("select id from alpha union all select id from beta")), wizardRows);
+}
+
+TEST_P(ConvertWizardTest, AnUnchangedReopenedSessionClosesWithoutAQuestion) {
+    FillSource(QStringLiteral("orders"), 2);
+    CreateTarget(QStringLiteral("orders"));
+    Start(QStringLiteral("TableToTable"));
+    Choose("cbbSourceTable", QStringLiteral("orders"));
+    Next();
+    Next();
+    Next();
+    SaveAs = Folder().File(QStringLiteral("orders.uld"));
+    Click("btnSaveConfig");
+    ASSERT_TRUE(QFile::exists(SaveAs));
+    Open(SaveAs);
+    Next();
+    ASSERT_EQ(Current(), Wizard().ConvertPage());
+    Click("btnClose");
+    EXPECT_TRUE(Questions.isEmpty());
+    EXPECT_TRUE(Wizard().Finished());
+}
+
+TEST_P(ConvertWizardTest, AnOpenedSessionRunsOnlyWhenEveryPageWouldLetItThrough) {
+    FillSource(QStringLiteral("src"), 2);
+    CreateTarget(QStringLiteral("dst"));
+    // An Update without its key loads, but the target page would refuse it.
+    const QString file = WriteSession(QStringLiteral("update.uld"),
+                                      {"ConvertType=TableToTable", "SourceType=Table", "DestType=Table",
+                                       "SourceTable=src", "DestTable=dst", "LoadType=2"});
+    Open(file);
+    ASSERT_EQ(Current(), Wizard().SummaryPage());
+    Next();
+    EXPECT_EQ(Messages, QStringList({"select update key"}));
+    EXPECT_EQ(Current(), Wizard().SummaryPage());
+    EXPECT_EQ(Ids(QStringLiteral("dst")), QStringList());
+}
+
+TEST_P(ConvertWizardTest, TheMainWindowsRunnerOpensAFreshWizardOrASessionAtItsSummaryAndReturnsWhenItEnds) {
+    FillSource(QStringLiteral("orders"), 2);
+    CreateTarget(QStringLiteral("orders"));
+    const QString file = WriteSession(QStringLiteral("orders.uld"),
+                                      {"ConvertType=TableToTable", "SourceType=Table", "DestType=Table",
+                                       "SourceTable=orders", "DestTable=orders", "LoadType=0"});
+    QWidget owner;
+    owner.show();
+    struct TCase {
+        QString ConvertType;
+        QString SessionFile;
+        QString FirstPage;
+    };
+    for (const TCase& item : {TCase{QStringLiteral("QueryToTable"), QString(), QStringLiteral("Source")},
+                              TCase{QString(), file, QStringLiteral("Summary")}}) {
+        SCOPED_TRACE(item.FirstPage.toStdString());
+        // The runner waits until the wizard ends: the page on screen is looked at and cancelled from
+        // inside its wait.
+        QString shown;
+        bool aboveOwner = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* page = qobject_cast<TWizardDlg*>(window); page && page->isVisible()) {
+                    shown = page->windowTitle();
+                    aboveOwner = page->windowHandle() &&
+                                 page->windowHandle()->transientParent() == owner.windowHandle();
+                    Click("btnCancel", page);
+                }
+        });
+        RunConvertWizard(item.ConvertType, item.SessionFile, &owner);
+        EXPECT_EQ(shown, item.FirstPage);
+        EXPECT_TRUE(aboveOwner);
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Ids(QStringLiteral("orders")), QStringList());
+}
+
+TEST_P(ConvertWizardTest, ASaveThatFailsOnClosingKeepsTheWizardOpenAndSaysWhy) {
+    FillSource(QStringLiteral("src"), 2);
+    ExecTarget(QStringLiteral("create table dst (id integer)"));
+    TConvertWizard& wizard = Start(QStringLiteral("QueryToTable"));
+    // A query longer than a session file can give back: saving it would cut it.
+    auto* sql = Find<QPlainTextEdit>(Current(), "edtSql");
+    sql->setPlainText(QStringLiteral("select id from src -- ") +
+                      QString(TIniFile::MaxValueLength, QLatin1Char('x')));
+    Click("btnGetFields");
+    Next();
+    Choose("cbbDestTable", QStringLiteral("dst"));
+    Next();
+    Next();
+    ASSERT_EQ(Current(), wizard.ConvertPage());
+    ASSERT_EQ(Ids(QStringLiteral("dst")), QStringList({"1", "2"}));
+    AnswerYes = true;
+    SaveAs = Folder().File(QStringLiteral("long.ulq"));
+    Click("btnClose");
+    EXPECT_EQ(Questions.size(), 1);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("is longer than"))) << Messages[0].toStdString();
+    EXPECT_FALSE(wizard.Finished());
+    EXPECT_EQ(Current(), wizard.ConvertPage());
+    // Answering No closes it.
+    AnswerYes = false;
+    Click("btnClose");
+    EXPECT_TRUE(wizard.Finished());
+}
