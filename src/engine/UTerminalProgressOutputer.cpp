@@ -11,15 +11,16 @@ namespace {
 // A name is never cut below this many characters: a line of a few letters tells nothing.
 constexpr qsizetype kShortestName = 12;
 // Up to this many characters of the name come before room is made for the bar.
-constexpr qsizetype kLongestNameBeforeBar = 40;
+constexpr qsizetype kLongestNameBeforeBar = 32;
 // The bar's width between its brackets.
-constexpr qsizetype kShortestBar = 10;
+constexpr qsizetype kShortestBar = 6;
 constexpr qsizetype kLongestBar = 30;
 // "<rows> rows  <rejected> rejected  <rate> rows/s  00:00:00" without its three numbers, and the
-// digits kept for the rate.
+// digits kept for the rejected rows and for the rate.
 constexpr qsizetype kCountsWithoutNumbers = 35;
-constexpr qsizetype kRateDigits = 6;
-// " 100%  00:00:00 left", the longest tail of a line whose item takes less than 100 hours.
+constexpr qsizetype kRejectedDigits = 1;
+constexpr qsizetype kRateDigits = 4;
+// "  99%  00:00:00 left", the longest tail of a line whose item takes less than 100 hours.
 constexpr qsizetype kLongestTail = 20;
 const QString kGap = QStringLiteral("  ");
 
@@ -165,12 +166,13 @@ QString TTerminalProgressOutputer::LineText(const TLine& line, int columns) {
     const qsizetype nameWanted = std::min<qsizetype>(line.Name.size(), kLongestNameBeforeBar);
     QString bar;
     // The room the counts and the tail may come to need. With a known total it is that of their
-    // longest forms for this total, so that the bar and the name keep their widths from the first
-    // drawing of the item to the last.
+    // usual longest forms for this total, so that the bar and the name keep their widths from the
+    // first drawing of the item to the last (unless rows are rejected by the ten or rows are
+    // copied by the ten thousand a second, when a long name gives way).
     qsizetype restReserve = counts.size() + tail.size();
     if (line.Total > 0) {
         const qsizetype totalDigits = QString::number(line.Total).size();
-        restReserve = std::max(counts.size(), 2 * totalDigits + kCountsWithoutNumbers + kRateDigits) +
+        restReserve = std::max(counts.size(), totalDigits + kRejectedDigits + kCountsWithoutNumbers + kRateDigits) +
                       std::max(tail.size(), kLongestTail);
         const qsizetype room = width - nameWanted - kGap.size() - restReserve - 3;
         if (room >= kShortestBar) {

@@ -63,7 +63,7 @@ public:
     // wrapped line could not be rewritten in place): "<name>  <rows> rows  <rejected> rejected
     // <rate> rows/s  hh:mm:ss" (no rate before the first millisecond), then with a known total a
     // bar " [####------]", the percentage "  40%" and, while the item runs and once rows are done,
-    // "  hh:mm:ss left", then with an outcome "  <outcome>". The bar is 10 to 30 characters wide
+    // "  hh:mm:ss left", then with an outcome "  <outcome>". The bar is 6 to 30 characters wide
     // and is left out when a narrow terminal has no room for it; a name too long for the line is
     // shortened with "...".
     static QString LineText(const TLine& line, int columns);
