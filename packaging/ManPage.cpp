@@ -15,7 +15,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bw_manpage: cannot write %s\n", argv[3]);
         return 1;
     }
-    const QByteArray page = UCmdLineUsage::ManPage(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])).toUtf8();
+    const QByteArray page =
+        UCmdLineUsage::ManPage(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])).toUtf8();
     if (file.write(page) != page.size()) {
         std::fprintf(stderr, "bw_manpage: cannot write %s\n", argv[3]);
         return 1;

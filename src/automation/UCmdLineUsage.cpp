@@ -16,27 +16,34 @@ TUsage MakeUsage() {
     u.Summary = QStringLiteral("copy tables and query results between SQL Server databases");
     u.Synopsis = {QString(), QStringLiteral("name=value ..."), QStringLiteral("SESSIONFILE")};
     u.Description = {
-        QStringLiteral("Without arguments the window opens; so it does with a session file as the only argument, "
-                       "as a file manager gives it. Any other arguments make an unattended command-line run "
-                       "that shows no window: it logs both databases on, runs what the arguments ask for, "
-                       "writes the log file and ends."),
-        QStringLiteral("Every argument is one name=value pair; names are matched without regard to letter case "
-                       "and the first of a name wins. Without logon parameters (an argument whose name contains "
-                       "\"server\" or \"database\") both databases log on from the session file's \"SourceDB\" "
-                       "and \"TargetDB\" sections."),
+        QStringLiteral(
+            "Without arguments the window opens; so it does with a session file as the only argument, "
+            "as a file manager gives it. Any other arguments make an unattended command-line run "
+            "that shows no window: it logs both databases on, runs what the arguments ask for, "
+            "writes the log file and ends."),
+        QStringLiteral(
+            "Every argument is one name=value pair; names are matched without regard to letter case "
+            "and the first of a name wins. Without logon parameters (an argument whose name contains "
+            "\"server\" or \"database\") both databases log on from the session file's \"SourceDB\" "
+            "and \"TargetDB\" sections."),
     };
     u.Arguments = {
         {QStringLiteral("session=FILE"),
-         QStringLiteral("run a session file (.uld table, .ulq query, .ula many tables, .uls many tables into one)")},
-        {QStringLiteral("workspace=FILE"), QStringLiteral("run every session file listed in FILE, one path per line")},
+         QStringLiteral(
+             "run a session file (.uld table, .ulq query, .ula many tables, .uls many tables into one)")},
+        {QStringLiteral("workspace=FILE"),
+         QStringLiteral("run every session file listed in FILE, one path per line")},
         {QStringLiteral("source_sql=FILE"), QStringLiteral("run an SQL script on the source database")},
         {QStringLiteral("dest_sql=FILE"), QStringLiteral("run an SQL script on the target database")},
-        {QStringLiteral("sql=FILE"), QStringLiteral("run an SQL script on the source database, else on the target")},
+        {QStringLiteral("sql=FILE"),
+         QStringLiteral("run an SQL script on the source database, else on the target")},
         {QStringLiteral("logfile=FILE"), QStringLiteral("write the run's log to FILE")},
-        {QStringLiteral("mssql_server=, mssql_port=, mssql_database=, mssql_username=, mssql_password=, mssql_auth="),
-         QStringLiteral("log both databases on to this SQL Server database; mssql_auth=server for a login and "
-                        "password, else Windows authentication (short names: server, port, database, username, "
-                        "password, auth)")},
+        {QStringLiteral(
+             "mssql_server=, mssql_port=, mssql_database=, mssql_username=, mssql_password=, mssql_auth="),
+         QStringLiteral(
+             "log both databases on to this SQL Server database; mssql_auth=server for a login and "
+             "password, else Windows authentication (short names: server, port, database, username, "
+             "password, auth)")},
         {QStringLiteral("sqlite_database=FILE"), QStringLiteral("log both databases on to this SQLite file")},
     };
     u.InfoArguments = {
@@ -44,24 +51,30 @@ TUsage MakeUsage() {
         {QStringLiteral("--version"), QStringLiteral("show the version; nothing runs")},
     };
     u.Notes = {
-        QStringLiteral("When standard error is a terminal, each item of a session shows one line there, rewritten "
-                       "as its rows are copied: rows written, rows rejected, rows per second, the elapsed time and, "
-                       "when the source's row count is known, a bar, the percentage and the time left. The line "
-                       "stays with the item's outcome when the item is done. Nothing is shown when standard error "
-                       "is not a terminal (a scheduled run, a pipe); the log file is the same either way."),
-        QStringLiteral("The settings file config.ini is read from the folder Brindlewick under the user's "
-                       "configuration folder (~/.config/Brindlewick). Rejected rows are kept in bad files in the "
-                       "folder Brindlewick under the user's documents folder."),
+        QStringLiteral(
+            "When standard error is a terminal, each item of a session shows one line there, rewritten "
+            "as its rows are copied: rows written, rows rejected, rows per second, the elapsed time and, "
+            "when the source's row count is known, a bar, the percentage and the time left. The line "
+            "stays with the item's outcome when the item is done. Nothing is shown when standard error "
+            "is not a terminal (a scheduled run, a pipe); the log file is the same either way."),
+        QStringLiteral(
+            "The settings file config.ini is read from the folder Brindlewick under the user's "
+            "configuration folder (~/.config/Brindlewick). Rejected rows are kept in bad files in the "
+            "folder Brindlewick under the user's documents folder."),
     };
     u.ExitCodes = {
         {QStringLiteral("0"), QStringLiteral("every requested run succeeded")},
-        {QStringLiteral("1"), QStringLiteral("internal error: the program could not start, or an unexpected error "
-                                             "ended it")},
-        {QStringLiteral("2"), QStringLiteral("the source or the target database did not log on; nothing ran")},
-        {QStringLiteral("3"), QStringLiteral("a workspace or session file is missing, is not a session file, does "
-                                             "not load, or its run failed outside its items")},
+        {QStringLiteral("1"),
+         QStringLiteral("internal error: the program could not start, or an unexpected error "
+                        "ended it")},
+        {QStringLiteral("2"),
+         QStringLiteral("the source or the target database did not log on; nothing ran")},
+        {QStringLiteral("3"),
+         QStringLiteral("a workspace or session file is missing, is not a session file, does "
+                        "not load, or its run failed outside its items")},
         {QStringLiteral("4"), QStringLiteral("an item failed, was stopped, or rejected rows")},
-        {QStringLiteral("5"), QStringLiteral("the SQL file could not be read or one of its statements failed")},
+        {QStringLiteral("5"),
+         QStringLiteral("the SQL file could not be read or one of its statements failed")},
         {QStringLiteral("6"), QStringLiteral("the log file could not be opened (nothing ran) or written")},
     };
     return u;
@@ -111,7 +124,9 @@ QString Roff(const QString& text) {
 }
 
 // A term in roff: its hyphens are minus signs, as a reader types them.
-QString RoffTerm(const QString& term) { return Roff(term).replace(QLatin1Char('-'), QStringLiteral("\\-")); }
+QString RoffTerm(const QString& term) {
+    return Roff(term).replace(QLatin1Char('-'), QStringLiteral("\\-"));
+}
 
 QString RoffEntries(const QList<TEntry>& entries) {
     QString out;
@@ -151,10 +166,11 @@ QString UsageText(const QString& programName) {
 
 QString ManPage(const QString& programName, const QString& date) {
     const TUsage& u = Usage();
-    QString out = QStringLiteral(".TH ") + programName.toUpper() + QStringLiteral(" 1 \"") + date + QStringLiteral("\" \"") +
-                  UAppConstants::ProductName + QLatin1Char(' ') + UAppConstants::Version +
-                  QStringLiteral("\" \"User Commands\"\n");
-    out += QStringLiteral(".SH NAME\n") + Roff(programName) + QStringLiteral(" \\- ") + Roff(u.Summary) + QLatin1Char('\n');
+    QString out = QStringLiteral(".TH ") + programName.toUpper() + QStringLiteral(" 1 \"") + date +
+                  QStringLiteral("\" \"") + UAppConstants::ProductName + QLatin1Char(' ') +
+                  UAppConstants::Version + QStringLiteral("\" \"User Commands\"\n");
+    out += QStringLiteral(".SH NAME\n") + Roff(programName) + QStringLiteral(" \\- ") + Roff(u.Summary) +
+           QLatin1Char('\n');
     out += QStringLiteral(".SH SYNOPSIS\n");
     for (int i = 0; i < u.Synopsis.size(); ++i) {
         if (i > 0)
@@ -174,11 +190,14 @@ QString ManPage(const QString& programName, const QString& date) {
     return out;
 }
 
-QString VersionText() { return UAppConstants::ProductName + QLatin1Char(' ') + UAppConstants::Version + QLatin1Char('\n'); }
+QString VersionText() {
+    return UAppConstants::ProductName + QLatin1Char(' ') + UAppConstants::Version + QLatin1Char('\n');
+}
 
 QString InfoText(const QStringList& arguments, const QString& programName) {
     for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h") || argument == QLatin1String("/?"))
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h") ||
+            argument == QLatin1String("/?"))
             return UsageText(programName);
         if (argument == QLatin1String("--version"))
             return VersionText();

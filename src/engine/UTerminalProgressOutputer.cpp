@@ -37,7 +37,9 @@ TTerminalProgressOutputer::TTerminalProgressOutputer(std::unique_ptr<TConvertOut
                                                      int columns)
     : FInner(std::move(inner)), FWriter(std::move(writer)), FColumns(columns) {}
 
-TTerminalProgressOutputer::~TTerminalProgressOutputer() { CloseLine(); }
+TTerminalProgressOutputer::~TTerminalProgressOutputer() {
+    CloseLine();
+}
 
 TTerminalProgressOutputer::TWriter TTerminalProgressOutputer::StandardErrorWriter() {
     return [](const QString& text) {
@@ -52,13 +54,21 @@ void TTerminalProgressOutputer::Bind() {
     TConvertOutputer::Bind();
 }
 
-void TTerminalProgressOutputer::Start() { FInner->Start(); }
+void TTerminalProgressOutputer::Start() {
+    FInner->Start();
+}
 
-void TTerminalProgressOutputer::Output(const QString& line) { FInner->Output(line); }
+void TTerminalProgressOutputer::Output(const QString& line) {
+    FInner->Output(line);
+}
 
-void TTerminalProgressOutputer::StatusError(TConvertStatus& status) { FInner->StatusError(status); }
+void TTerminalProgressOutputer::StatusError(TConvertStatus& status) {
+    FInner->StatusError(status);
+}
 
-void TTerminalProgressOutputer::StatusMessage(TConvertStatus& status) { FInner->StatusMessage(status); }
+void TTerminalProgressOutputer::StatusMessage(TConvertStatus& status) {
+    FInner->StatusMessage(status);
+}
 
 void TTerminalProgressOutputer::StatusBegin(TConvertStatus& status) {
     FInner->StatusBegin(status);
@@ -143,19 +153,23 @@ void TTerminalProgressOutputer::CloseLine() {
 
 QString TTerminalProgressOutputer::LineText(const TLine& line, int columns) {
     const qsizetype width = std::max(columns, 20) - 1;
-    QString counts = QString::number(line.Rows) + QStringLiteral(" rows") + kGap + QString::number(line.Rejected) +
-                     QStringLiteral(" rejected");
+    QString counts = QString::number(line.Rows) + QStringLiteral(" rows") + kGap +
+                     QString::number(line.Rejected) + QStringLiteral(" rejected");
     if (line.ElapsedMs > 0)
-        counts += kGap + QString::number((line.Rows + line.Rejected) * 1000 / line.ElapsedMs) + QStringLiteral(" rows/s");
+        counts += kGap + QString::number((line.Rows + line.Rejected) * 1000 / line.ElapsedMs) +
+                  QStringLiteral(" rows/s");
     counts += kGap + UTimeText::FormatElapsed(line.ElapsedMs, false);
 
     qint64 done = 0;
     QString tail;
     if (line.Total > 0) {
         done = std::min(line.Rows + line.Rejected, line.Total);
-        tail = QLatin1Char(' ') + QString::number(done * 100 / line.Total).rightJustified(3) + QLatin1Char('%');
+        tail =
+            QLatin1Char(' ') + QString::number(done * 100 / line.Total).rightJustified(3) + QLatin1Char('%');
         if (line.Outcome.isEmpty() && done > 0)
-            tail += kGap + UTimeText::FormatElapsed(UTimeText::EstimateRemaining(line.ElapsedMs, done, line.Total), false) +
+            tail += kGap +
+                    UTimeText::FormatElapsed(UTimeText::EstimateRemaining(line.ElapsedMs, done, line.Total),
+                                             false) +
                     QStringLiteral(" left");
     }
     if (!line.Outcome.isEmpty())
@@ -172,14 +186,15 @@ QString TTerminalProgressOutputer::LineText(const TLine& line, int columns) {
     qsizetype restReserve = counts.size() + tail.size();
     if (line.Total > 0) {
         const qsizetype totalDigits = QString::number(line.Total).size();
-        restReserve = std::max(counts.size(), totalDigits + kRejectedDigits + kCountsWithoutNumbers + kRateDigits) +
-                      std::max(tail.size(), kLongestTail);
+        restReserve =
+            std::max(counts.size(), totalDigits + kRejectedDigits + kCountsWithoutNumbers + kRateDigits) +
+            std::max(tail.size(), kLongestTail);
         const qsizetype room = width - nameWanted - kGap.size() - restReserve - 3;
         if (room >= kShortestBar) {
             const qsizetype barWidth = std::min(room, kLongestBar);
             const qsizetype filled = done * barWidth / line.Total;
-            bar = QStringLiteral(" [") + QString(filled, QLatin1Char('#')) + QString(barWidth - filled, QLatin1Char('-')) +
-                  QLatin1Char(']');
+            bar = QStringLiteral(" [") + QString(filled, QLatin1Char('#')) +
+                  QString(barWidth - filled, QLatin1Char('-')) + QLatin1Char(']');
             restReserve += bar.size();
         }
     }

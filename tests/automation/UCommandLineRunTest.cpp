@@ -17,9 +17,11 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
+#endif
 
 // Runs the real program, as a scheduler or a batch file would, against the test database: the source
 // tables live there, the target is a second SQLite file (or the same SQL Server database). Session
@@ -122,6 +124,7 @@ protected:
         return run;
     }
 
+#ifndef _WIN32
     // Runs the program with `args` and a fresh log file, its standard error on a pseudo-terminal of
     // 120 columns; `Error` is what the terminal showed.
     TRun RunOnTerminal(QStringList args) {
@@ -164,6 +167,7 @@ protected:
         run.Log = QString::fromUtf8(ReadFileBytes(log));
         return run;
     }
+#endif
 
     // A log without what differs between two runs of the same session: time stamps and times.
     static QString Comparable(QString log) {
@@ -246,6 +250,7 @@ TEST_P(CommandLineRunTest, TableQueryAndWorkspaceRunsCopyTheirRows) {
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from named")), QStringList{"2"});
 }
 
+#ifndef _WIN32
 // A person at a terminal sees each item's progress on standard error; a scheduled run or a pipe sees
 // nothing there, and the log is the same either way.
 TEST_P(CommandLineRunTest, ProgressIsShownOnATerminalOnlyAndTheLogIsTheSame) {
@@ -268,6 +273,7 @@ TEST_P(CommandLineRunTest, ProgressIsShownOnATerminalOnlyAndTheLogIsTheSame) {
     EXPECT_EQ(Comparable(piped.Log), Comparable(onTerminal.Log));
     EXPECT_FALSE(onTerminal.Log.contains(QStringLiteral("rows/s"))) << onTerminal.Log.toStdString();
 }
+#endif
 
 TEST_P(CommandLineRunTest, RejectedRowsMakeTheRunFailItsExitCode) {
     FillPeople();

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+// The installed layout below is that of Linux and the other Unix systems.
+#ifndef _WIN32
 namespace {
 struct TResult {
     int ExitCode = -1;
@@ -31,7 +33,9 @@ TResult RunIn(const QProcessEnvironment& env, const QString& program, const QStr
     return result;
 }
 
-QString FileText(const QString& fileName) { return QString::fromUtf8(ReadFileBytes(fileName)); }
+QString FileText(const QString& fileName) {
+    return QString::fromUtf8(ReadFileBytes(fileName));
+}
 } // namespace
 
 // Installs the build into a temporary root as a package would (`DESTDIR`, prefix /usr) and runs the
@@ -42,20 +46,20 @@ TEST(InstallTest, TheInstalledProgramRunsACopyAndBringsItsDesktopFilesAndManualP
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DESTDIR"), root);
     const TResult install = RunIn(env, QStringLiteral(BW_CMAKE_COMMAND),
-                                  {QStringLiteral("--install"), QStringLiteral(BW_BUILD_DIR), QStringLiteral("--prefix"),
-                                   QStringLiteral("/usr")});
+                                  {QStringLiteral("--install"), QStringLiteral(BW_BUILD_DIR),
+                                   QStringLiteral("--prefix"), QStringLiteral("/usr")});
     ASSERT_EQ(install.ExitCode, 0) << install.Output.toStdString();
 
     const QString usr = root + QStringLiteral("/usr");
     const QString program = usr + QStringLiteral("/bin/brindlewick");
-    QStringList expected = {program,
-                            usr + QStringLiteral("/share/applications/brindlewick.desktop"),
+    QStringList expected = {program, usr + QStringLiteral("/share/applications/brindlewick.desktop"),
                             usr + QStringLiteral("/share/mime/packages/brindlewick.xml"),
                             usr + QStringLiteral("/share/icons/hicolor/scalable/apps/brindlewick.svg"),
                             usr + QStringLiteral("/share/man/man1/brindlewick.1.gz")};
 #ifdef BW_ICON_PNGS
     for (const char* size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
-        expected << usr + QStringLiteral("/share/icons/hicolor/") + QLatin1String(size) + QStringLiteral("/apps/brindlewick.png");
+        expected << usr + QStringLiteral("/share/icons/hicolor/") + QLatin1String(size) +
+                        QStringLiteral("/apps/brindlewick.png");
 #endif
     for (const QString& file : expected)
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
@@ -67,7 +71,8 @@ TEST(InstallTest, TheInstalledProgramRunsACopyAndBringsItsDesktopFilesAndManualP
     EXPECT_TRUE(desktop.contains(QStringLiteral("\nIcon=brindlewick\n"))) << desktop.toStdString();
     const QString mime = FileText(usr + QStringLiteral("/share/mime/packages/brindlewick.xml"));
     static const QRegularExpression typeAndGlob(
-        QStringLiteral("<mime-type type=\"([^\"]+)\">(?:(?!</mime-type>).)*<glob pattern=\"\\*(\\.[a-z]+)\"/>"),
+        QStringLiteral(
+            "<mime-type type=\"([^\"]+)\">(?:(?!</mime-type>).)*<glob pattern=\"\\*(\\.[a-z]+)\"/>"),
         QRegularExpression::DotMatchesEverythingOption);
     QStringList globs;
     for (const QRegularExpressionMatch& m : typeAndGlob.globalMatch(mime)) {
@@ -77,13 +82,18 @@ TEST(InstallTest, TheInstalledProgramRunsACopyAndBringsItsDesktopFilesAndManualP
     EXPECT_EQ(globs, (QStringList{".uld", ".ulq", ".ula", ".uls"}));
 
     // The manual page is the usage of `--help`, argument for argument.
-    const TResult page = RunIn(env, QStringLiteral("gzip"), {QStringLiteral("-dc"), usr + QStringLiteral("/share/man/man1/brindlewick.1.gz")});
+    const TResult page =
+        RunIn(env, QStringLiteral("gzip"),
+              {QStringLiteral("-dc"), usr + QStringLiteral("/share/man/man1/brindlewick.1.gz")});
     ASSERT_EQ(page.ExitCode, 0);
-    EXPECT_TRUE(page.Output.startsWith(QStringLiteral(".TH BRINDLEWICK 1 "))) << page.Output.left(200).toStdString();
+    EXPECT_TRUE(page.Output.startsWith(QStringLiteral(".TH BRINDLEWICK 1 ")))
+        << page.Output.left(200).toStdString();
     const UCmdLineUsage::TUsage& usage = UCmdLineUsage::Usage();
-    for (const QList<UCmdLineUsage::TEntry>* entries : {&usage.Arguments, &usage.InfoArguments, &usage.ExitCodes})
+    for (const QList<UCmdLineUsage::TEntry>* entries :
+         {&usage.Arguments, &usage.InfoArguments, &usage.ExitCodes})
         for (const UCmdLineUsage::TEntry& entry : *entries) {
-            EXPECT_TRUE(page.Output.contains(QStringLiteral(".B ") + QString(entry.Term).replace(QLatin1Char('-'), QStringLiteral("\\-"))))
+            EXPECT_TRUE(page.Output.contains(
+                QStringLiteral(".B ") + QString(entry.Term).replace(QLatin1Char('-'), QStringLiteral("\\-"))))
                 << entry.Term.toStdString();
             EXPECT_TRUE(page.Output.contains(entry.Text)) << entry.Text.toStdString();
         }
@@ -96,7 +106,8 @@ TEST(InstallTest, TheInstalledProgramRunsACopyAndBringsItsDesktopFilesAndManualP
     const QString dataFolder = folder.File(QStringLiteral("home/.config/") + UAppConstants::ProductName);
     QDir().mkpath(dataFolder);
     TIniFile(dataFolder + QStringLiteral("/config.ini"))
-        .WriteString(QStringLiteral("ODBC"), QStringLiteral("SqliteDriver"), TConfigSettings::Current().SqliteDriver);
+        .WriteString(QStringLiteral("ODBC"), QStringLiteral("SqliteDriver"),
+                     TConfigSettings::Current().SqliteDriver);
 
     const TResult version = RunIn(runEnv, program, {QStringLiteral("--version")});
     EXPECT_EQ(version.ExitCode, 0);
@@ -121,7 +132,8 @@ TEST(InstallTest, TheInstalledProgramRunsACopyAndBringsItsDesktopFilesAndManualP
                 {QStringLiteral("sqlite_database=") + database, QStringLiteral("session=") + session,
                  QStringLiteral("logfile=") + log});
     EXPECT_EQ(run.ExitCode, 0) << FileText(log).toStdString();
-    EXPECT_TRUE(FileText(log).contains(QStringLiteral("Total Convert Records: 2"))) << FileText(log).toStdString();
+    EXPECT_TRUE(FileText(log).contains(QStringLiteral("Total Convert Records: 2")))
+        << FileText(log).toStdString();
 
     TUniConnection connection;
     connection.ProviderName = QString::fromLatin1(kSqliteProvider);
@@ -131,3 +143,4 @@ TEST(InstallTest, TheInstalledProgramRunsACopyAndBringsItsDesktopFilesAndManualP
               (QStringList{"1|Ada", "2|Grace"}));
     connection.Disconnect();
 }
+#endif

@@ -16,7 +16,9 @@ public:
     QStringList Lines;
     QStringList Items;
     void Output(const QString& line) override { Lines << line; }
-    void ItemStarted(const QString& source, const QString& destination) override { Items << source + '>' + destination; }
+    void ItemStarted(const QString& source, const QString& destination) override {
+        Items << source + '>' + destination;
+    }
     void ItemFinished(const QString& outcome) override { Items << outcome; }
 };
 
@@ -33,8 +35,8 @@ struct TerminalFixture : ::testing::Test {
     void SetUp() override {
         auto log = std::make_unique<TRecordingLogOutputer>();
         Log = log.get();
-        Outputer = std::make_unique<TTerminalProgressOutputer>(std::move(log), [this](const QString& text) { Screen += text; },
-                                                               120);
+        Outputer = std::make_unique<TTerminalProgressOutputer>(
+            std::move(log), [this](const QString& text) { Screen += text; }, 120);
         Outputer->SetStatus(&Status);
         Outputer->Bind();
     }
@@ -53,14 +55,17 @@ TEST(TerminalProgressLineTest, FieldsBarAndWidth) {
         // Running with a known total: a bar, the percentage and the time left.
         {{QStringLiteral("orders -> orders_copy"), 400, 3, 1000, 2000, QString()},
          120,
-         QStringLiteral("orders -> orders_copy  400 rows  3 rejected  201 rows/s  00:00:02 [###########------------------]  "
+         QStringLiteral("orders -> orders_copy  400 rows  3 rejected  201 rows/s  00:00:02 "
+                        "[###########------------------]  "
                         "40%  00:00:03 left")},
         // Unknown total: no bar, no percentage, no time left.
         {{QStringLiteral("Data -> named"), 1234567, 0, -1, 61000, QString()},
          120,
          QStringLiteral("Data -> named  1234567 rows  0 rejected  20238 rows/s  00:01:01")},
         // Before the first row: no rate, no time left; a total of 0 shows no bar.
-        {{QStringLiteral("t -> u"), 0, 0, 0, 0, QString()}, 120, QStringLiteral("t -> u  0 rows  0 rejected  00:00:00")},
+        {{QStringLiteral("t -> u"), 0, 0, 0, 0, QString()},
+         120,
+         QStringLiteral("t -> u  0 rows  0 rejected  00:00:00")},
         // Done: the outcome replaces the time left.
         {{QStringLiteral("t -> u"), 10, 0, 10, 1000, QStringLiteral("Success")},
          80,
@@ -90,8 +95,9 @@ TEST_F(TerminalFixture, OneLinePerItemRedrawnAtMostFourTimesASecondAndTheLogUnch
         Status.DoProgress();
     }
     ASSERT_EQ(Drawings().size(), 2);
-    EXPECT_EQ(Drawings().last(), QStringLiteral("orders -> orders_copy  63 rows  0 rejected  250 rows/s  00:00:00 "
-                                                "[##################------------]  63%  00:00:00 left"));
+    EXPECT_EQ(Drawings().last(),
+              QStringLiteral("orders -> orders_copy  63 rows  0 rejected  250 rows/s  00:00:00 "
+                             "[##################------------]  63%  00:00:00 left"));
     Status.ErrorCount = 1;
     Status.LastError = QStringLiteral("On record index 51, boom");
     Status.DoError();
@@ -99,8 +105,9 @@ TEST_F(TerminalFixture, OneLinePerItemRedrawnAtMostFourTimesASecondAndTheLogUnch
     Status.End();
     Outputer->ItemFinished(QStringLiteral("Partly"));
     // The last drawing blanks out the longer one before it and closes the line.
-    EXPECT_EQ(Drawings().last(), QStringLiteral("orders -> orders_copy  99 rows  1 rejected  100 rows/s  00:00:01 "
-                                                "[##############################] 100%  Partly       \n"));
+    EXPECT_EQ(Drawings().last(),
+              QStringLiteral("orders -> orders_copy  99 rows  1 rejected  100 rows/s  00:00:01 "
+                             "[##############################] 100%  Partly       \n"));
 
     // The next item gets a line of its own; a shorter drawing blanks out the rest of a longer one.
     Outputer->ItemStarted(QStringLiteral("c"), QStringLiteral("d"));
@@ -109,9 +116,11 @@ TEST_F(TerminalFixture, OneLinePerItemRedrawnAtMostFourTimesASecondAndTheLogUnch
     EXPECT_EQ(Drawings().last(), QStringLiteral("c -> d  0 rows  0 rejected  00:00:00"));
 
     // The log hears what it would hear without a terminal, and nothing of the progress line.
-    EXPECT_EQ(Log->Lines, (QStringList{QStringLiteral("On record index 51, boom"),
-                                       QStringLiteral("99 records    Elapsed: 00:00:01.000.  1 rows can not convert.")}));
-    EXPECT_EQ(Log->Items, (QStringList{QStringLiteral("orders>orders_copy"), QStringLiteral("Partly"), QStringLiteral("c>d")}));
+    EXPECT_EQ(Log->Lines,
+              (QStringList{QStringLiteral("On record index 51, boom"),
+                           QStringLiteral("99 records    Elapsed: 00:00:01.000.  1 rows can not convert.")}));
+    EXPECT_EQ(Log->Items, (QStringList{QStringLiteral("orders>orders_copy"), QStringLiteral("Partly"),
+                                       QStringLiteral("c>d")}));
 }
 
 TEST_F(TerminalFixture, FailedItemsKeepTheirLineAndALeftLineIsClosed) {
@@ -128,7 +137,8 @@ TEST_F(TerminalFixture, FailedItemsKeepTheirLineAndALeftLineIsClosed) {
     Status.ConvertedRows = 7;
     Now += 1000;
     Outputer->ItemFinished(QStringLiteral("Failed"));
-    EXPECT_TRUE(Screen.endsWith(QStringLiteral("\ra -> b  7 rows  0 rejected  7 rows/s  00:00:01  Failed\n"))) << Screen.toStdString();
+    EXPECT_TRUE(Screen.endsWith(QStringLiteral("\ra -> b  7 rows  0 rejected  7 rows/s  00:00:01  Failed\n")))
+        << Screen.toStdString();
 
     // A line still open when the outputer goes is ended, so that the shell's prompt starts afresh.
     Screen.clear();
