@@ -24,6 +24,15 @@ constexpr qsizetype kRateDigits = 4;
 constexpr qsizetype kLongestTail = 20;
 const QString kGap = QStringLiteral("  ");
 
+// A name comes from a session file or a database: a control character in it (an escape sequence, a
+// line break) would steer the terminal instead of being shown, so each one is shown as "?".
+QString Printable(QString text) {
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return text;
+}
+
 QString Shortened(const QString& text, qsizetype length) {
     if (text.size() <= length)
         return text;
@@ -153,6 +162,7 @@ void TTerminalProgressOutputer::CloseLine() {
 
 QString TTerminalProgressOutputer::LineText(const TLine& line, int columns) {
     const qsizetype width = std::max(columns, 20) - 1;
+    const QString name = Printable(line.Name);
     QString counts = QString::number(line.Rows) + QStringLiteral(" rows") + kGap +
                      QString::number(line.Rejected) + QStringLiteral(" rejected");
     if (line.ElapsedMs > 0)
@@ -177,7 +187,7 @@ QString TTerminalProgressOutputer::LineText(const TLine& line, int columns) {
 
     // The name comes first, then the counts; the bar takes what room is left, and is left out when
     // too little is.
-    const qsizetype nameWanted = std::min<qsizetype>(line.Name.size(), kLongestNameBeforeBar);
+    const qsizetype nameWanted = std::min<qsizetype>(name.size(), kLongestNameBeforeBar);
     QString bar;
     // The room the counts and the tail may come to need. With a known total it is that of their
     // usual longest forms for this total, so that the bar and the name keep their widths from the
@@ -200,6 +210,6 @@ QString TTerminalProgressOutputer::LineText(const TLine& line, int columns) {
     }
     const QString rest = counts + bar + tail;
     const qsizetype nameRoom =
-        std::max<qsizetype>(width - kGap.size() - restReserve, std::min(line.Name.size(), kShortestName));
-    return Shortened(Shortened(line.Name, nameRoom) + kGap + rest, width);
+        std::max<qsizetype>(width - kGap.size() - restReserve, std::min(name.size(), kShortestName));
+    return Shortened(Shortened(name, nameRoom) + kGap + rest, width);
 }

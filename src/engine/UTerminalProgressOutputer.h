@@ -65,7 +65,7 @@ public:
     // bar " [####------]", the percentage "  40%" and, while the item runs and once rows are done,
     // "  hh:mm:ss left", then with an outcome "  <outcome>". The bar is 6 to 30 characters wide
     // and is left out when a narrow terminal has no room for it; a name too long for the line is
-    // shortened with "...".
+    // shortened with "...", and its control characters are shown as "?".
     static QString LineText(const TLine& line, int columns);
 
     static constexpr quint32 kRedrawIntervalMs = 250;

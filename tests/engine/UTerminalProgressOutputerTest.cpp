@@ -70,6 +70,10 @@ TEST(TerminalProgressLineTest, FieldsBarAndWidth) {
         {{QStringLiteral("t -> u"), 10, 0, 10, 1000, QStringLiteral("Success")},
          80,
          QStringLiteral("t -> u  10 rows  0 rejected  10 rows/s  00:00:01 [######] 100%  Success")},
+        // A name cannot steer the terminal.
+        {{QStringLiteral("odd\x1b[2J\nname -> t"), 1, 0, -1, 0, QString()},
+         120,
+         QStringLiteral("odd?[2J?name -> t  1 rows  0 rejected  00:00:00")},
         // A narrow terminal: no bar, a name of at least twelve characters, and the rest cut at 49.
         {{QStringLiteral("dbo.customer_addresses -> dbo.customer_addresses"), 5, 0, 10, 1000, QString()},
          50,
