@@ -625,6 +625,10 @@ TEST(CommandLineFailureTest, HelpAndVersionStartNoRun) {
         const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
         for (const char* name : {"session=", "workspace=", "source_sql=", "dest_sql=", "sql=", "logfile=", "mssql_server="})
             EXPECT_TRUE(out.contains(QLatin1String(name))) << arg << " " << name;
+        // Every exit code the program gives, the log file's included.
+        for (int code = 0; code <= 6; ++code)
+            EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\\n  %1 ").arg(code)))) << arg << " " << code;
+        EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\\n  6 +the log file could not be")))) << arg;
     }
     QProcess process;
     process.start(QStringLiteral(BW_BINARY_PATH), {QStringLiteral("--version")});
