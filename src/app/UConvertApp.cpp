@@ -6,6 +6,8 @@
 #include "session/USessionManager.h"
 #include "session/USessionObjectFactory.h"
 
+#include <QFileInfo>
+
 TConvertApp::TConvertApp() = default;
 
 TConvertApp::~TConvertApp() {
@@ -36,6 +38,22 @@ void TConvertApp::Construct() {
         ShowErrorReport(QString::fromUtf8(e.what()));
         throw EAbort();
     }
+}
+
+bool TConvertApp::IsCommandLineRun() const {
+    return TDataApp::IsCommandLineRun() && SessionFileToOpen().isEmpty();
+}
+
+QString TConvertApp::SessionFileToOpen() const {
+    const QStringList& arguments = Arguments();
+    if (arguments.size() != 1 || !FSessionObjectFactory)
+        return {};
+    const QFileInfo file(arguments.first());
+    if (!file.isAbsolute() && arguments.first().contains(QLatin1Char('=')))
+        return {};
+    if (!file.isFile() || !FSessionObjectFactory->IsSessionFile(file.fileName()))
+        return {};
+    return file.absoluteFilePath();
 }
 
 void TConvertApp::Run() {

@@ -26,7 +26,15 @@ public:
     virtual TDBLogonOption* GetSourceLogonOption() const = 0;
     virtual TDBLogonOption* GetTargetLogonOption() const = 0;
 
+    // A command-line run needs arguments other than one session file: a file manager starts the
+    // program with the session file the user opened, and that asks for the window.
+    bool IsCommandLineRun() const override;
     void Run() override;
+
+    // The session file of the arguments when it is the only one: an existing file with the extension
+    // of a session kind, given as an absolute path or as a path without "=" (so that a `name=value`
+    // argument is never taken for it). Its absolute path, or empty. The window opens it.
+    QString SessionFileToOpen() const;
 
     TSessionObjectFactory* SessionObjectFactory() const { return FSessionObjectFactory.get(); }
     TSessionManager* SessionManager() const { return FSessionManager.get(); }

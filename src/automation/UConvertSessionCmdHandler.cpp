@@ -5,8 +5,11 @@
 #include "automation/UExitCode.h"
 #include "engine/UConvertSession.h"
 #include "engine/UConvertSessionExecutor.h"
+#include "engine/UConvertOutputer.h"
 #include "engine/UOutputer.h"
 #include "engine/UTaskSession.h"
+#include "engine/UTerminalProgressOutputer.h"
+#include "platform/UTerminal.h"
 #include "session/USessionObjectFactory.h"
 
 #include <memory>
@@ -25,13 +28,23 @@ public:
 private:
     TConvertTypeOptions* FPrevious;
 };
+
+// A person watching the run on a terminal sees each item's progress there; a scheduled run or a pipe
+// gets nothing. The log is written the same either way.
+std::unique_ptr<TOutputer> WithTerminalProgress(std::unique_ptr<TOutputer> outputer) {
+    if (!UTerminal::IsTerminal(stderr) || !dynamic_cast<TConvertOutputer*>(outputer.get()))
+        return outputer;
+    std::unique_ptr<TConvertOutputer> inner(static_cast<TConvertOutputer*>(outputer.release()));
+    return std::make_unique<TTerminalProgressOutputer>(std::move(inner), TTerminalProgressOutputer::StandardErrorWriter(),
+                                                       UTerminal::Columns(stderr));
+}
 } // namespace
 
 int TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QString& logFile) {
     if (!FFactory)
         throw Exception(QStringLiteral("TConvertSessionCmdHandler: no session object factory"));
     std::unique_ptr<TTaskSession> session = FFactory->LoadSession(sessionFile);
-    std::unique_ptr<TOutputer> outputer = FFactory->CreateOutputer(sessionFile, logFile);
+    std::unique_ptr<TOutputer> outputer = WithTerminalProgress(FFactory->CreateOutputer(sessionFile, logFile));
     std::unique_ptr<TSessionExecutor> executor = FFactory->CreateExecutor(sessionFile);
     auto* convertSession = dynamic_cast<TConvertSession*>(session.get());
     TCurrentConvertTypeScope typeScope(convertSession ? convertSession->TypeOptions() : nullptr);

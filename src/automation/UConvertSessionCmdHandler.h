@@ -5,7 +5,8 @@
 class TSessionObjectFactory;
 
 // Runs one session file for the command line: loads the session, makes its executor and a log
-// outputer, runs it and releases them.
+// outputer (which also draws each item's progress when standard error is a terminal), runs it and
+// releases them.
 class TConvertSessionCmdHandler {
 public:
     explicit TConvertSessionCmdHandler(TSessionObjectFactory* factory) : FFactory(factory) {}

@@ -26,6 +26,16 @@ public:
     virtual void StatusEnd(TConvertStatus& status) { (void)status; }
     virtual void StatusProgress(TConvertStatus& status) { (void)status; }
 
+    // The executor names each item before its rows are copied (`destination` is empty when the item
+    // failed before its destination was known) and tells its outcome ("Success", "Partly" or
+    // "Failed") when the item is done, whether or not its rows were ever begun. An outputer that
+    // shows one line per item hangs it on these; the log needs neither.
+    virtual void ItemStarted(const QString& source, const QString& destination) {
+        (void)source;
+        (void)destination;
+    }
+    virtual void ItemFinished(const QString& outcome) { (void)outcome; }
+
 private:
     TConvertStatus* FStatus = nullptr; // not owned
 };

@@ -149,6 +149,8 @@ void TConvertSessionExecutor::RecordResult(TConvertItemResult result) {
         }
         FBatchOutputer->SetDestination(result.Destination);
     }
+    if (auto* convertOutputer = dynamic_cast<TConvertOutputer*>(Outputer()))
+        convertOutputer->ItemFinished(result.Outcome);
     (result.Outcome == kSuccess ? SucceededItems : FailedItems) << result.Source;
     FResults << result;
 }
@@ -209,6 +211,8 @@ void TConvertSessionExecutor::ConvertAll() {
                 result.Source = QStringLiteral("Item on index: ") + QString::number(i);
             if (FBatchOutputer)
                 FBatchOutputer->BeginItem(result.Source);
+            if (auto* convertOutputer = dynamic_cast<TConvertOutputer*>(Outputer()))
+                convertOutputer->ItemStarted(result.Source, QString());
             ReportFailure(error, QStringLiteral("ConvertSession.ConfigOne(") + QString::number(i) + QLatin1Char(')'));
             result.Outcome = kFailed;
             result.Error = error.Message();
@@ -218,6 +222,8 @@ void TConvertSessionExecutor::ConvertAll() {
         result.Destination = session.CurrentDestItemText();
         if (FBatchOutputer)
             FBatchOutputer->BeginItem(result.Source);
+        if (auto* convertOutputer = dynamic_cast<TConvertOutputer*>(Outputer()))
+            convertOutputer->ItemStarted(result.Source, result.Destination);
 
         bool converted = false;
         if (session.ConvertNeeded()) {

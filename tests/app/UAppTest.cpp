@@ -8,6 +8,7 @@
 #include "app/UExceptions.h"
 #include "session/URowfarerSessionObjectFactory.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -87,6 +88,40 @@ TEST_F(AppTest, ConstructionPublishesTwoSeparateDatabasesAndDestructionClearsThe
 TEST_F(AppTest, AnyArgumentMeansCommandLineRun) {
     TApp::SetArguments({QStringLiteral("whatever")}, QStringLiteral("/opt/bin/brindlewick"));
     EXPECT_TRUE(TBrindlewick::Instance().IsCommandLineRun());
+}
+
+// A file manager starts the program with the session file the user opened: that alone asks for the
+// window; every other argument list is a command-line run.
+TEST_F(AppTest, ASessionFileAloneOpensTheWindow) {
+    TTempFolder folder;
+    for (const char* name : {"people.uld", "people.ULD", "notes.txt", "session=x.uld"})
+        WriteFileBytes(folder.File(QString::fromLatin1(name)), "[Load]\r\n");
+    const QString session = folder.File(QStringLiteral("people.uld"));
+    // Relative paths are taken from the folder the program runs in.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.Path());
+    const struct {
+        QStringList Arguments;
+        QString ToOpen;
+    } cases[] = {
+        {{session}, session},
+        {{QStringLiteral("people.uld")}, session},
+        // A file named like an argument is still the argument.
+        {{QStringLiteral("session=x.uld")}, QString()},
+        {{session, QStringLiteral("logfile=run.log")}, QString()},
+        {{folder.File(QStringLiteral("missing.uld"))}, QString()},
+        {{folder.File(QStringLiteral("people.ULD"))}, QString()},
+        {{folder.File(QStringLiteral("notes.txt"))}, QString()},
+        {{folder.File(QStringLiteral("session=x.uld"))}, folder.File(QStringLiteral("session=x.uld"))},
+    };
+    for (const auto& c : cases) {
+        TApp::SetArguments(c.Arguments, QStringLiteral("/opt/bin/brindlewick"));
+        TBrindlewick& app = TBrindlewick::Instance();
+        EXPECT_EQ(app.SessionFileToOpen(), c.ToOpen) << c.Arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(app.IsCommandLineRun(), c.ToOpen.isEmpty()) << c.Arguments.join(QLatin1Char(' ')).toStdString();
+        TApp::FreeInstance();
+    }
+    QDir::setCurrent(previous);
 }
 
 TEST(DBConvertAppTest, DatabaseTypesDeriveFromProductName) {

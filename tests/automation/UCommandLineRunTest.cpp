@@ -15,6 +15,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+#endif
 
 // Runs the real program, as a scheduler or a batch file would, against the test database: the source
 // tables live there, the target is a second SQLite file (or the same SQL Server database). Session
@@ -25,6 +32,7 @@ protected:
         int ExitCode = -1;
         QString Log;
         QString Output;
+        QString Error;
     };
 
     void SetUp() override {
@@ -112,7 +120,60 @@ protected:
         TRun run;
         run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.Output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        run.Error = QString::fromLocal8Bit(process.readAllStandardError());
         return run;
+    }
+
+#ifndef _WIN32
+    // Runs the program with `args` and a fresh log file, its standard error on a pseudo-terminal of
+    // 120 columns; `Error` is what the terminal showed.
+    TRun RunOnTerminal(QStringList args) {
+        TRun run;
+        int master = -1;
+        int slave = -1;
+        winsize size{};
+        size.ws_col = 120;
+        size.ws_row = 24;
+        if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+            ADD_FAILURE() << "openpty failed";
+            return run;
+        }
+        const QString log = Folder().File(QStringLiteral("run%1.log").arg(++FRuns));
+        args << QStringLiteral("logfile=") + log;
+        QProcess process;
+        process.setProcessEnvironment(FEnv);
+        process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+        process.start(QStringLiteral(BW_BINARY_PATH), args);
+        ::close(slave);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        QByteArray screen;
+        const auto drain = [&] {
+            char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+                screen.append(buffer, n);
+        };
+        bool finished = false;
+        for (int waited = 0; !finished && waited < 120000; waited += 50) {
+            finished = process.waitForFinished(50);
+            drain();
+        }
+        EXPECT_TRUE(finished);
+        drain();
+        ::close(master);
+        run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.Output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        run.Error = QString::fromLocal8Bit(screen);
+        run.Log = QString::fromUtf8(ReadFileBytes(log));
+        return run;
+    }
+#endif
+
+    // A log without what differs between two runs of the same session: time stamps and times.
+    static QString Comparable(QString log) {
+        static const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]*\\] "), QRegularExpression::MultilineOption);
+        static const QRegularExpression time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d(\\.\\d\\d\\d)?"));
+        return log.remove(stamp).replace(time, QStringLiteral("<time>"));
     }
 
     // Runs the program with `args` and a fresh log file.
@@ -188,6 +249,31 @@ TEST_P(CommandLineRunTest, TableQueryAndWorkspaceRunsCopyTheirRows) {
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from people_copy")), QStringList{"3"});
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from named")), QStringList{"2"});
 }
+
+#ifndef _WIN32
+// A person at a terminal sees each item's progress on standard error; a scheduled run or a pipe sees
+// nothing there, and the log is the same either way.
+TEST_P(CommandLineRunTest, ProgressIsShownOnATerminalOnlyAndTheLogIsTheSame) {
+    FillPeople();
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
+    const QString session = WriteSession(QStringLiteral("people.uld"),
+                                         TableSession(QStringLiteral("people"), QStringLiteral("people_copy")));
+    const TRun onTerminal = RunOnTerminal({QStringLiteral("session=") + session});
+    EXPECT_EQ(onTerminal.ExitCode, kSuccess) << onTerminal.Log.toStdString();
+    // The terminal turns each line feed into a carriage return and a line feed.
+    static const QRegularExpression line(QStringLiteral("\\r(\\S*people -> \\S*people_copy  3 rows  0 rejected  "
+                                                        "\\d+ rows/s  \\d\\d:\\d\\d:\\d\\d \\[#+\\] 100%  Success) *\\r\\n$"));
+    EXPECT_TRUE(line.match(onTerminal.Error).hasMatch()) << onTerminal.Error.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from people_copy")), QStringList{"3"});
+
+    Target().ExecSQL(QStringLiteral("delete from people_copy"));
+    const TRun piped = Run({QStringLiteral("session=") + session});
+    EXPECT_EQ(piped.ExitCode, kSuccess) << piped.Log.toStdString();
+    EXPECT_EQ(piped.Error, QString());
+    EXPECT_EQ(Comparable(piped.Log), Comparable(onTerminal.Log));
+    EXPECT_FALSE(onTerminal.Log.contains(QStringLiteral("rows/s"))) << onTerminal.Log.toStdString();
+}
+#endif
 
 TEST_P(CommandLineRunTest, RejectedRowsMakeTheRunFailItsExitCode) {
     FillPeople();
@@ -539,6 +625,10 @@ TEST(CommandLineFailureTest, HelpAndVersionStartNoRun) {
         const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
         for (const char* name : {"session=", "workspace=", "source_sql=", "dest_sql=", "sql=", "logfile=", "mssql_server="})
             EXPECT_TRUE(out.contains(QLatin1String(name))) << arg << " " << name;
+        // Every exit code the program gives, the log file's included.
+        for (int code = 0; code <= 6; ++code)
+            EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\\n  %1 ").arg(code)))) << arg << " " << code;
+        EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\\n  6 +the log file could not be")))) << arg;
     }
     QProcess process;
     process.start(QStringLiteral(BW_BINARY_PATH), {QStringLiteral("--version")});
