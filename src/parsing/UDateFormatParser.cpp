@@ -120,6 +120,8 @@ QString TDateFormatParser::DetectColumnFormat(const QList<QStringList>& rows, in
     if (rows.isEmpty() || columnIndex < 0 || columnIndex > rows.first().size() - 1)
         return DefaultFormat();
     QString result;
+    QStringList texts;
+    QStringList formats;
     for (const QStringList& row : rows) {
         if (columnIndex >= row.size())
             continue;
@@ -127,6 +129,29 @@ QString TDateFormatParser::DetectColumnFormat(const QList<QStringList>& rows, in
         if (value.isEmpty() || value.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0)
             continue;
         result = DetectValueFormat(value);
+        texts << TDateFormatDetector::NormalizeText(value);
+        formats << result;
+    }
+    // The last value decides, except where its format cannot read an earlier value and another
+    // format found in the sample reads them all: "15/01/2024" then "10/02/2024" is a day-first
+    // column, though the last value alone reads month first, and taking it would swap day and month
+    // of every ambiguous date without a word.
+    const auto readsAll = [&texts](const QString& format) {
+        const int index = TDateFormatDetector::IndexOfFormat(format);
+        if (index < 0)
+            return false;
+        for (const QString& text : texts)
+            if (!TDateFormatDetector::MatchRow(index, text).hasMatch())
+                return false;
+        return true;
+    };
+    if (!result.isEmpty() && !readsAll(result)) {
+        for (qsizetype i = formats.size() - 2; i >= 0; --i) {
+            if (readsAll(formats.at(i))) {
+                result = formats.at(i);
+                break;
+            }
+        }
     }
     if (result.isEmpty() || result.compare(UDateFormatNames::CannotDetect, Qt::CaseInsensitive) == 0)
         return DefaultFormat();

@@ -258,6 +258,11 @@ TEST(MsSqlDateFormatParserTest, DetectsValuesAndColumns) {
         {rows({{"x", "15.01.2020"}}), 2, "yyyy-mm-dd hh:mi:ss"},
         {rows({{"x", "15.01.2020"}, {"short"}, {"y", "01/15/2020"}}), 1, "mm/dd/yyyy"},
         {rows({{"15.01.2020"}}), -1, "yyyy-mm-dd hh:mi:ss"},
+        // A format that reads every value wins over the last value's own reading.
+        {rows({{"15/01/2024"}, {"10/02/2024"}}), 0, "dd/mm/yyyy"},
+        {rows({{"10/02/2024"}, {"15/01/2024"}, {"01/03/2024"}}), 0, "dd/mm/yyyy"},
+        {rows({{"01/02/2020"}, {"03/04/2020"}}), 0, "mm/dd/yyyy"},
+        {rows({{"01/15/2020"}, {"02/10/2020"}}), 0, "mm/dd/yyyy"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parser.DetectColumnFormat(c.Rows, c.Column), QString::fromUtf8(c.Expected)) << c.Expected;
