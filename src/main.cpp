@@ -3,6 +3,7 @@
 #include "app/UExceptions.h"
 #include "app/UStartup.h"
 #include "automation/UCmdLineUsage.h"
+#include "ui/UWindowedRun.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -22,6 +23,8 @@ int main(int argc, char* argv[]) {
     }
     TApp::SetCommandLine(argc, argv);
     StartUnits();
+    // Without arguments the program opens its main window; with any, it runs without one.
+    TWindowedRun::Install();
     int exitCode = 0;
     try {
         TBrindlewick::Instance().Run();

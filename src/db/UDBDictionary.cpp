@@ -162,7 +162,7 @@ QString TDBDictionary::GetDatabaseName() const {
 
 QString TDBDictionary::GetQualifiedName(const QString& schema, const QString& table) const {
     RequireConnection("GetQualifiedName");
-    return FHelper->QualifiedName(schema, table);
+    return FHelper->QualifiedExactName(schema, table);
 }
 
 QString TDBDictionary::GetSelectAllSql(const QString& schema, const QString& table) const {

@@ -39,6 +39,7 @@ TDBLogonForm* TDBLogon::LogonForm() {
     if (!FLogonForm) {
         FLogonForm = TDBObjectFactory::NewLogonForm(FDBType);
         FLogonForm->SetLogonObjects(FSSHConnection.get(), FLogonOption.get());
+        FLogonForm->SetLogon(this);
     }
     FLogonForm->SetConnection(FConnection.get());
     return FLogonForm.get();

@@ -22,6 +22,12 @@ QString TSqliteDBHelper::QuoteName(const QString& name) const {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+QString TSqliteDBHelper::QuoteExactName(const QString& name) const {
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
 QString TSqliteDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
                                       const QStringList& fieldNames, const QStringList& values) const {
     const int key = KeyFieldIndex(keyField, fieldNames);

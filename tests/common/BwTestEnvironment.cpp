@@ -4,6 +4,7 @@
 #include "platform/URegistry.h"
 #include "platform/USpecialFolders.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -55,12 +56,22 @@ QByteArray ReadFileBytes(const QString& fileName) {
     return file.readAll();
 }
 
+bool& WidgetTestProgram() {
+    static bool widgets = false;
+    return widgets;
+}
+
 QString TestHomeFolder() { return gHome ? gHome->path() : QString(); }
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
+    // Window tests need the widgets' application object; the others keep the lighter core one.
+    std::unique_ptr<QCoreApplication> app;
+    if (WidgetTestProgram())
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new TIsolatedUserEnvironment());
     return RUN_ALL_TESTS();

@@ -27,3 +27,8 @@ QByteArray ReadFileBytes(const QString& fileName);
 // The folder that stands for the user's home in this test process: application data, documents and
 // the per-user settings store all live below it.
 QString TestHomeFolder();
+
+// Set to true by a static initialiser of a test program that drives windows: its main then makes the
+// widgets' application object instead of the core one. For example, in one file of the program:
+//   static const bool kWidgets = (WidgetTestProgram() = true);
+bool& WidgetTestProgram();

@@ -1,0 +1,67 @@
+#include "ui/USqlEdit.h"
+
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qscilexersql.h>
+#undef signals
+#undef slots
+
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QMenu>
+
+namespace {
+QFont EditorFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(13);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(13);
+    }
+    return font;
+}
+} // namespace
+
+TSqlEdit::TSqlEdit(QWidget* parent) : QsciScintilla(parent) {
+    const QFont font = EditorFont();
+    FLexer = new QsciLexerSQL(this);
+    FLexer->setDefaultFont(font);
+    FLexer->setFont(font);
+    setLexer(FLexer);
+    setUtf8(true);
+    setMarginType(0, QsciScintilla::NumberMargin);
+    setMarginsFont(font);
+    setMarginLineNumbers(0, true);
+    UpdateMarginWidth();
+    setBraceMatching(QsciScintilla::SloppyBraceMatch);
+    setAutoIndent(true);
+    setTabWidth(4);
+    setCaretLineVisible(true);
+    setCaretLineBackgroundColor(QColor(0xF2, 0xF6, 0xFC));
+    setEolMode(QsciScintilla::EolWindows);
+    connect(this, &QsciScintilla::linesChanged, this, &TSqlEdit::UpdateMarginWidth);
+}
+
+TSqlEdit::~TSqlEdit() = default;
+
+QString TSqlEdit::TextToRun() const { return hasSelectedText() ? selectedText() : text(); }
+
+void TSqlEdit::SetWordWrap(bool on) { setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone); }
+
+bool TSqlEdit::WordWrap() const { return wrapMode() != QsciScintilla::WrapNone; }
+
+void TSqlEdit::UpdateMarginWidth() {
+    setMarginWidth(0, QStringLiteral("0") + QString::number(qMax(lines(), 100)));
+}
+
+void TSqlEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    const bool editable = !isReadOnly();
+    menu.addAction(tr("Cut"), this, &QsciScintilla::cut)->setEnabled(editable && hasSelectedText());
+    menu.addAction(tr("Copy"), this, &QsciScintilla::copy)->setEnabled(hasSelectedText());
+    menu.addAction(tr("Paste"), this, &QsciScintilla::paste)->setEnabled(editable);
+    menu.addAction(tr("Undo"), this, &QsciScintilla::undo)->setEnabled(editable && isUndoAvailable());
+    menu.addSeparator();
+    menu.addAction(tr("Select All"), this, [this] { selectAll(true); });
+    menu.exec(event->globalPos());
+}
