@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/UCreateTableDialogCommand.h"
+#include "table/UNameValueList.h"
 
 #include <memory>
 

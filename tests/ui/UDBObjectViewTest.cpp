@@ -1,0 +1,140 @@
+#include "UiTestSupport.h"
+
+#include "app/UDBObjectFactory.h"
+#include "db/UDBDictionary.h"
+#include "db/UUniConnection.h"
+#include "ui/UDBObjectView.h"
+#include "ui/UDataSetModel.h"
+#include "ui/UViewDataForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+// A tree over the test database, with the controls the main window would give it.
+struct DBObjectViewTest : TDatabaseTest {
+    void SetUp() override {
+        TDatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        RegisterWindowClassesForTests();
+        Db = ConnectedDatabase(Conn());
+        View.SetControls(&Tree, &SchemaLabel, &Schemas, &Popup);
+        Popup.addAction(QStringLiteral("Table To Table Copy"));
+    }
+    void TearDown() override {
+        Db.reset();
+        TDatabaseTest::TearDown();
+    }
+
+    QStringList Children(const QString& folder) const {
+        QStringList names;
+        QTreeWidgetItem* root = Tree.topLevelItem(0);
+        for (int i = 0; root && i < root->childCount(); ++i)
+            if (root->child(i)->text(0) == folder)
+                for (int k = 0; k < root->child(i)->childCount(); ++k)
+                    names << root->child(i)->child(k)->text(0);
+        return names;
+    }
+    void Select(const QString& name) {
+        const QList<QTreeWidgetItem*> found = Tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        Tree.setCurrentItem(found.first());
+    }
+
+    TUiRecorder Ui;
+    std::unique_ptr<TDBObjectFactory> Db;
+    QTreeWidget Tree;
+    QLabel SchemaLabel;
+    QComboBox Schemas;
+    QMenu Popup;
+    TDBObjectView View;
+};
+
+// A name with a blank, a single quote, a "]" and a double quote.
+const QString kOddName = QStringLiteral("odd name's ]\"x");
+} // namespace
+
+TEST_P(DBObjectViewTest, ListsTablesAndViewsAndDropsNamesThatNeedQuoting) {
+    Exec(Pick(QStringLiteral("create table plain (id int)"), QStringLiteral("create table dbo.plain (id int)")));
+    Exec(Pick(QStringLiteral("create table \"odd name's ]\"\"x\" (id int)"),
+              QStringLiteral("create table dbo.[odd name's ]]\"x] (id int)")));
+    // A table whose name looks quoted already is not the table inside the brackets.
+    Exec(Pick(QStringLiteral("create table \"[plain]\" (id int)"), QStringLiteral("create table dbo.[[plain]]] (id int)")));
+    Exec(Pick(QStringLiteral("create view v_plain as select id from plain"),
+              QStringLiteral("create view dbo.v_plain as select id from dbo.plain")));
+    View.BindDatabase(Db.get());
+    EXPECT_EQ(Schemas.isHidden(), IsSqlite());
+    if (!IsSqlite()) {
+        EXPECT_EQ(View.GetSchema(), QStringLiteral("dbo"));
+    }
+    QStringList tables = Children(QStringLiteral("Tables"));
+    tables.sort();
+    EXPECT_EQ(tables, QStringList({kOddName, QStringLiteral("[plain]"), QStringLiteral("plain")}));
+    if (!ServerLacks(TServerGap::NoExtraViews)) {
+        EXPECT_EQ(Children(QStringLiteral("Views")), QStringList({QStringLiteral("v_plain")}));
+    }
+    EXPECT_EQ(Popup.actions().at(0)->text(), QStringLiteral("Refresh"));
+    EXPECT_EQ(Popup.actions().at(4)->text(), QStringLiteral("View Table Data"));
+
+    // A view enables neither Drop Table nor View Table Struct.
+    Select(QStringLiteral("v_plain"));
+    EXPECT_TRUE(View.GetSelectedTable().isEmpty());
+    EXPECT_EQ(View.GetSelectedObject(), QStringLiteral("v_plain"));
+    EXPECT_FALSE(View.DropTableAction()->isEnabled());
+
+    Select(kOddName);
+    EXPECT_TRUE(View.DropTableAction()->isEnabled());
+    Ui.ConfirmAnswer = false;
+    View.DropTable();
+    EXPECT_EQ(Ui.Confirmations, QStringList({QStringLiteral("Drop table ") + kOddName + QStringLiteral("?")}));
+    EXPECT_TRUE(Children(QStringLiteral("Tables")).contains(kOddName));
+
+    Ui.ConfirmAnswer = true;
+    View.DropTable();
+    Select(QStringLiteral("[plain]"));
+    View.DropTable();
+    EXPECT_EQ(Children(QStringLiteral("Tables")), QStringList({QStringLiteral("plain")}));
+    EXPECT_EQ(QueryRows(Conn(), QStringLiteral("select count(*) from plain")), QStringList({QStringLiteral("0")}));
+
+    // The data of the odd-named table's neighbour opens through the catalogue's select.
+    Exec(Pick(QStringLiteral("create table \"odd name's ]\"\"x\" (id int)"),
+              QStringLiteral("create table dbo.[odd name's ]]\"x] (id int)")));
+    Exec(Pick(QStringLiteral("insert into \"odd name's ]\"\"x\" values (7)"),
+              QStringLiteral("insert into dbo.[odd name's ]]\"x] values (7)")));
+    View.RefreshTree();
+    TViewDataForm data;
+    data.UseDatabase(Db.get());
+    data.OpenData(Db->Dictionary()->GetSelectAllSql(View.GetSchema(), kOddName));
+    EXPECT_EQ(data.Model()->rowCount(), 1);
+    EXPECT_EQ(data.CountText(), QStringLiteral("1 Records"));
+
+    View.ClearTree();
+    EXPECT_EQ(Tree.topLevelItemCount(), 0);
+    EXPECT_FALSE(View.RefreshAction()->isEnabled());
+}
+
+TEST_P(DBObjectViewTest, TheDataViewOfALargeTableHoldsOnlyTheRowsShown) {
+    Exec(QStringLiteral("create table big (id int, name varchar(20))"));
+    Exec(Pick(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+                             "insert into big select i, 'row ' || i from n"),
+              QStringLiteral("with n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+                             "insert into big select i, concat('row ', i) from n option (maxrecursion 0)")));
+    TViewDataForm data;
+    data.UseDatabase(Db.get());
+    data.OpenData(QStringLiteral("select * from big order by id"));
+    EXPECT_EQ(data.CountText(), QStringLiteral("200000 Records"));
+    EXPECT_GT(data.Model()->rowCount(), 0);
+    EXPECT_LE(data.Model()->rowCount(), TDataSetModel::DefaultBlockRows);
+    EXPECT_TRUE(data.Model()->canFetchMore(QModelIndex()));
+    data.Model()->fetchMore(QModelIndex());
+    EXPECT_EQ(data.Model()->rowCount(), 2 * TDataSetModel::DefaultBlockRows);
+    EXPECT_EQ(data.Model()->Text(0, 1), QStringLiteral("row 1"));
+    EXPECT_EQ(data.Model()->headerData(399, Qt::Vertical).toInt(), 400);
+}
+
+BW_DATABASE_TEST_SUITE(DBObjectViewTest);
