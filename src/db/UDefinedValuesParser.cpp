@@ -124,6 +124,18 @@ void TDefinedValuesParser::Substitute() {
     }
 }
 
+QString TDefinedValuesParser::WithoutDefineLines(const QString& text) {
+    static const QRegularExpression defineLine(QStringLiteral("^\\s*DEFINE(\\s.*)?$"));
+    QStringList kept;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QString bare = line;
+        bare.remove(QLatin1Char('\r'));
+        if (!defineLine.match(bare).hasMatch())
+            kept << line;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
 QStringList TDefinedValuesParser::MacroNames(const QString& text) {
     QStringList names;
     ForEachCodePosition(text, [&](qsizetype i) {

@@ -5,8 +5,9 @@
 
 // The substitution variables of the SQL editor. A line "DEFINE name=value" (also "name = value"; a
 // value in double quotes may hold blanks) defines a value; "&&name" anywhere in the text is replaced
-// by it. The DEFINE lines stay in the text that runs. Apart from them, "&name" is a macro whose value
-// the person is asked for (`MacroNames`, `ReplaceMacro`).
+// by it. No database knows the DEFINE lines, so they are taken out of the text that runs
+// (`WithoutDefineLines`). Apart from them, "&name" is a macro whose value the person is asked for
+// (`MacroNames`, `ReplaceMacro`).
 class TDefinedValuesParser {
 public:
     // The text worked on; `Substitute` changes it.
@@ -21,6 +22,10 @@ public:
     // Replaces every "&&name" whose name is defined (any letter case) by its value; nothing when the
     // list is empty. A reference is the whole name: "&&tbl" does not touch "&&tblx".
     void Substitute();
+
+    // `text` without its DEFINE lines (lines whose first word is "DEFINE"); the other lines keep their
+    // numbers' order and text.
+    static QString WithoutDefineLines(const QString& text);
 
     // The macro names of `text` in the order they first appear: "&" followed by a letter or "_" and
     // more letters, digits or "_", where the "&" follows no other "&" and no letter or digit, outside

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 
 TMDIFormManager::TMDIFormManager(QMdiArea* area, QObject* parent) : QObject(parent), FArea(area) {
     FArea->setViewMode(QMdiArea::TabbedView);
@@ -71,13 +72,19 @@ bool TMDIFormManager::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMDIFormManager::ChildClosed() {
-    const QList<QMdiSubWindow*> subs = FArea->subWindowList();
-    if (!subs.isEmpty() && FClosingIndex >= 0) {
-        // The tab before the closed one, or the last tab when the first closed.
-        const int next = FClosingIndex == 0 ? int(subs.size()) - 1 : qMin(FClosingIndex - 1, int(subs.size()) - 1);
-        FArea->setActiveSubWindow(subs.at(next));
-    }
+    const int closed = FClosingIndex;
     FClosingIndex = -1;
+    // The area activates a window of its own choice while the closed one goes; the choice here is
+    // made once it is gone.
+    QTimer::singleShot(0, this, [this, closed] {
+        const QList<QMdiSubWindow*> subs = FArea->subWindowList();
+        if (!subs.isEmpty() && closed >= 0) {
+            // The tab before the closed one, or the last tab when the first closed.
+            const int next = closed == 0 ? int(subs.size()) - 1 : qMin(closed - 1, int(subs.size()) - 1);
+            FArea->setActiveSubWindow(subs.at(next));
+        }
+        UpdateTabStrip();
+    });
     UpdateTabStrip();
 }
 

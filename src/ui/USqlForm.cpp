@@ -188,7 +188,8 @@ void TSqlForm::Run() {
     parser.Script = text;
     parser.CollectDefinedValues();
     parser.Substitute();
-    text = parser.Script;
+    // A database would refuse the DEFINE lines: they only serve the substitution.
+    text = TDefinedValuesParser::WithoutDefineLines(parser.Script);
     for (const QString& macro : TDefinedValuesParser::MacroNames(text)) {
         QString value;
         if (!TUiDialogs::AskText(this, QStringLiteral("Set Value"),

@@ -51,6 +51,8 @@ enum class TServerGap {
     IndexNamesAsCreated,
     // A new database holds no user view; the test server adds dbo.sysdatabases to every database.
     NoExtraViews,
+    // A "]" inside a bracketed name is written "]]" ([a]]b] names a]b); the test server refuses it.
+    ClosingBracketInNames,
 };
 
 // True when the SQL Server tests run against the local test server and it has `gap`.

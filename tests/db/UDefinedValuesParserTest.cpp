@@ -14,6 +14,10 @@ TEST(DefinedValuesParserTest, DefinedValuesReplaceTheirReferencesAndTheDefineLin
     parser.Substitute();
     EXPECT_EQ(parser.Script, QStringLiteral("DEFINE tbl=orders\r\nDEFINE who = \"Ann Lee\" n =3\r\n"
                                             "select * from orders where name = 'Ann Lee' and n < 3 and x = &&tblx"));
+    EXPECT_EQ(TDefinedValuesParser::WithoutDefineLines(parser.Script),
+              QStringLiteral("select * from orders where name = 'Ann Lee' and n < 3 and x = &&tblx"));
+    EXPECT_EQ(TDefinedValuesParser::WithoutDefineLines(QStringLiteral("DEFINED_X\nselect 1")),
+              QStringLiteral("DEFINED_X\nselect 1"));
 }
 
 TEST(DefinedValuesParserTest, MacrosAreNamesAfterOneAmpersandOutsideTextsAndComments) {

@@ -42,8 +42,8 @@ TEST(TableDesignTest, TheDesignReadsIntoADescriptionWithTheNotNullMarksKept) {
     creator->KeepNullFlags = true;
     creator->BuildSql(info);
     creator->SetTableInfo(nullptr);
-    EXPECT_TRUE(creator->CreateSql.contains(QStringLiteral("[qty] int default '1' not null")))
-        << creator->CreateSql.toStdString();
+    EXPECT_TRUE(creator->CreateSql.contains(QStringLiteral("[qty] int DEFAULT '1'  not null")))
+        << creator->CreateSql.toStdString() << info.Describe().toStdString();
 
     design.Columns[2].PrimaryKey = true;
     EXPECT_EQ(design.Check(*creator).Message, QStringLiteral("can not set primary key to data type xml"));

@@ -58,12 +58,15 @@ struct CreateTableDlgTest : TDatabaseTest {
 } // namespace
 
 TEST_P(CreateTableDlgTest, CreatesTheDesignedTableWithItsKeysDefaultsAndNotNullMarks) {
-    const QString table = QStringLiteral("order line's ]x");
+    // Names the dialog accepts but the dialect must quote: "]", a double quote, a reserved word.
+    const bool brackets = IsSqlite() || !ServerLacks(TServerGap::ClosingBracketInNames);
+    const QString table = brackets ? QStringLiteral("order]lines") : QStringLiteral("order\"lines");
+    const QString lineNo = brackets ? QStringLiteral("line]no") : QStringLiteral("line\"no");
     Dialog->findChild<QLineEdit*>(QStringLiteral("edtTableName"))->setText(table);
-    AddColumn(QStringLiteral("order id"), QStringLiteral("int"), QString(), true, true);
-    AddColumn(QStringLiteral("line]no"), QStringLiteral("int"), QString(), true, true);
+    AddColumn(QStringLiteral("order\"id"), QStringLiteral("int"), QString(), true, true);
+    AddColumn(lineNo, QStringLiteral("int"), QString(), true, true);
     AddColumn(QStringLiteral("qty"), QStringLiteral("int"), QStringLiteral("1"), true, false);
-    AddColumn(QStringLiteral("note"), QStringLiteral("varchar(20)"), QStringLiteral("it's"), false, false);
+    AddColumn(QStringLiteral("select"), QStringLiteral("varchar(20)"), QStringLiteral("it's"), false, false);
     if (!IsSqlite())
         AddColumn(QStringLiteral("seq"), QStringLiteral("int"), QString(), true, false, true);
     QString shown;
@@ -72,9 +75,12 @@ TEST_P(CreateTableDlgTest, CreatesTheDesignedTableWithItsKeysDefaultsAndNotNullM
         ASSERT_NE(form, nullptr);
         shown = form->Sql();
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        // A statement the server refused leaves the form open: the test ends it.
+        if (form->isVisible())
+            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
     });
     QTest::mouseClick(Dialog->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
-    EXPECT_EQ(Dialog->Result(), 1) << Ui.Messages.join(QLatin1Char('\n')).toStdString()
+    EXPECT_EQ(Dialog->Result(), 1) << shown.toStdString() << Ui.Messages.join(QLatin1Char('\n')).toStdString()
                                    << Ui.Errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Ui.Messages, QStringList({QStringLiteral("Table ") + table + QStringLiteral(" created.")}));
     EXPECT_TRUE(shown.contains(QStringLiteral("qty")));
@@ -82,12 +88,12 @@ TEST_P(CreateTableDlgTest, CreatesTheDesignedTableWithItsKeysDefaultsAndNotNullM
     const std::unique_ptr<TTableInfo> info = Db->Dictionary()->GetTableInfo(Dialog->findChild<QComboBox*>(
         QStringLiteral("cbbSchema"))->currentText(), table);
     EXPECT_EQ(info->FieldNames.size(), IsSqlite() ? 4 : 5) << info->Describe().toStdString();
-    EXPECT_TRUE(info->IsPrimaryKey(QStringLiteral("order id")));
-    EXPECT_TRUE(info->IsPrimaryKey(QStringLiteral("line]no")));
+    EXPECT_TRUE(info->IsPrimaryKey(QStringLiteral("order\"id")));
+    EXPECT_TRUE(info->IsPrimaryKey(lineNo));
     // The Not Null mark of a column that is no key reaches the table.
     EXPECT_TRUE(info->IsNotNull(QStringLiteral("qty"))) << shown.toStdString();
-    EXPECT_FALSE(info->IsNotNull(QStringLiteral("note")));
-    EXPECT_FALSE(info->DefaultValues.Value(QStringLiteral("note")).isEmpty());
+    EXPECT_FALSE(info->IsNotNull(QStringLiteral("select")));
+    EXPECT_FALSE(info->DefaultValues.Value(QStringLiteral("select")).isEmpty());
     if (!IsSqlite()) {
         EXPECT_TRUE(info->IsIdentity(QStringLiteral("seq")));
     }

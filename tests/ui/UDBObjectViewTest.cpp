@@ -55,16 +55,21 @@ struct DBObjectViewTest : TDatabaseTest {
     TDBObjectView View;
 };
 
-// A name with a blank, a single quote, a "]" and a double quote.
-const QString kOddName = QStringLiteral("odd name's ]\"x");
 } // namespace
 
 TEST_P(DBObjectViewTest, ListsTablesAndViewsAndDropsNamesThatNeedQuoting) {
+    // A name with a blank, a single quote, a "]" and a double quote, and one that looks quoted already
+    // (it is not the table inside the brackets).
+    const bool brackets = IsSqlite() || !ServerLacks(TServerGap::ClosingBracketInNames);
+    const QString oddName = brackets ? QStringLiteral("odd name's ]\"x") : QStringLiteral("odd name's \"x");
+    const QString looksQuoted = brackets ? QStringLiteral("[plain]") : QStringLiteral("\"plain\"");
+    const auto create = [&](const QString& name, const QString& columns) {
+        Exec(QStringLiteral("create table ") + Db->Dictionary()->GetQualifiedName(IsSqlite() ? QString() : QStringLiteral("dbo"), name) +
+             QLatin1Char(' ') + columns);
+    };
     Exec(Pick(QStringLiteral("create table plain (id int)"), QStringLiteral("create table dbo.plain (id int)")));
-    Exec(Pick(QStringLiteral("create table \"odd name's ]\"\"x\" (id int)"),
-              QStringLiteral("create table dbo.[odd name's ]]\"x] (id int)")));
-    // A table whose name looks quoted already is not the table inside the brackets.
-    Exec(Pick(QStringLiteral("create table \"[plain]\" (id int)"), QStringLiteral("create table dbo.[[plain]]] (id int)")));
+    create(oddName, QStringLiteral("(id int)"));
+    create(looksQuoted, QStringLiteral("(id int)"));
     Exec(Pick(QStringLiteral("create view v_plain as select id from plain"),
               QStringLiteral("create view dbo.v_plain as select id from dbo.plain")));
     View.BindDatabase(Db.get());
@@ -74,7 +79,9 @@ TEST_P(DBObjectViewTest, ListsTablesAndViewsAndDropsNamesThatNeedQuoting) {
     }
     QStringList tables = Children(QStringLiteral("Tables"));
     tables.sort();
-    EXPECT_EQ(tables, QStringList({kOddName, QStringLiteral("[plain]"), QStringLiteral("plain")}));
+    QStringList expected = {looksQuoted, oddName, QStringLiteral("plain")};
+    expected.sort();
+    EXPECT_EQ(tables, expected);
     if (!ServerLacks(TServerGap::NoExtraViews)) {
         EXPECT_EQ(Children(QStringLiteral("Views")), QStringList({QStringLiteral("v_plain")}));
     }
@@ -87,29 +94,28 @@ TEST_P(DBObjectViewTest, ListsTablesAndViewsAndDropsNamesThatNeedQuoting) {
     EXPECT_EQ(View.GetSelectedObject(), QStringLiteral("v_plain"));
     EXPECT_FALSE(View.DropTableAction()->isEnabled());
 
-    Select(kOddName);
+    Select(oddName);
     EXPECT_TRUE(View.DropTableAction()->isEnabled());
     Ui.ConfirmAnswer = false;
     View.DropTable();
-    EXPECT_EQ(Ui.Confirmations, QStringList({QStringLiteral("Drop table ") + kOddName + QStringLiteral("?")}));
-    EXPECT_TRUE(Children(QStringLiteral("Tables")).contains(kOddName));
+    EXPECT_EQ(Ui.Confirmations, QStringList({QStringLiteral("Drop table ") + oddName + QStringLiteral("?")}));
+    EXPECT_TRUE(Children(QStringLiteral("Tables")).contains(oddName));
 
     Ui.ConfirmAnswer = true;
     View.DropTable();
-    Select(QStringLiteral("[plain]"));
+    Select(looksQuoted);
     View.DropTable();
     EXPECT_EQ(Children(QStringLiteral("Tables")), QStringList({QStringLiteral("plain")}));
     EXPECT_EQ(QueryRows(Conn(), QStringLiteral("select count(*) from plain")), QStringList({QStringLiteral("0")}));
 
     // The data of the odd-named table's neighbour opens through the catalogue's select.
-    Exec(Pick(QStringLiteral("create table \"odd name's ]\"\"x\" (id int)"),
-              QStringLiteral("create table dbo.[odd name's ]]\"x] (id int)")));
-    Exec(Pick(QStringLiteral("insert into \"odd name's ]\"\"x\" values (7)"),
-              QStringLiteral("insert into dbo.[odd name's ]]\"x] values (7)")));
+    create(oddName, QStringLiteral("(id int)"));
+    Exec(QStringLiteral("insert into ") + Db->Dictionary()->GetQualifiedName(View.GetSchema(), oddName) +
+         QStringLiteral(" values (7)"));
     View.RefreshTree();
     TViewDataForm data;
     data.UseDatabase(Db.get());
-    data.OpenData(Db->Dictionary()->GetSelectAllSql(View.GetSchema(), kOddName));
+    data.OpenData(Db->Dictionary()->GetSelectAllSql(View.GetSchema(), oddName));
     EXPECT_EQ(data.Model()->rowCount(), 1);
     EXPECT_EQ(data.CountText(), QStringLiteral("1 Records"));
 
@@ -120,8 +126,8 @@ TEST_P(DBObjectViewTest, ListsTablesAndViewsAndDropsNamesThatNeedQuoting) {
 
 TEST_P(DBObjectViewTest, TheDataViewOfALargeTableHoldsOnlyTheRowsShown) {
     Exec(QStringLiteral("create table big (id int, name varchar(20))"));
-    Exec(Pick(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
-                             "insert into big select i, 'row ' || i from n"),
+    Exec(Pick(QStringLiteral("insert into big with recursive n(i) as (select 1 union all select i + 1 from n "
+                             "where i < 200000) select i, 'row ' || i from n"),
               QStringLiteral("with n(i) as (select 1 union all select i + 1 from n where i < 200000) "
                              "insert into big select i, concat('row ', i) from n option (maxrecursion 0)")));
     TViewDataForm data;

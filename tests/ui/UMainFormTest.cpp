@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -48,6 +49,9 @@ struct MainFormTest : ::testing::Test {
     // Drives the logon window: both sides SQLite on `source` and `target` (empty: keep what the form
     // shows), Connect on each page, then Ok.
     void LogonThroughDialog(const QString& source, const QString& target, bool pressOk = true) {
+        // A source file must exist; the target's is made when it is missing.
+        if (!source.isEmpty() && !QFileInfo::exists(source))
+            WriteFileBytes(source, QByteArray());
         WhenModal([=](QWidget* modal) {
             auto* dialog = qobject_cast<TDBToDBLogonForm*>(modal);
             ASSERT_NE(dialog, nullptr);
@@ -121,13 +125,16 @@ TEST_F(MainFormTest, LogsOnToTwoSqliteFilesOffAndOnAgainWithTheSavedLogon) {
 TEST_F(MainFormTest, AFailingLogonShowsCannotConnectAndKeepsTheOtherSide) {
     const QString source = Folder.File(QStringLiteral("source.db"));
     const QString missing = Folder.File(QStringLiteral("no/such/folder/target.db"));
+    WriteFileBytes(source, QByteArray());
     QString status;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TDBToDBLogonForm*>(modal);
         dialog->ChooseDBType(true, QStringLiteral("SQLite"));
         dialog->ChooseDBType(false, QStringLiteral("SQLite"));
+        dialog->SourceForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase"))->clear();
         QTest::keyClicks(dialog->SourceForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase")), source);
         QTest::mouseClick(dialog->SourceForm()->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+        dialog->TargetForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase"))->clear();
         QTest::keyClicks(dialog->TargetForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase")), missing);
         QTest::mouseClick(dialog->TargetForm()->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
         status = dialog->TargetForm()->StatusText();
@@ -198,6 +205,7 @@ TEST_F(MainFormTest, LogsOnToSqlServerThroughItsForm) {
         form->findChild<QComboBox*>(QStringLiteral("cbbDatabase"))->setCurrentText(QStringLiteral("master"));
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
         dialog->ChooseDBType(false, QStringLiteral("SQLite"));
+        dialog->TargetForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase"))->clear();
         QTest::keyClicks(dialog->TargetForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase")), target);
         QTest::mouseClick(dialog->TargetForm()->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btConnect")), Qt::LeftButton);
@@ -271,12 +279,10 @@ TEST_F(MainFormTest, ChildWindowsAreTabbedAndTheTabBeforeTheClosedOneIsSelected)
 
     Form->Children()->Area()->setActiveSubWindow(Form->Children()->Area()->subWindowList().at(1));
     Form->Children()->Area()->closeActiveSubWindow();
-    EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 2; }));
-    EXPECT_EQ(Form->Children()->ActiveChild(), first);
+    EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 2 && Form->Children()->ActiveChild() == first; }));
     Form->Children()->Area()->closeActiveSubWindow();
-    EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 1; }));
-    EXPECT_EQ(Form->Children()->ActiveChild(), third) << "the first tab closed: the last one is selected";
+    // The first tab closed: the last one is selected.
+    EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 1 && Form->Children()->ActiveChild() == third; }));
     Form->Children()->CloseAll();
-    EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 0; }));
-    EXPECT_TRUE(tabs->isHidden());
+    EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 0 && tabs->isHidden(); }));
 }

@@ -111,12 +111,14 @@ TEST_P(SqlFormTest, AnEditedRowIsWrittenBackAndAFailedWriteIsAbandoned) {
 
 TEST_P(SqlFormTest, ALongScriptReportsProgressAndCanBeStopped) {
     Exec(QStringLiteral("create table n (i int)"));
-    QString script;
+    // One transaction keeps the thousands of rows quick on a file database.
+    QString script = QStringLiteral("begin transaction;\n");
     for (int i = 1; i <= 2500; ++i)
         script += QStringLiteral("insert into n values (%1);\n").arg(i);
     QStringList progress;
     QObject::connect(&Form->Runner(), &TSqlScriptRunner::Progress, Form.get(),
                      [&](qint64 total) { progress << Form->InfoText(); Q_UNUSED(total); });
+    script += QStringLiteral("commit;\n");
     Run(script);
     EXPECT_EQ(progress, QStringList({QStringLiteral("Executing... 1000 Affected"),
                                      QStringLiteral("Executing... 2000 Affected")}));
@@ -124,14 +126,17 @@ TEST_P(SqlFormTest, ALongScriptReportsProgressAndCanBeStopped) {
 
     // Stopped after the first thousand: the rest does not run, and the window says so.
     Exec(QStringLiteral("delete from n"));
-    QString longScript;
+    QString longScript = QStringLiteral("begin transaction;\n");
     for (int i = 1; i <= 20000; ++i)
         longScript += QStringLiteral("insert into n values (%1);\n").arg(i);
     QObject::connect(&Form->Runner(), &TSqlScriptRunner::Progress, Form.get(), [&](qint64) { Form->Stop(); });
     Run(longScript);
     EXPECT_TRUE(Form->InfoText().startsWith(QStringLiteral("Stopped."))) << Form->InfoText().toStdString();
-    EXPECT_LT(Count(QStringLiteral("n")).toInt(), 20000);
-    EXPECT_GE(Count(QStringLiteral("n")).toInt(), 1000);
+    // The editor's own connection sees the rows of its open transaction.
+    Run(QStringLiteral("select count(*) from n"));
+    const int inserted = Form->Model()->Text(0, 0).toInt();
+    EXPECT_LT(inserted, 20000);
+    EXPECT_GE(inserted, 1000);
 }
 
 TEST_P(SqlFormTest, TheGridCopiesAColumnARowACellAndEverything) {
