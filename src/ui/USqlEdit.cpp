@@ -11,13 +11,13 @@
 #include <QMenu>
 
 namespace {
+// "Courier New" 13 pixels, given in points (10 points are 13 pixels on a 96 dpi screen): the
+// control's styles read the point size and would show a font given in pixels as a tiny one.
 QFont EditorFont() {
     QFont font(QStringLiteral("Courier New"));
-    font.setPixelSize(13);
-    if (!QFontInfo(font).fixedPitch()) {
+    if (!QFontInfo(font).fixedPitch())
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(13);
-    }
+    font.setPointSize(10);
     return font;
 }
 } // namespace
