@@ -39,6 +39,9 @@ TConfigSettings TConfigSettings::Read(const QString& fileName) {
     s.SqlServerDriver = ini.ReadString(QStringLiteral("ODBC"), QStringLiteral("SqlServerDriver"));
     s.SqlServerAttributes = ini.ReadString(QStringLiteral("ODBC"), QStringLiteral("SqlServerAttributes"));
     s.SqliteDriver = ini.ReadString(QStringLiteral("ODBC"), QStringLiteral("SqliteDriver"));
+    s.LockTimeout = ini.ReadInteger(QStringLiteral("ODBC"), QStringLiteral("LockTimeout"), -1);
+    if (s.LockTimeout < 0)
+        s.LockTimeout = -1;
     s.PasswordKey = ini.ReadString(QStringLiteral("Security"), QStringLiteral("PasswordKey"));
     return s;
 }

@@ -16,6 +16,9 @@
 //   [ODBC]     SqlServerAttributes       further connection-string attributes for SQL Server, such as
 //                                        "Encrypt=yes;TrustServerCertificate=yes"
 //   [ODBC]     SqliteDriver              ODBC driver for SQLite files; empty is "SQLite3"
+//   [ODBC]     LockTimeout               seconds a statement waits for a lock that another connection
+//                                        holds; missing or negative: 30 for SQLite, the server's own
+//                                        setting for SQL Server
 //   [Security] PasswordKey               the text the saved-password key is made from; empty keeps the
 //                                        built-in text (passwords saved under one key text are readable
 //                                        only with the same text)
@@ -30,12 +33,16 @@ public:
     QString SqlServerDriver;
     QString SqlServerAttributes;
     QString SqliteDriver;
+    // Seconds; -1 when config.ini sets none.
+    int LockTimeout = -1;
     QString PasswordKey;
 
     // The decimal separator for number text: the configured one, else the regional one.
     QChar DecimalSeparator() const;
     // The rows per fetch that readers use: `ReadBuffer` when it lies in 1..65535, else 50.
     int EffectiveReadBuffer() const;
+    // The lock wait in seconds: `LockTimeout` when set, else `fallback` (-1: the database's own).
+    int EffectiveLockTimeout(int fallback) const { return LockTimeout >= 0 ? LockTimeout : fallback; }
 
     // Reads the settings from an INI file; a missing file gives the defaults.
     static TConfigSettings Read(const QString& fileName);

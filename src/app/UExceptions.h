@@ -26,6 +26,14 @@ public:
     EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 };
 
+// An error after which an item cannot go on, because every row that follows would meet it as well (a
+// destination that another program keeps locked longer than the lock wait): the converter ends the
+// item with its message rather than counting it against the error allowance row after row.
+class EItemFailure : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A file or device could not be read or written.
 class EInOutError : public Exception {
 public:
@@ -42,4 +50,11 @@ public:
 class EInvalidCast : public Exception {
 public:
     EInvalidCast() : Exception(QStringLiteral("Invalid class typecast")) {}
+};
+
+// A session file that holds no session, or a value with which the session cannot run: it is refused
+// when it loads, before anything runs. The message names the key and its value.
+class ESessionFileError : public Exception {
+public:
+    using Exception::Exception;
 };

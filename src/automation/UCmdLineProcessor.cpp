@@ -1,10 +1,22 @@
 #include "automation/UCmdLineProcessor.h"
 
+#include "app/UAppConstants.h"
 #include "app/UExceptions.h"
 #include "automation/UExitCode.h"
 #include "db/ULogonOption.h"
 #include "log/UFileLogAppender.h"
 #include "log/ULog.h"
+
+#include <QFile>
+#include <cstdio>
+
+namespace {
+void WriteStandardError(const QString& text) {
+    std::fputs((UAppConstants::ProductName + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit().constData(),
+               stderr);
+    std::fflush(stderr);
+}
+} // namespace
 
 TCmdLineProcessor::TCmdLineProcessor() = default;
 
@@ -21,19 +33,37 @@ void TCmdLineProcessor::ReportExitCode(int code) { ExitCode = UExitCode::Worse(E
 
 bool TCmdLineProcessor::Execute(const QStringList& arguments) {
     ExitCode = UExitCode::Success;
+    FLogWriteFailed = false;
     if (arguments.isEmpty())
         return false;
     Params = arguments;
     LogFile = ParamValue(QStringLiteral("logfile"));
+    // Every outcome of the run is told in the log: a log that cannot be opened is said on standard
+    // error, and nothing runs.
+    if (!LogFile.isEmpty()) {
+        QFile probe(LogFile);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            WriteStandardError(QStringLiteral("cannot open the log file \"%1\": %2; nothing ran.")
+                                   .arg(LogFile, probe.errorString()));
+            ExitCode = UExitCode::LogFileFailed;
+            return false;
+        }
+    }
     LogAppender = std::make_unique<TFileLogAppender>(LogFile);
     LogAppender->Level = TLogLevel::Info;
+    LogAppender->OnWriteError = [this](const Exception& error) {
+        if (!FLogWriteFailed)
+            WriteStandardError(error.Message() + QStringLiteral("; the log is incomplete."));
+        FLogWriteFailed = true;
+        ReportExitCode(UExitCode::LogFileFailed);
+    };
     Log = &TLog::GetLogger(QStringLiteral("cmdline"));
     Log->AddAppender(LogAppender.get());
     bool result = false;
     try {
         result = Process();
     } catch (const Exception& e) {
-        // Mostly a session file that does not load: the run ends here.
+        // An error outside the sessions (each session catches its own): the run ends here.
         Log->Error(e.Message());
         ReportExitCode(UExitCode::SessionFailed);
         result = false;

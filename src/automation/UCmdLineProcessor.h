@@ -22,7 +22,9 @@ public:
 
     // Parses `arguments`, attaches the log file, runs `Process` and returns its result. An error that
     // escapes `Process` is logged at error level and gives false. Without arguments returns false at
-    // once.
+    // once. A log file that cannot be opened is told on standard error (which file and why) and
+    // runs nothing (`UExitCode::LogFileFailed`); one that fails later is told there once and the run
+    // goes on.
     bool Execute(const QStringList& arguments);
 
     // The value of the first argument whose name equals `name` without regard to letter case, with
@@ -42,4 +44,7 @@ public:
 
 protected:
     virtual bool Process() { return false; }
+
+private:
+    bool FLogWriteFailed = false;
 };

@@ -112,8 +112,20 @@ void TDBConvertCmdLineProcessor::RunSession() {
         ReportExitCode(UExitCode::SessionFailed);
         return;
     }
+    // A session that does not load or run fails alone: the other sessions of a workspace still run.
     TConvertSessionCmdHandler handler(SessionObjectFactory);
-    ReportExitCode(handler.RunSession(SessionFile, LogFile));
+    try {
+        ReportExitCode(handler.RunSession(SessionFile, LogFile));
+    } catch (const ESessionFileError& error) {
+        Log->Error(QStringLiteral("invalid session file: ") + SessionFile + QStringLiteral(": ") + error.Message());
+        ReportExitCode(UExitCode::SessionFailed);
+    } catch (const Exception& error) {
+        Log->Error(error.Message());
+        ReportExitCode(UExitCode::SessionFailed);
+    } catch (const std::exception& error) {
+        Log->Error(QString::fromUtf8(error.what()));
+        ReportExitCode(UExitCode::InternalError);
+    }
 }
 
 void TDBConvertCmdLineProcessor::RunSqlFile() {

@@ -38,9 +38,11 @@ public:
     // Logs both databases on (from the parameters or the session file's sections); false, logged,
     // when either fails.
     bool Logon();
-    // Runs every session listed in `WorkspaceFile`.
+    // Runs every session listed in `WorkspaceFile`, each whatever became of the others.
     void RunWorkspace();
-    // Runs the session `SessionFile`.
+    // Runs the session `SessionFile`. A file that is no session or holds a value the session cannot
+    // run with is logged as "invalid session file: " + path (+ ": " + the key and its value), any
+    // other error as its message; either fails this session alone.
     void RunSession();
     // Runs `SqlFile` on the database `SqlTarget` names.
     void RunSqlFile();

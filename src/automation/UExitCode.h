@@ -16,9 +16,13 @@ inline constexpr int SessionFailed = 3;
 inline constexpr int ItemFailed = 4;
 // The SQL file could not be run or one of its statements failed.
 inline constexpr int SqlFileFailed = 5;
+// The log file could not be opened (nothing ran) or written (the log is incomplete); standard error
+// says which file and why.
+inline constexpr int LogFileFailed = 6;
 
 // The more serious of two codes: a run that could not start outweighs one whose items failed, so a
-// workspace reports the worst of its sessions.
+// workspace reports the worst of its sessions. A log that could not be written outweighs everything
+// but an internal error, since the log is where the other outcomes would be told.
 inline int Worse(int a, int b) {
     const auto rank = [](int code) {
         switch (code) {
@@ -27,7 +31,8 @@ inline int Worse(int a, int b) {
         case SqlFileFailed: return 2;
         case SessionFailed: return 3;
         case LogonFailed: return 4;
-        default: return 5;
+        case LogFileFailed: return 5;
+        default: return 6;
         }
     };
     return rank(b) > rank(a) ? b : a;

@@ -268,3 +268,8 @@ int TDBDictionary::ServerVersionYear(const QString& versionText) {
     const int value = year.toInt(&ok);
     return ok ? value : 0;
 }
+
+QList<TForeignKeyLink> TDBDictionary::GetForeignKeyLinks(const QString& schema) {
+    Q_UNUSED(schema);
+    return {};
+}

@@ -9,6 +9,14 @@
 
 class TDBHelper;
 class TTableInfo;
+
+// One foreign key between two tables of a schema: `Child` holds the key and refers to `Parent`.
+struct TForeignKeyLink {
+    QString Child;
+    QString Parent;
+
+    bool operator==(const TForeignKeyLink& other) const = default;
+};
 class TUniConnection;
 class TUniMetaData;
 class TUniQuery;
@@ -63,6 +71,11 @@ public:
     // The names of the objects of type `objectType` ("TABLE", "VIEW") in `schema`; none in the generic
     // catalogue.
     virtual QStringList GetObjectNames(const QString& schema, const QString& objectType);
+    // The foreign keys between the tables of `schema`, each pair of tables once, ordered by child and
+    // then parent (names as the catalogue holds them); a table that refers to itself is listed too.
+    // Tables that must be emptied or loaded in an order learn it from here. None in the generic
+    // catalogue; errors of the statement propagate.
+    virtual QList<TForeignKeyLink> GetForeignKeyLinks(const QString& schema);
 
     // Keeps the connection and makes the dialect helper of its provider name.
     void SetConnection(TUniConnection* connection);

@@ -79,15 +79,34 @@ bool TDBHelper::CanUseRecordCount(TUniConnection* connection, const QString& sql
 
 void TDBHelper::AdjustTypeMap(QStringList& list) const { Q_UNUSED(list); }
 
+bool TDBHelper::HasSchemas() const { return true; }
+
 QString TDBHelper::QualifiedName(const QString& schema, const QString& name) const {
     const QString quoted = QuoteName(name.trimmed());
-    const QString s = schema.trimmed();
+    const QString s = HasSchemas() ? schema.trimmed() : QString();
     return s.isEmpty() ? quoted : QuoteName(s) + QLatin1Char('.') + quoted;
 }
 
 QString TDBHelper::QualifiedExactName(const QString& schema, const QString& name) const {
     const QString quoted = QuoteExactName(name);
     return schema.isEmpty() ? quoted : QuoteExactName(schema) + QLatin1Char('.') + quoted;
+}
+
+QString TDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QStringList& keyFields,
+                                const QStringList& fieldNames, const QStringList& values) const {
+    return GetUpsertStatements(schema, table, keyFields, fieldNames, values).join(QStringLiteral(";\r\n"));
+}
+
+QString TDBHelper::KeyEquals(const QString& column, const QString& value) const {
+    return QLatin1Char('(') + column + QLatin1Char('=') + value + QStringLiteral(" or (") + column +
+           QStringLiteral(" is null and ") + value + QStringLiteral(" is null))");
+}
+
+QString TDBHelper::KeyCondition(const QStringList& columns, const QStringList& values) const {
+    QStringList parts;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        parts << KeyEquals(columns.at(i), values.value(i));
+    return parts.join(QStringLiteral(" and "));
 }
 
 QString TDBHelper::QuoteNameList(const QStringList& names) const {
@@ -104,4 +123,16 @@ int TDBHelper::KeyFieldIndex(const QString& keyField, const QStringList& fieldNa
             return int(i);
     throw Exception(ClassName() + QStringLiteral(".GetUpsertSql, key field ") + keyField +
                     QStringLiteral(" is not among the field names: ") + fieldNames.join(QLatin1Char(',')));
+}
+
+QList<int> TDBHelper::KeyFieldIndexes(const QStringList& keyFields, const QStringList& fieldNames) const {
+    if (keyFields.isEmpty())
+        throw Exception(ClassName() + QStringLiteral(".GetUpsertSql, no key field is given."));
+    QList<int> indexes;
+    for (const QString& key : keyFields) {
+        const int index = KeyFieldIndex(key, fieldNames);
+        if (!indexes.contains(index))
+            indexes << index;
+    }
+    return indexes;
 }

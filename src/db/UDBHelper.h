@@ -30,12 +30,25 @@ public:
     // Whether the one-by-one writer works in transactions, and after how many rows it commits.
     virtual bool UseTransaction() const;
     virtual int GetCommitInterval() const;
-    // The statement that inserts a row, or updates it when a row with the same key exists. `fieldNames`
-    // and `values` are parallel (values are formatted SQL values or parameter markers); `keyField` must
-    // be one of `fieldNames` (compared without regard to case), else the statement cannot be built and
-    // an `Exception` is raised.
-    virtual QString GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
-                                 const QStringList& fieldNames, const QStringList& values) const = 0;
+    // The statements that insert a row, or update it when a row with the same key exists, run in this
+    // order for every row. `fieldNames` and `values` are parallel (values are formatted SQL values or
+    // parameter markers); every name of `keyFields` must be one of `fieldNames` (compared without regard
+    // to case), else the statements cannot be built and an `Exception` is raised. The key columns are
+    // matched with `KeyEquals`, so that a NULL key finds its row, and the update sets the other columns
+    // only: a key is never rewritten (an identity key cannot be, and a key that matched in another
+    // letter case or with trailing blanks must keep its own spelling).
+    virtual QStringList GetUpsertStatements(const QString& schema, const QString& table,
+                                            const QStringList& keyFields, const QStringList& fieldNames,
+                                            const QStringList& values) const = 0;
+    // `GetUpsertStatements` as one text, the statements separated by ";" CR LF.
+    QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& keyFields,
+                         const QStringList& fieldNames, const QStringList& values) const;
+    // The condition that the row's `column` (a quoted name) holds `value`, where NULL matches NULL:
+    // "(" + column + "=" + value + " or (" + column + " is null and " + value + " is null))".
+    virtual QString KeyEquals(const QString& column, const QString& value) const;
+    // `KeyEquals` of each quoted name of `columns` with the value at the same position, joined by
+    // " and ".
+    QString KeyCondition(const QStringList& columns, const QStringList& values) const;
     // The parameter placeholder for a value of type `typeText`; for large-object columns the second.
     virtual QString GetTypedParam(const QString& paramName, const QString& typeText) const;
     virtual QString GetTypedLobParam(const QString& paramName, const QString& typeText) const;
@@ -63,9 +76,13 @@ public:
     virtual bool CanUseRecordCount(TUniConnection* connection, const QString& sql) const;
     // Adjusts a type map when source and destination types are the same; nothing by default.
     virtual void AdjustTypeMap(QStringList& list) const;
+    // Whether the database keeps its tables in schemas; true by default. A dialect without schemas
+    // names every table without one (`QualifiedName`), so that a session made for a database with
+    // schemas reaches the same table when its tables are created, written and looked up.
+    virtual bool HasSchemas() const;
 
     // `QuoteName` of the trimmed name, preceded by the quoted trimmed schema and "." when the schema is
-    // not empty: [dbo].[Orders].
+    // not empty and the dialect has schemas: [dbo].[Orders].
     QString QualifiedName(const QString& schema, const QString& name) const;
     // `QuoteExactName` of the name as it is (not trimmed), preceded by the quoted schema and "." when the
     // schema is not empty: for names taken from a catalogue.
@@ -76,4 +93,7 @@ public:
 protected:
     // The position of `keyField` in `fieldNames` (without regard to case); raises when it is missing.
     int KeyFieldIndex(const QString& keyField, const QStringList& fieldNames) const;
+    // The positions of `keyFields` in `fieldNames`, each once; raises when one is missing or the list
+    // is empty.
+    QList<int> KeyFieldIndexes(const QStringList& keyFields, const QStringList& fieldNames) const;
 };

@@ -138,3 +138,26 @@ std::unique_ptr<TTableInfo> TMsSqlDBDictionary::GetTableInfo(const QString& sche
                                       BoolText(true));
     return info;
 }
+
+QString TMsSqlDBDictionary::ForeignKeyLinksSql(const QString& schema) const {
+    const QString s = schema.trimmed().isEmpty() ? QStringLiteral("schema_name()")
+                                                 : QLatin1Char('\'') + Literal(schema.trimmed()) + QLatin1Char('\'');
+    return QStringLiteral("select distinct c.name as child_name, p.name as parent_name from sys.foreign_keys fk "
+                          "join sys.objects c on c.object_id = fk.parent_object_id "
+                          "join sys.schemas cs on cs.schema_id = c.schema_id "
+                          "join sys.objects p on p.object_id = fk.referenced_object_id "
+                          "join sys.schemas ps on ps.schema_id = p.schema_id where cs.name = ") +
+           s + QStringLiteral(" and ps.name = ") + s + QStringLiteral(" order by c.name, p.name");
+}
+
+QList<TForeignKeyLink> TMsSqlDBDictionary::GetForeignKeyLinks(const QString& schema) {
+    RequireConnection("GetForeignKeyLinks");
+    std::unique_ptr<TUniQuery> query = NewQuery();
+    query->ParamCheck = false;
+    query->SetSQL(ForeignKeyLinksSql(schema));
+    query->Open();
+    QList<TForeignKeyLink> links;
+    for (; !query->Eof(); query->Next())
+        links.append({query->Fields(0)->AsString(), query->Fields(1)->AsString()});
+    return links;
+}

@@ -19,6 +19,9 @@ public:
     // Columns with type texts, not-null flags and defaults; primary-key columns; the other indexes with
     // their kinds; identity columns. SQL Server 2000 gets the generic description.
     std::unique_ptr<TTableInfo> GetTableInfo(const QString& schema, const QString& table) override;
+    // From sys.foreign_keys, for keys whose two tables lie in `schema` (the user's default schema when
+    // it is empty).
+    QList<TForeignKeyLink> GetForeignKeyLinks(const QString& schema) override;
 
     // The catalogue statements for `schema` and `table` (exposed for tests and logs). Rows come in
     // column order, index columns in their key order: the copy pairs columns by position. An empty
@@ -27,6 +30,7 @@ public:
     QString TableColumnsSql(const QString& schema, const QString& table) const;
     QString IndexesSql(const QString& schema, const QString& table) const;
     QString IdentityColumnsSql(const QString& schema, const QString& table) const;
+    QString ForeignKeyLinksSql(const QString& schema) const;
 
 private:
     // `name` as the inside of a string literal.

@@ -47,18 +47,30 @@ QString TMsSqlDBHelper::GetBinaryLiteral(const QByteArray& bytes) const {
     return QStringLiteral("0x") + QString::fromLatin1(bytes.toHex().toUpper());
 }
 
-QString TMsSqlDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
-                                     const QStringList& fieldNames, const QStringList& values) const {
+QStringList TMsSqlDBHelper::GetUpsertStatements(const QString& schema, const QString& table,
+                                                const QStringList& keyFields, const QStringList& fieldNames,
+                                                const QStringList& values) const {
     const QString t = QualifiedName(schema, table);
-    const int key = KeyFieldIndex(keyField, fieldNames);
+    const QList<int> keys = KeyFieldIndexes(keyFields, fieldNames);
+    QStringList keyColumns;
+    QStringList keyValues;
+    for (int key : keys) {
+        keyColumns << QuoteName(fieldNames.at(key));
+        keyValues << values.value(key);
+    }
     QStringList sets;
     for (qsizetype i = 0; i < fieldNames.size(); ++i)
-        sets << QuoteName(fieldNames.at(i)) + QLatin1Char('=') + values.value(i);
-    const QString k = QuoteName(keyField) + QLatin1Char('=') + values.value(key);
-    return QStringLiteral("if not exists (select 1 from ") + t + QStringLiteral(" where ") + k + QStringLiteral(")\r\n\t") +
-           QStringLiteral("insert into ") + t + QStringLiteral(" (") + QuoteNameList(fieldNames) + QStringLiteral(") values (") +
-           values.join(QLatin1Char(',')) + QStringLiteral(")\r\nelse\r\n\tupdate ") + t + QStringLiteral(" set ") +
-           sets.join(QLatin1Char(',')) + QStringLiteral(" where ") + k;
+        if (!keys.contains(int(i)))
+            sets << QuoteName(fieldNames.at(i)) + QLatin1Char('=') + values.value(i);
+    const QString k = KeyCondition(keyColumns, keyValues);
+    QString sql = QStringLiteral("if not exists (select 1 from ") + t + QStringLiteral(" where ") + k +
+                  QStringLiteral(")\r\n\t") + QStringLiteral("insert into ") + t + QStringLiteral(" (") +
+                  QuoteNameList(fieldNames) + QStringLiteral(") values (") + values.join(QLatin1Char(',')) +
+                  QLatin1Char(')');
+    if (!sets.isEmpty())
+        sql += QStringLiteral("\r\nelse\r\n\tupdate ") + t + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) +
+               QStringLiteral(" where ") + k;
+    return {sql};
 }
 
 QString TMsSqlDBHelper::GetTypedParam(const QString& paramName, const QString& typeText) const {

@@ -20,9 +20,11 @@ public:
     bool IsSinglePrecisionType(const QString& typeText) const override;
     // 0x0AFF (upper-case digits); 0x for no bytes.
     QString GetBinaryLiteral(const QByteArray& bytes) const override;
-    // if not exists (select 1 from T where K) CR LF TAB insert ... CR LF else CR LF TAB update ...
-    QString GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
-                         const QStringList& fieldNames, const QStringList& values) const override;
+    // One statement: if not exists (select 1 from T where K) CR LF TAB insert ... CR LF else CR LF TAB
+    // update T set <the columns that are no key> where K; without such columns there is nothing to
+    // update, and the statement ends after the insert.
+    QStringList GetUpsertStatements(const QString& schema, const QString& table, const QStringList& keyFields,
+                                    const QStringList& fieldNames, const QStringList& values) const override;
     // "convert(" + type + ",:" + name + ")".
     QString GetTypedParam(const QString& paramName, const QString& typeText) const override;
     QString GetTypedLobParam(const QString& paramName, const QString& typeText) const override;

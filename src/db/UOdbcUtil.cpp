@@ -1,5 +1,6 @@
 #include "db/UOdbcUtil.h"
 
+#include <QByteArray>
 #include <mutex>
 
 namespace UOdbcUtil {
@@ -19,28 +20,46 @@ SQLHENV Environment() {
     return env;
 }
 
-QList<TDiagRecord> DiagRecords(SQLSMALLINT handleType, SQLHANDLE handle, bool withRowNumbers) {
+QList<TDiagRecord> DiagRecords(SQLSMALLINT handleType, SQLHANDLE handle, bool withRowNumbers, TTextCoding coding) {
     QList<TDiagRecord> records;
     if (!handle)
         return records;
     for (SQLSMALLINT i = 1; i < 64; ++i) {
-        SQLWCHAR state[6] = {};
+        TDiagRecord record;
         SQLINTEGER native = 0;
         SQLSMALLINT length = 0;
-        std::vector<SQLWCHAR> message(1024);
-        SQLRETURN rc = SQLGetDiagRecW(handleType, handle, i, state, &native, message.data(),
-                                      static_cast<SQLSMALLINT>(message.size()), &length);
-        if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
-            message.resize(static_cast<size_t>(length) + 1);
+        SQLRETURN rc = SQL_ERROR;
+        if (coding == TTextCoding::Utf8) {
+            SQLCHAR state[6] = {};
+            std::vector<SQLCHAR> message(2048);
+            rc = SQLGetDiagRec(handleType, handle, i, state, &native, message.data(),
+                               static_cast<SQLSMALLINT>(message.size()), &length);
+            if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
+                message.resize(static_cast<size_t>(length) + 1);
+                rc = SQLGetDiagRec(handleType, handle, i, state, &native, message.data(),
+                                   static_cast<SQLSMALLINT>(message.size()), &length);
+            }
+            if (!Succeeded(rc))
+                break;
+            record.SqlState = QString::fromLatin1(reinterpret_cast<const char*>(state), 5);
+            record.Message = CleanMessage(QString::fromUtf8(reinterpret_cast<const char*>(message.data()),
+                                                            qMin<qsizetype>(length, qsizetype(message.size()) - 1)));
+        } else {
+            SQLWCHAR state[6] = {};
+            std::vector<SQLWCHAR> message(1024);
             rc = SQLGetDiagRecW(handleType, handle, i, state, &native, message.data(),
                                 static_cast<SQLSMALLINT>(message.size()), &length);
+            if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
+                message.resize(static_cast<size_t>(length) + 1);
+                rc = SQLGetDiagRecW(handleType, handle, i, state, &native, message.data(),
+                                    static_cast<SQLSMALLINT>(message.size()), &length);
+            }
+            if (!Succeeded(rc))
+                break;
+            record.SqlState = FromWide(state, 5);
+            record.Message = CleanMessage(FromWide(message.data(), qMin<qsizetype>(length, qsizetype(message.size()) - 1)));
         }
-        if (!Succeeded(rc))
-            break;
-        TDiagRecord record;
-        record.SqlState = FromWide(state, 5);
         record.NativeError = static_cast<int>(native);
-        record.Message = CleanMessage(FromWide(message.data(), qMin<qsizetype>(length, qsizetype(message.size()) - 1)));
         if (withRowNumbers && handleType == SQL_HANDLE_STMT) {
             SQLLEN row = 0;
             if (Succeeded(SQLGetDiagFieldW(handleType, handle, i, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr)) && row > 0)
@@ -75,27 +94,60 @@ EUniError MakeError(const QList<TDiagRecord>& records, const QString& fallback, 
     return EUniError(message, state, native, errorRow);
 }
 
-EUniError MakeError(SQLSMALLINT handleType, SQLHANDLE handle, const QString& fallback, int errorRow) {
-    return MakeError(DiagRecords(handleType, handle), fallback, errorRow);
+EUniError MakeError(SQLSMALLINT handleType, SQLHANDLE handle, const QString& fallback, int errorRow,
+                    TTextCoding coding) {
+    return MakeError(DiagRecords(handleType, handle, false, coding), fallback, errorRow);
 }
 
-void Check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const QString& what) {
+void Check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const QString& what, TTextCoding coding) {
     if (rc == SQL_INVALID_HANDLE)
         throw EUniError(what + QStringLiteral(": invalid ODBC handle"));
     if (rc == SQL_ERROR)
-        throw MakeError(handleType, handle, what + QStringLiteral(" failed"));
+        throw MakeError(handleType, handle, what + QStringLiteral(" failed"), -1, coding);
 }
 
-qint64 DrainResults(SQLHSTMT statement, SQLRETURN rc, bool stopAtRows, bool* hasRows) {
+SQLRETURN ExecDirect(SQLHSTMT statement, const QString& sql, TTextCoding coding) {
+    if (coding == TTextCoding::Utf8) {
+        QByteArray text = sql.toUtf8();
+        return SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+    }
+    std::vector<SQLWCHAR> wide = ToWide(sql);
+    return SQLExecDirectW(statement, wide.data(), SQL_NTS);
+}
+
+SQLRETURN Prepare(SQLHSTMT statement, const QString& sql, TTextCoding coding) {
+    if (coding == TTextCoding::Utf8) {
+        QByteArray text = sql.toUtf8();
+        return SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+    }
+    std::vector<SQLWCHAR> wide = ToWide(sql);
+    return SQLPrepareW(statement, wide.data(), SQL_NTS);
+}
+
+namespace {
+// An answer to SQLExecute, SQLExecDirect or SQLMoreResults that the loops over results cannot go on
+// from: SQL_NEED_DATA (a data-at-execution parameter, which this layer never binds) or
+// SQL_STILL_EXECUTING (asynchronous execution, which it never asks for) would repeat for ever.
+[[noreturn]] void UnexpectedAnswer(SQLHSTMT statement, SQLRETURN rc) {
+    SQLFreeStmt(statement, SQL_CLOSE);
+    throw EUniError(QStringLiteral("The driver gave the unexpected answer %1 to a statement; the statement was "
+                                   "cancelled.")
+                        .arg(rc));
+}
+} // namespace
+
+qint64 DrainResults(SQLHSTMT statement, SQLRETURN rc, bool stopAtRows, bool* hasRows, TTextCoding coding) {
     if (hasRows)
         *hasRows = false;
     qint64 affected = -1;
     for (;;) {
         if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
-            EUniError error = MakeError(SQL_HANDLE_STMT, statement, QStringLiteral("The statement failed."));
+            EUniError error = MakeError(SQL_HANDLE_STMT, statement, QStringLiteral("The statement failed."), -1, coding);
             SQLFreeStmt(statement, SQL_CLOSE);
             throw error;
         }
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA)
+            UnexpectedAnswer(statement, rc);
         if (rc == SQL_NO_DATA) {
             if (affected < 0)
                 affected = 0;
@@ -118,6 +170,69 @@ qint64 DrainResults(SQLHSTMT statement, SQLRETURN rc, bool stopAtRows, bool* has
         if (rc == SQL_NO_DATA)
             return affected;
     }
+}
+
+int CountFurtherResults(SQLHSTMT statement, TTextCoding coding) {
+    int withRows = 0;
+    for (;;) {
+        const SQLRETURN rc = SQLMoreResults(statement);
+        if (rc == SQL_NO_DATA)
+            return withRows;
+        if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
+            EUniError error = MakeError(SQL_HANDLE_STMT, statement, QStringLiteral("A further statement failed."), -1,
+                                        coding);
+            SQLFreeStmt(statement, SQL_CLOSE);
+            throw error;
+        }
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            UnexpectedAnswer(statement, rc);
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(statement, &columns);
+        if (columns > 0)
+            ++withRows;
+    }
+}
+
+TDescribedColumn DescribeColumn(SQLHSTMT statement, SQLUSMALLINT column, TTextCoding coding) {
+    TDescribedColumn c;
+    SQLRETURN rc = SQL_ERROR;
+    SQLSMALLINT nameLength = 0;
+    if (coding == TTextCoding::Utf8) {
+        std::vector<SQLCHAR> name(512);
+        rc = SQLDescribeCol(statement, column, name.data(), SQLSMALLINT(name.size()), &nameLength, &c.SqlType, &c.Size,
+                            &c.Digits, &c.Nullable);
+        if (Succeeded(rc) && nameLength >= SQLSMALLINT(name.size())) {
+            name.resize(size_t(nameLength) + 1);
+            rc = SQLDescribeCol(statement, column, name.data(), SQLSMALLINT(name.size()), &nameLength, &c.SqlType,
+                                &c.Size, &c.Digits, &c.Nullable);
+        }
+        Check(rc, SQL_HANDLE_STMT, statement, QStringLiteral("SQLDescribeCol"), coding);
+        c.Name = QString::fromUtf8(reinterpret_cast<const char*>(name.data()),
+                                   qMin<qsizetype>(nameLength, qsizetype(name.size()) - 1));
+        SQLCHAR typeName[256] = {};
+        SQLSMALLINT typeNameBytes = 0;
+        if (Succeeded(SQLColAttribute(statement, column, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &typeNameBytes,
+                                      nullptr)))
+            c.TypeName = QString::fromUtf8(reinterpret_cast<const char*>(typeName),
+                                           qBound(qsizetype(0), qsizetype(typeNameBytes), qsizetype(sizeof typeName) - 1));
+        return c;
+    }
+    std::vector<SQLWCHAR> name(256);
+    rc = SQLDescribeColW(statement, column, name.data(), SQLSMALLINT(name.size()), &nameLength, &c.SqlType, &c.Size,
+                         &c.Digits, &c.Nullable);
+    if (Succeeded(rc) && nameLength >= SQLSMALLINT(name.size())) {
+        name.resize(size_t(nameLength) + 1);
+        rc = SQLDescribeColW(statement, column, name.data(), SQLSMALLINT(name.size()), &nameLength, &c.SqlType, &c.Size,
+                             &c.Digits, &c.Nullable);
+    }
+    Check(rc, SQL_HANDLE_STMT, statement, QStringLiteral("SQLDescribeCol"), coding);
+    c.Name = FromWide(name.data(), qMin<qsizetype>(nameLength, qsizetype(name.size()) - 1));
+    SQLWCHAR typeName[128] = {};
+    SQLSMALLINT typeNameBytes = 0;
+    if (Succeeded(SQLColAttributeW(statement, column, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &typeNameBytes,
+                                   nullptr)))
+        c.TypeName = FromWide(typeName, qBound(qsizetype(0), qsizetype(typeNameBytes / 2), qsizetype(127)));
+    return c;
 }
 
 QString CleanMessage(const QString& message) {

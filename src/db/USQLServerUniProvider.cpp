@@ -76,6 +76,22 @@ bool TSQLServerUniProvider::MultipleActiveStatements(const TUniConnection& conne
     return !IsFreeTds(connection.DriverName().isEmpty() ? DriverName() : connection.DriverName());
 }
 
+void TSQLServerUniProvider::BeforeConnect(TUniConnection& connection) {
+    TUniProvider::BeforeConnect(connection);
+    FFreeTds = IsFreeTds(DriverName());
+}
+
+void TSQLServerUniProvider::AfterConnect(TUniConnection& connection) const {
+    const int seconds = TConfigSettings::Current().EffectiveLockTimeout(-1);
+    if (seconds < 0)
+        return;
+    connection.ExecSQL(QStringLiteral("SET LOCK_TIMEOUT %1").arg(qMin<qint64>(qint64(seconds) * 1000, 2147483647)));
+}
+
+bool TSQLServerUniProvider::IsLockTimeout(int nativeError, const QString& message) const {
+    return nativeError == 1222 || message.contains(QStringLiteral("Lock request time out period exceeded"));
+}
+
 QString TSQLServerUniProvider::SavepointSql(const QString& name) const {
     return QStringLiteral("SAVE TRANSACTION ") + name;
 }

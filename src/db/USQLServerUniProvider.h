@@ -14,6 +14,16 @@ public:
     QString ProviderName() const override { return QStringLiteral("SQL Server"); }
     QString ConnectionString(const TUniConnection& connection) const override;
     bool MultipleActiveStatements(const TUniConnection& connection) const override;
+    void BeforeConnect(TUniConnection& connection) override;
+    // FreeTDS turns the date and timestamp structures of years before 1753 into other dates (the year 1
+    // arrives as "-19601-06-", 0099-12-31 as 0099-12-30): such values go as ISO text.
+    bool TimeStampParameterAsStructure(const TSQLTimeStamp& value) const override {
+        return !FFreeTds || value.Year >= 1753;
+    }
+    // The lock wait of config.ini as SET LOCK_TIMEOUT (ms); without it the server's own setting holds.
+    void AfterConnect(TUniConnection& connection) const override;
+    // 1222 "Lock request time out period exceeded."
+    bool IsLockTimeout(int nativeError, const QString& message) const override;
     QString SavepointSql(const QString& name) const override;
     QString RollbackToSavepointSql(const QString& name) const override;
     QString ReleaseSavepointSql(const QString& name) const override;
@@ -41,4 +51,7 @@ public:
     // The ODBC driver to use (see the class comment); raises `EUniError` when none is installed.
     static QString DriverName();
     static bool IsFreeTds(const QString& driverName);
+
+private:
+    bool FFreeTds = false;
 };

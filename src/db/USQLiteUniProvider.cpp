@@ -46,10 +46,56 @@ QString TSQLiteUniProvider::ConnectionString(const TUniConnection& c) const {
     // SQLite URI, in which every character but letters, digits and "-._~/:" is percent-encoded, so that
     // no file name can end the attribute. Whether a missing file may be created was decided before
     // connecting (the driver's NoCreat check does not understand URIs).
+    // Timeout: how long (ms) a statement waits for a lock that another connection holds; without it
+    // the driver waits 100 s per statement.
     return QStringLiteral("Driver=") + UOdbcUtil::QuoteValue(DriverName()) + QStringLiteral(";Database=") +
            FileUri(c.Database) +
            // StepAPI=1: rows are stepped through, not read into memory at once.
-           QStringLiteral(";StepAPI=1;NoCreat=0;LongNames=0;");
+           QStringLiteral(";StepAPI=1;NoCreat=0;LongNames=0;Timeout=%1;")
+               .arg(qint64(TConfigSettings::Current().EffectiveLockTimeout(DefaultLockTimeoutSeconds)) * 1000);
+}
+
+QString TSQLiteUniProvider::ExactRowStatement(const QString& sql, const std::vector<TUniColumnInfo>& columns) const {
+    if (columns.empty())
+        return {};
+    // The statement goes inside a common table expression, where the driver refuses any ";" ("only one
+    // SQL statement allowed"): trailing ones are left out, and a statement with others (in a string, a
+    // comment or a second statement) runs as it is.
+    QString inner = sql;
+    qsizetype end = inner.size();
+    while (end > 0 && (inner.at(end - 1).isSpace() || inner.at(end - 1) == QLatin1Char(';')))
+        --end;
+    inner.truncate(end);
+    if (inner.contains(QLatin1Char(';')))
+        return {};
+    // The statement's columns are renamed by position in a common table expression, so that names the
+    // statement repeats or leaves to SQLite do not matter; binary columns pass as they are.
+    QStringList names;
+    QStringList values;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const QString c = QStringLiteral("bw_c%1").arg(i + 1);
+        names << c;
+        if (columns[i].Kind == TUniValueKind::Binary) {
+            values << c;
+            continue;
+        }
+        // SQLite's printf gives at most 16 significant digits unless the "!" flag is set, which also
+        // keeps a ".0" on whole numbers: it is used for the 17 digits alone.
+        const auto digits = [&c](int n) {
+            return QStringLiteral("printf('%%1.%2g',%3)").arg(n == 17 ? QStringLiteral("!") : QString()).arg(n).arg(c);
+        };
+        values << QStringLiteral("case typeof(%1) when 'real' then case when cast(%2 as real)=%1 then %2 "
+                                 "when cast(%3 as real)=%1 then %3 else %4 end else %1 end")
+                      .arg(c, digits(15), digits(16), digits(17));
+    }
+    // The statement ends on a line of its own: it may end with a line comment.
+    return QStringLiteral("with bw_rows(") + names.join(QLatin1Char(',')) + QStringLiteral(") as (\n") + inner +
+           QStringLiteral("\n) select ") + values.join(QLatin1Char(',')) + QStringLiteral(" from bw_rows");
+}
+
+bool TSQLiteUniProvider::IsLockTimeout(int nativeError, const QString& message) const {
+    return nativeError == 5 || nativeError == 6 || message.contains(QStringLiteral("database is locked")) ||
+           message.contains(QStringLiteral("database table is locked"));
 }
 
 bool TSQLiteUniProvider::MultipleActiveStatements(const TUniConnection& connection) const {
@@ -86,6 +132,8 @@ void TSQLiteUniProvider::DescribeColumn(TUniColumnInfo& c) const {
             c.Long = true;
         if (c.Kind == TUniValueKind::Single)
             c.Kind = TUniValueKind::Double; // SQLite has no 4-byte floats
+        if (IsDateTimeValueKind(c.Kind))
+            c.Kind = TUniValueKind::Text; // SQLite keeps dates and times as the text they were given
         return;
     }
     if (c.Kind != TUniValueKind::Binary)

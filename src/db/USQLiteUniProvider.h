@@ -37,6 +37,9 @@ class TSQLiteUniProvider : public TUniProvider {
 public:
     explicit TSQLiteUniProvider(TComponent* owner = nullptr) : TUniProvider(owner) {}
 
+    // Seconds a statement waits for a lock held by another connection when config.ini sets none.
+    static constexpr int DefaultLockTimeoutSeconds = 30;
+
     QString ProviderName() const override { return QStringLiteral("SQLite"); }
     QString ConnectionString(const TUniConnection& connection) const override;
     void BeforeConnect(TUniConnection& connection) override;
@@ -45,10 +48,30 @@ public:
     bool DiagRowNumbers() const override { return false; }
     bool EarlyCloseFreesStatement() const override { return true; }
     bool DateTimeParametersAsText() const override { return true; }
+    // The SQLite driver has narrow entry points only; the unixODBC driver manager turns wide text into
+    // narrow text by keeping the low byte of each UTF-16 unit (U+1F642 becomes "=B"), while the
+    // driver takes narrow text as UTF-8 and hands its own text over as UTF-8.
+    TTextCoding TextCoding() const override { return TTextCoding::Utf8; }
+    bool LongTextAsUtf8() const override { return true; }
+    // The driver renders a REAL value as text with 15 significant digits, also for SQL_C_DOUBLE
+    // (0.30000000000000004 arrives as 0.3): every value that is a REAL in the database is rendered
+    // by SQLite itself with the fewest digits (15, 16 or 17) that read back as the same double.
+    QString ExactRowStatement(const QString& sql, const std::vector<TUniColumnInfo>& columns) const override;
+    // SQLITE_BUSY (5) "database is locked" and SQLITE_LOCKED (6) "database table is locked", after
+    // the driver's busy wait (the connection string's "Timeout") ran out.
+    bool IsLockTimeout(int nativeError, const QString& message) const override;
     void DescribeColumn(TUniColumnInfo& column) const override;
     QString SavepointSql(const QString& name) const override;
     QString RollbackToSavepointSql(const QString& name) const override;
     QString ReleaseSavepointSql(const QString& name) const override;
+    // The SQLite ODBC driver looks for a ";" followed by more text in each statement it is given,
+    // knowing '...' and "..." but neither comments nor bracketed names, and refuses a ";" inside
+    // either with "only one SQL statement allowed".
+    TSqlScriptOptions ScriptOptions() const override {
+        TSqlScriptOptions options;
+        options.DriverEndsStatementsAtSemicolons = true;
+        return options;
+    }
     // SQLite rolls the transaction back by itself for RAISE(ROLLBACK) in a trigger, a full disk, I/O
     // errors and some others. Neither SQL nor the driver tells whether a transaction is open, but SQLite
     // refuses BEGIN inside one; when the transaction has ended, the BEGIN opens a new one, which the

@@ -9,6 +9,9 @@
 #include <libssh/libssh.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <vector>
 
 #ifdef _WIN32
@@ -20,6 +23,7 @@ constexpr TSocketHandle kNoSocket = INVALID_SOCKET;
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -85,6 +89,23 @@ int KeyBits(ssh_key key) {
 }
 
 QString SshError(ssh_session session) { return QString::fromUtf8(ssh_get_error(session)); }
+
+// The database driver sees only the tunnel's local end, so its own keep-alive cannot notice an SSH
+// server that went away silently: the SSH connection gets one of its own, as the SQL Server driver
+// sets it (probes after 40 s of silence, then every 2 s), and a broken SSH connection closes the
+// tunnel's local connections, which the driver then sees at once.
+void KeepAlive(TSocketHandle s) {
+    if (s == kNoSocket)
+        return;
+    int on = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on);
+#if defined(TCP_KEEPIDLE) && defined(TCP_KEEPINTVL)
+    int idle = 40;
+    int interval = 2;
+    ::setsockopt(s, IPPROTO_TCP, TCP_KEEPIDLE, reinterpret_cast<const char*>(&idle), sizeof idle);
+    ::setsockopt(s, IPPROTO_TCP, TCP_KEEPINTVL, reinterpret_cast<const char*>(&interval), sizeof interval);
+#endif
+}
 } // namespace
 
 struct TSSHConnection::TState {
@@ -96,6 +117,32 @@ struct TSSHConnection::TState {
     };
     std::vector<TPair> Pairs;
 };
+
+QStringList TSSHConnection::KeyFileNames() {
+    return {QStringLiteral("id_ed25519"), QStringLiteral("id_ecdsa"), QStringLiteral("id_rsa")};
+}
+
+bool TSSHConnection::LogOnWithKey(ssh_session session, const QString& folder) {
+    for (const QString& name : KeyFileNames()) {
+        const QString file = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(file))
+            continue;
+        ssh_key key = nullptr;
+        if (ssh_pki_import_privkey_file(QFile::encodeName(file).constData(), nullptr, nullptr, nullptr, &key) != SSH_OK) {
+            TLog::Global().Debug(QStringLiteral("TSSHConnection: the key file \"%1\" cannot be read (a key with a "
+                                                "passphrase is not supported).")
+                                     .arg(file));
+            continue;
+        }
+        const int auth = ssh_userauth_publickey(session, nullptr, key);
+        ssh_key_free(key);
+        if (auth == SSH_AUTH_SUCCESS)
+            return true;
+        if (auth == SSH_AUTH_ERROR)
+            return false;
+    }
+    return ssh_userauth_publickey_auto(session, nullptr, nullptr) == SSH_AUTH_SUCCESS;
+}
 
 TSSHConnection::TSSHConnection() = default;
 
@@ -161,6 +208,7 @@ void TSSHConnection::OpenTunnel() {
     ssh_options_set(state->Session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, hostsFile.constData());
     if (ssh_connect(state->Session) != SSH_OK)
         fail(QStringLiteral("Can not connect to SSH server %1:%2: %3").arg(Host).arg(port).arg(SshError(state->Session)));
+    KeepAlive(static_cast<TSocketHandle>(ssh_get_fd(state->Session)));
 
     switch (ssh_session_is_known_server(state->Session)) {
     case SSH_KNOWN_HOSTS_OK:
@@ -194,8 +242,9 @@ void TSSHConnection::OpenTunnel() {
                                  QStringLiteral(" bits.\r\nAre you sure you want to continue connecting?");
         if (!TUserPrompt::Confirm(question))
             fail(QStringLiteral("The host key of SSH server %1 is not known (fingerprint %2) and was not accepted. "
-                                "Connect once from the windowed program to confirm it.")
-                     .arg(Host, fingerprint));
+                                "Connect once from the windowed program to confirm it, or add the server's key "
+                                "to \"%3\".")
+                     .arg(Host, fingerprint, knownHosts));
         if (ssh_session_update_known_hosts(state->Session) != SSH_OK)
             fail(QStringLiteral("The host key of SSH server %1 could not be stored in \"%2\": %3")
                      .arg(Host, knownHosts, SshError(state->Session)));
@@ -205,13 +254,23 @@ void TSSHConnection::OpenTunnel() {
         fail(QStringLiteral("The host key of SSH server %1 could not be checked: %2").arg(Host, SshError(state->Session)));
     }
 
-    if (AuthenticationKind.compare(QStringLiteral("Password"), Qt::CaseInsensitive) != 0)
+    const bool byKey = AuthenticationKind.compare(QStringLiteral("PublicKey"), Qt::CaseInsensitive) == 0 ||
+                       (AuthenticationKind.compare(QStringLiteral("Password"), Qt::CaseInsensitive) == 0 && Password.isEmpty());
+    if (!byKey && AuthenticationKind.compare(QStringLiteral("Password"), Qt::CaseInsensitive) != 0)
         fail(QStringLiteral("SSH authentication kind %1 is not supported.").arg(AuthenticationKind));
-    QByteArray password = Password.toUtf8();
-    const int auth = ssh_userauth_password(state->Session, nullptr, password.constData());
-    password.fill('\0');
-    if (auth != SSH_AUTH_SUCCESS)
-        fail(QStringLiteral("SSH logon of %1 at %2 failed: %3").arg(UserName, Host, SshError(state->Session)));
+    if (byKey) {
+        if (!LogOnWithKey(state->Session, QFileInfo(knownHosts).absolutePath()))
+            fail(QStringLiteral("SSH logon of %1 at %2 failed: no key was accepted (tried: the files %3 in \"%4\", "
+                                "then the SSH agent and the user's own SSH keys). %5")
+                     .arg(UserName, Host, KeyFileNames().join(QStringLiteral(", ")),
+                          QDir::toNativeSeparators(QFileInfo(knownHosts).absolutePath()), SshError(state->Session)));
+    } else {
+        QByteArray password = Password.toUtf8();
+        const int auth = ssh_userauth_password(state->Session, nullptr, password.constData());
+        password.fill('\0');
+        if (auth != SSH_AUTH_SUCCESS)
+            fail(QStringLiteral("SSH logon of %1 at %2 failed: %3").arg(UserName, Host, SshError(state->Session)));
+    }
 
     int localPort = LocalPort;
     try {

@@ -3,13 +3,22 @@
 #include "app/UObjects.h"
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <memory>
 #include <thread>
 
-// An SSH tunnel for a database connection: the SSH client logs on to `Host`:`Port` with a password,
-// then a local port on 127.0.0.1 forwards every connection made to it through the SSH server to
-// `Host`:`DestPort`. The forwarding runs on a thread of its own until `Disconnect`.
+struct ssh_session_struct;
+
+// An SSH tunnel for a database connection: the SSH client logs on to `Host`:`Port`, then a local port
+// on 127.0.0.1 forwards every connection made to it through the SSH server to `Host`:`DestPort`. The
+// forwarding runs on a thread of its own until `Disconnect`.
+//
+// Logon: with `Password` when one is given; without a password (or with the authentication kind
+// "PublicKey") with a key: the private key files "id_ed25519", "id_ecdsa" and "id_rsa" (OpenSSH format,
+// without a passphrase) in the product's data folder, beside "known_hosts", then the SSH agent and the
+// user's own SSH keys, as the ssh command tries them. Unattended runs log on this way without storing
+// a password.
 //
 // Host keys are kept in the file "known_hosts" in the product's data folder. A server whose key is not
 // there is accepted only when the person at the screen confirms its fingerprint (`TUserPrompt`), which
@@ -51,8 +60,13 @@ public:
     static long long ListenOnFreePort(int start, int& port);
     static void CloseSocket(long long socket);
 
+    // The names of the key files looked for in the data folder, in the order they are tried.
+    static QStringList KeyFileNames();
+
 private:
     struct TState;
+    // Tries the key files of `folder`, then the agent and the user's own keys; whether one was accepted.
+    static bool LogOnWithKey(ssh_session_struct* session, const QString& folder);
     void Forward();
 
     std::unique_ptr<TState> FState;

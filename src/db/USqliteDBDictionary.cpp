@@ -88,3 +88,17 @@ QStringList TSqliteDBDictionary::GetObjectNames(const QString& schema, const QSt
         names << query->Fields(0)->AsString();
     return names;
 }
+
+QList<TForeignKeyLink> TSqliteDBDictionary::GetForeignKeyLinks(const QString& schema) {
+    Q_UNUSED(schema);
+    RequireConnection("GetForeignKeyLinks");
+    std::unique_ptr<TUniQuery> query = NewQuery();
+    query->SetSQL(QStringLiteral(
+        "select distinct m.name, f.\"table\" from sqlite_master m join pragma_foreign_key_list(m.name) f "
+        "where m.type = 'table' order by m.name, f.\"table\""));
+    query->Open();
+    QList<TForeignKeyLink> links;
+    for (; !query->Eof(); query->Next())
+        links.append({query->Fields(0)->AsString(), query->Fields(1)->AsString()});
+    return links;
+}

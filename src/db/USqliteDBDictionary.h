@@ -22,4 +22,7 @@ public:
     QStringList GetUniqueKeyFields(const QString& schema, const QString& table) override;
     // Tables ("TABLE") or views ("VIEW") in the order they were created.
     QStringList GetObjectNames(const QString& schema, const QString& objectType) override;
+    // From pragma foreign_key_list of every table (declared keys, whether or not SQLite enforces them
+    // on the connection).
+    QList<TForeignKeyLink> GetForeignKeyLinks(const QString& schema) override;
 };

@@ -28,17 +28,35 @@ QString TSqliteDBHelper::QuoteExactName(const QString& name) const {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-QString TSqliteDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
-                                      const QStringList& fieldNames, const QStringList& values) const {
-    const int key = KeyFieldIndex(keyField, fieldNames);
+QStringList TSqliteDBHelper::GetUpsertStatements(const QString& schema, const QString& table,
+                                                 const QStringList& keyFields, const QStringList& fieldNames,
+                                                 const QStringList& values) const {
+    const QString t = QualifiedName(schema, table);
+    const QList<int> keys = KeyFieldIndexes(keyFields, fieldNames);
+    QStringList keyColumns;
+    QStringList keyValues;
+    for (int key : keys) {
+        keyColumns << QuoteName(fieldNames.at(key));
+        keyValues << values.value(key);
+    }
     QStringList sets;
     for (qsizetype i = 0; i < fieldNames.size(); ++i)
-        if (i != key)
-            sets << QuoteName(fieldNames.at(i)) + QStringLiteral("=excluded.") + QuoteName(fieldNames.at(i));
-    return QStringLiteral("insert into ") + QualifiedName(schema, table) + QStringLiteral(" (") + QuoteNameList(fieldNames) +
-           QStringLiteral(") values (") + values.join(QLatin1Char(',')) + QStringLiteral(")\r\n\ton conflict (") +
-           QuoteName(fieldNames.at(key)) + QStringLiteral(") do ") +
-           (sets.isEmpty() ? QStringLiteral("nothing") : QStringLiteral("update set ") + sets.join(QLatin1Char(',')));
+        if (!keys.contains(int(i)))
+            sets << QuoteName(fieldNames.at(i)) + QLatin1Char('=') + values.value(i);
+    const QString k = KeyCondition(keyColumns, keyValues);
+    QStringList statements;
+    if (!sets.isEmpty())
+        statements << QStringLiteral("update ") + t + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) +
+                          QStringLiteral(" where ") + k;
+    statements << QStringLiteral("insert into ") + t + QStringLiteral(" (") + QuoteNameList(fieldNames) +
+                      QStringLiteral(") select ") + values.join(QLatin1Char(',')) +
+                      QStringLiteral(" where not exists (select 1 from ") + t + QStringLiteral(" where ") + k +
+                      QLatin1Char(')');
+    return statements;
+}
+
+QString TSqliteDBHelper::KeyEquals(const QString& column, const QString& value) const {
+    return column + QStringLiteral(" is ") + value;
 }
 
 QString TSqliteDBHelper::LimitRows(const QString& sql, int count) const {

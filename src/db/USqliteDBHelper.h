@@ -18,11 +18,17 @@ public:
     QString GetStringLiteral(const QString& text) const override;
     // SQLite writes fastest in large transactions.
     int GetCommitInterval() const override { return 5000; }
-    // insert into T (columns) values (values) CR LF TAB on conflict (key) do update set c=excluded.c,...
-    // for every field but the key ("do nothing" when the key is the only field). The key needs a
-    // primary key or unique index in the table.
-    QString GetUpsertSql(const QString& schema, const QString& table, const QString& keyField,
-                         const QStringList& fieldNames, const QStringList& values) const override;
+    // Two statements: update T set <the columns that are no key> where K (left out when every column
+    // is a key column), then insert into T (columns) select values where not exists (select 1 from T
+    // where K). They need no unique index on the key, take a key of several columns, and find a row
+    // whose key is NULL, none of which INSERT ... ON CONFLICT does (NULLs never conflict).
+    QStringList GetUpsertStatements(const QString& schema, const QString& table, const QStringList& keyFields,
+                                    const QStringList& fieldNames, const QStringList& values) const override;
+    // column + " is " + value: SQLite's IS is the equality in which NULL equals NULL, and it can use
+    // an index.
+    QString KeyEquals(const QString& column, const QString& value) const override;
+    // False: a schema names an attached database in SQLite, never a part of the one database.
+    bool HasSchemas() const override { return false; }
     bool NeedStringToDateFunction() const override { return false; }
     QString GetTestSql() const override { return QStringLiteral("select 1"); }
     // "select * from (" + sql + ") limit " + count; trailing semicolons of `sql` are dropped.

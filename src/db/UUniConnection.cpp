@@ -78,6 +78,17 @@ void TUniConnection::Connect() {
         FCursorsSurviveTransactionEnd = commitBehavior == SQL_CB_PRESERVE;
     TLog::Global().Debug(QStringLiteral("TUniConnection.Connect: ") + DisplayConnectionString() +
                          QStringLiteral(", server: ") + FServerVersion);
+    try {
+        FProvider->AfterConnect(*this);
+    } catch (...) {
+        Disconnect();
+        throw;
+    }
+}
+
+bool TUniConnection::IsLockTimeout(const Exception& error) const {
+    const auto* database = dynamic_cast<const EUniError*>(&error);
+    return database && FProvider && FProvider->IsLockTimeout(database->NativeError(), database->Message());
 }
 
 void TUniConnection::Disconnect() {
@@ -96,6 +107,43 @@ void TUniConnection::Disconnect() {
     FProvider.reset();
     FServerVersion.clear();
     FDriverName.clear();
+}
+
+bool TUniConnection::ConnectionDead() const {
+    if (!Connected())
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return UOdbcUtil::Succeeded(SQLGetConnectAttr(Dbc(FHandle), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
+std::optional<EUniError> TUniConnection::BrokenConnectionError(const EUniError& error) const {
+    if (!Connected())
+        return std::nullopt;
+    const QList<UOdbcUtil::TDiagRecord> records = UOdbcUtil::DiagRecords(SQL_HANDLE_DBC, FHandle);
+    if (!ConnectionDead())
+        return std::nullopt;
+    QStringList messages{error.Message()};
+    QString state = error.ConnectionLost() ? error.SqlState() : QString();
+    int native = error.NativeError();
+    for (const UOdbcUtil::TDiagRecord& record : records) {
+        if (!record.SqlState.startsWith(QLatin1String("08")))
+            continue;
+        if (!messages.contains(record.Message))
+            messages << record.Message;
+        if (state.isEmpty()) {
+            state = record.SqlState;
+            native = record.NativeError;
+        }
+    }
+    if (state.isEmpty()) {
+        state = QStringLiteral("08S01");
+        native = 0;
+    }
+    EUniError result(messages.join(QStringLiteral("\r\n")), state, native, error.ErrorRow());
+    if (error.CommitOutcomeUnknown())
+        result.SetCommitOutcomeUnknown();
+    return result;
 }
 
 void TUniConnection::SetAutoCommit(bool on) {
@@ -148,10 +196,17 @@ void TUniConnection::EndTransaction(bool commit) {
     if (!UOdbcUtil::Succeeded(rc)) {
         EUniError error = UOdbcUtil::MakeError(SQL_HANDLE_DBC, dbc, commit ? QStringLiteral("The commit failed.")
                                                                            : QStringLiteral("The rollback failed."));
+        if (commit && (error.ConnectionLost() || ConnectionDead()))
+            error.SetCommitOutcomeUnknown();
         if (commit)
             SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
         FInTransaction = false;
-        SetAutoCommit(true);
+        try {
+            SetAutoCommit(true);
+        } catch (const EUniError&) {
+            // On a broken connection this fails too ("Could not change transaction status"); the
+            // error that ended the transaction is the one to report.
+        }
         throw error;
     }
     FInTransaction = false;
@@ -165,9 +220,10 @@ qint64 TUniConnection::ExecSQL(const QString& sql) {
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     UOdbcUtil::Check(SQLAllocHandle(SQL_HANDLE_STMT, Dbc(FHandle), &stmt), SQL_HANDLE_DBC, FHandle,
                      QStringLiteral("SQLAllocHandle"));
-    std::vector<SQLWCHAR> wide = UOdbcUtil::ToWide(sql);
+    const TTextCoding coding = FProvider->TextCoding();
     try {
-        const qint64 affected = UOdbcUtil::DrainResults(stmt, SQLExecDirectW(stmt, wide.data(), SQL_NTS), false, nullptr);
+        const qint64 affected =
+            UOdbcUtil::DrainResults(stmt, UOdbcUtil::ExecDirect(stmt, sql, coding), false, nullptr, coding);
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         return affected;
     } catch (...) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/UExceptions.h"
 #include "app/UObjects.h"
+#include "db/UUniError.h"
 
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TUniDataSet;
@@ -60,6 +63,17 @@ public:
     // Rolls back an open transaction, closes every data set of the connection and disconnects.
     void Disconnect();
     bool Connected() const { return FHandle != nullptr; }
+    // Whether the driver holds the open connection as broken (the server closed it, the network
+    // failed): nothing more can be done on it. Asks the driver, not the server; false when not
+    // connected or when the driver cannot tell.
+    bool ConnectionDead() const;
+    // When the connection is broken: `error`, of a statement that met the break, completed with the
+    // driver's own records of the broken connection, its `ConnectionLost` true. A driver may report the
+    // statement itself vaguely (FreeTDS: "Unknown error", state HY000, for a parameter array whose
+    // sending failed) and keep the cause ("08S01" "Write to the server failed") on the connection.
+    // Nothing when the connection is sound. Call it before anything else is asked of the connection:
+    // every call on it clears those records.
+    std::optional<EUniError> BrokenConnectionError(const EUniError& error) const;
 
     // The server's product name and dotted version ("Microsoft SQL Server 15.00.2000", "SQLite
     // 3.39.3"); empty when not connected.
@@ -68,6 +82,8 @@ public:
     QString DriverName() const { return FDriverName; }
 
     void StartTransaction();
+    // Raises `EUniError` when the server refuses; when the connection broke while the commit was under
+    // way, the error's `CommitOutcomeUnknown` is set.
     void Commit();
     void Rollback();
     bool InTransaction() const { return FInTransaction; }
@@ -86,6 +102,10 @@ public:
     // Runs one statement that returns no rows; returns the number of rows it affected (-1 when the
     // driver does not say).
     qint64 ExecSQL(const QString& sql);
+
+    // Whether `error` (raised by a statement of this connection) means that a lock another connection
+    // holds outlasted the lock wait ("LockTimeout" of config.ini).
+    bool IsLockTimeout(const Exception& error) const;
 
     // The provider of the open connection (null when not connected).
     TUniProvider* Provider() const { return FProvider.get(); }

@@ -62,6 +62,30 @@ TUniCell TUniRowStore::Cell(qint64 row, int column) const {
 namespace {
 constexpr qint64 kLongChunkBytes = 65536;
 
+// The SQL Server structures of time(n) and datetimeoffset(n), as Microsoft's drivers and FreeTDS hand
+// them over for SQL_C_BINARY. Their own C type codes (SQL_C_SS_TIME2, SQL_C_SS_TIMESTAMPOFFSET) are
+// refused by the unixODBC driver manager ("Program type out of range"); SQL_C_BINARY gives the same
+// bytes with every driver.
+struct TSsTime2 {
+    SQLUSMALLINT hour;
+    SQLUSMALLINT minute;
+    SQLUSMALLINT second;
+    SQLUINTEGER fraction; // nanoseconds
+};
+struct TSsTimestampOffset {
+    SQLSMALLINT year;
+    SQLUSMALLINT month;
+    SQLUSMALLINT day;
+    SQLUSMALLINT hour;
+    SQLUSMALLINT minute;
+    SQLUSMALLINT second;
+    SQLUINTEGER fraction; // nanoseconds
+    SQLSMALLINT timezone_hour;
+    SQLSMALLINT timezone_minute;
+};
+static_assert(sizeof(TSsTime2) == 12 && sizeof(TSsTimestampOffset) == 20, "the SQL Server structure layouts");
+
+// The bytes of a fixed-size value kind (the room a bound buffer needs); 0 for text and binary values.
 qint64 FixedSize(TUniValueKind kind) {
     switch (kind) {
     case TUniValueKind::Int64:
@@ -71,13 +95,21 @@ qint64 FixedSize(TUniValueKind kind) {
         return 4;
     case TUniValueKind::Bit:
         return 1;
+    case TUniValueKind::Date:
+        return qint64(sizeof(SQL_DATE_STRUCT));
+    case TUniValueKind::Time:
+        return qint64(sizeof(TSsTime2));
+    case TUniValueKind::TimeStamp:
+        return qint64(sizeof(SQL_TIMESTAMP_STRUCT));
+    case TUniValueKind::TimeStampOffset:
+        return qint64(sizeof(TSsTimestampOffset));
     default:
         return 0;
     }
 }
 
-SQLSMALLINT CTypeOf(TUniValueKind kind) {
-    switch (kind) {
+SQLSMALLINT CTypeOf(const TUniColumnInfo& c) {
+    switch (c.Kind) {
     case TUniValueKind::Int64:
         return SQL_C_SBIGINT;
     case TUniValueKind::Double:
@@ -87,6 +119,14 @@ SQLSMALLINT CTypeOf(TUniValueKind kind) {
     case TUniValueKind::Bit:
         return SQL_C_BIT;
     case TUniValueKind::Binary:
+        return SQL_C_BINARY;
+    case TUniValueKind::Date:
+        return SQL_C_TYPE_DATE;
+    case TUniValueKind::Time:
+        return c.SqlType == BW_SQL_SS_TIME2 ? SQL_C_BINARY : SQL_C_TYPE_TIME;
+    case TUniValueKind::TimeStamp:
+        return SQL_C_TYPE_TIMESTAMP;
+    case TUniValueKind::TimeStampOffset:
         return SQL_C_BINARY;
     case TUniValueKind::Text:
     default:
@@ -112,6 +152,12 @@ qint64 TextUnits(const TUniColumnInfo& c) {
     }
 }
 
+EUniError UnreadableError(const TUniColumnInfo& c, const QString& why) {
+    return EUniError(QStringLiteral("The value of column '%1' (%2) cannot be read: %3")
+                         .arg(c.Name, c.TypeName.isEmpty() ? QStringLiteral("type %1").arg(c.SqlType) : c.TypeName, why),
+                     QStringLiteral("HY000"));
+}
+
 EUniError TruncationError(const TUniColumnInfo& c) {
     return EUniError(QStringLiteral("A value of column '%1' is longer than the size the driver reported for it (%2); "
                                     "it cannot be read without loss.")
@@ -121,48 +167,36 @@ EUniError TruncationError(const TUniColumnInfo& c) {
 }
 } // namespace
 
-TUniCursor::TUniCursor(SQLHSTMT statement, const TUniProvider* provider, int fetchRows)
+TUniCursor::TUniCursor(SQLHSTMT statement, const TUniProvider* provider, int fetchRows,
+                       std::vector<TUniColumnInfo> described)
     : FStatement(statement), FProvider(provider), FRowArraySize(qBound(1, fetchRows, 65535)) {
-    Describe();
+    FColumns = described.empty() ? DescribeColumns(statement, provider) : std::move(described);
+    FLongRow = TUniRowStore(int(FColumns.size()));
     Bind();
 }
 
 TUniCursor::~TUniCursor() { Close(); }
 
-void TUniCursor::Describe() {
+std::vector<TUniColumnInfo> TUniCursor::DescribeColumns(SQLHSTMT statement, const TUniProvider* provider) {
+    const TTextCoding coding = provider->TextCoding();
     SQLSMALLINT count = 0;
-    UOdbcUtil::Check(SQLNumResultCols(FStatement, &count), SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLNumResultCols"));
-    FColumns.reserve(size_t(count));
+    UOdbcUtil::Check(SQLNumResultCols(statement, &count), SQL_HANDLE_STMT, statement, QStringLiteral("SQLNumResultCols"),
+                     coding);
+    std::vector<TUniColumnInfo> columns;
+    columns.reserve(size_t(count));
     for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
-        std::vector<SQLWCHAR> name(256);
-        SQLSMALLINT nameLength = 0;
-        SQLSMALLINT type = 0;
-        SQLULEN size = 0;
-        SQLSMALLINT digits = 0;
-        SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
-        SQLRETURN rc = SQLDescribeColW(FStatement, i, name.data(), SQLSMALLINT(name.size()), &nameLength, &type, &size,
-                                       &digits, &nullable);
-        if (UOdbcUtil::Succeeded(rc) && nameLength >= SQLSMALLINT(name.size())) {
-            name.resize(size_t(nameLength) + 1);
-            rc = SQLDescribeColW(FStatement, i, name.data(), SQLSMALLINT(name.size()), &nameLength, &type, &size, &digits,
-                                 &nullable);
-        }
-        UOdbcUtil::Check(rc, SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLDescribeCol"));
+        const UOdbcUtil::TDescribedColumn d = UOdbcUtil::DescribeColumn(statement, i, coding);
         TUniColumnInfo c;
-        c.Name = UOdbcUtil::FromWide(name.data(), qMin<qsizetype>(nameLength, qsizetype(name.size()) - 1));
-        c.SqlType = type;
-        c.ColumnSize = size;
-        c.DecimalDigits = digits;
-        c.Nullable = nullable != SQL_NO_NULLS;
-        SQLWCHAR typeName[128] = {};
-        SQLSMALLINT typeNameBytes = 0;
-        if (UOdbcUtil::Succeeded(SQLColAttributeW(FStatement, i, SQL_DESC_TYPE_NAME, typeName, sizeof typeName,
-                                                  &typeNameBytes, nullptr)))
-            c.TypeName = UOdbcUtil::FromWide(typeName, qMin<qsizetype>(typeNameBytes / 2, 127));
-        FProvider->DescribeColumn(c);
-        FColumns.push_back(c);
+        c.Name = d.Name;
+        c.SqlType = d.SqlType;
+        c.ColumnSize = d.Size;
+        c.DecimalDigits = d.Digits;
+        c.Nullable = d.Nullable != SQL_NO_NULLS;
+        c.TypeName = d.TypeName;
+        provider->DescribeColumn(c);
+        columns.push_back(c);
     }
-    FLongRow = TUniRowStore(int(FColumns.size()));
+    return columns;
 }
 
 void TUniCursor::Bind() {
@@ -190,7 +224,7 @@ void TUniCursor::Bind() {
     for (size_t i = 0; i < FColumns.size(); ++i) {
         const TUniColumnInfo& c = FColumns[i];
         TBinding& b = FBindings[i];
-        b.CType = CTypeOf(c.Kind);
+        b.CType = CTypeOf(c);
         if (c.Kind == TUniValueKind::Text)
             b.ElementSize = (TextUnits(c) + 1) * qint64(sizeof(SQLWCHAR));
         else if (c.Kind == TUniValueKind::Binary)
@@ -217,12 +251,17 @@ bool TUniCursor::Fetch() {
     }
     const SQLRETURN rc = SQLFetch(FStatement);
     if (rc == SQL_NO_DATA) {
-        FAtEnd = true;
+        AtEnd();
         return false;
     }
-    UOdbcUtil::Check(rc, SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLFetch"));
+    UOdbcUtil::Check(rc, SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLFetch"), FProvider->TextCoding());
     ReadLongRow();
     return true;
+}
+
+void TUniCursor::AtEnd() {
+    FAtEnd = true;
+    FFurtherResultSets = UOdbcUtil::CountFurtherResults(FStatement, FProvider->TextCoding());
 }
 
 bool TUniCursor::FetchBlock() {
@@ -236,10 +275,10 @@ bool TUniCursor::FetchBlock() {
     }
     const SQLRETURN rc = SQLFetch(FStatement);
     if (rc == SQL_NO_DATA) {
-        FAtEnd = true;
+        AtEnd();
         return false;
     }
-    UOdbcUtil::Check(rc, SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLFetch"));
+    UOdbcUtil::Check(rc, SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLFetch"), FProvider->TextCoding());
     if (rc == SQL_SUCCESS_WITH_INFO) {
         const QList<UOdbcUtil::TDiagRecord> records = UOdbcUtil::DiagRecords(SQL_HANDLE_STMT, FStatement);
         // A block cut short by an error comes back "with information": FreeTDS delivers the rows
@@ -269,7 +308,7 @@ bool TUniCursor::FetchBlock() {
     if (FRowsFetched == 0) {
         if (FPendingError)
             return FetchBlock();
-        FAtEnd = true;
+        AtEnd();
         return false;
     }
     CheckBlock();
@@ -297,56 +336,99 @@ void TUniCursor::CheckBlock() {
 
 void TUniCursor::ReadLongRow() {
     FLongRow.Clear();
-    std::vector<char>& chunk = FChunk;
     for (size_t i = 0; i < FColumns.size(); ++i) {
         const TUniColumnInfo& c = FColumns[i];
-        const SQLUSMALLINT column = SQLUSMALLINT(i + 1);
         const qint64 fixed = FixedSize(c.Kind);
-        if (fixed > 0) {
-            char value[8] = {};
-            SQLLEN ind = 0;
-            UOdbcUtil::Check(SQLGetData(FStatement, column, CTypeOf(c.Kind), value, SQLLEN(sizeof value), &ind),
-                             SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLGetData"));
-            if (ind == SQL_NULL_DATA)
-                FLongRow.AppendNull();
-            else
-                FLongRow.AppendCell(value, fixed);
+        if (fixed == 0) {
+            ReadLongValue(i);
             continue;
         }
-        // Character and binary values come in parts: each call fills the buffer (text: all but the
-        // terminating NUL) and reports SQL_SUCCESS_WITH_INFO until the last part.
-        const bool text = c.Kind == TUniValueKind::Text;
-        const qint64 terminator = text ? qint64(sizeof(SQLWCHAR)) : 0;
-        if (chunk.size() != size_t(kLongChunkBytes))
-            chunk.resize(size_t(kLongChunkBytes));
-        bool started = false;
-        for (;;) {
-            SQLLEN ind = 0;
-            const SQLRETURN rc = SQLGetData(FStatement, column, CTypeOf(c.Kind), chunk.data(), SQLLEN(chunk.size()), &ind);
-            if (rc == SQL_NO_DATA)
-                break;
-            UOdbcUtil::Check(rc, SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLGetData"));
-            if (ind == SQL_NULL_DATA) {
-                FLongRow.AppendNull();
-                started = true;
-                break;
-            }
-            if (!started) {
-                FLongRow.BeginCell();
-                FLongRow.AppendToCell(nullptr, 0);
-                started = true;
-            }
-            const qint64 room = qint64(chunk.size()) - terminator;
-            const qint64 got = (ind == SQL_NO_TOTAL || ind > room) ? room : qint64(ind);
-            FLongRow.AppendToCell(chunk.data(), text ? got - got % qint64(sizeof(SQLWCHAR)) : got);
-            if (rc == SQL_SUCCESS)
-                break;
-        }
-        if (!started)
-            FLongRow.AppendCell(nullptr, 0);
+        char value[32] = {};
+        SQLLEN ind = 0;
+        UOdbcUtil::Check(SQLGetData(FStatement, SQLUSMALLINT(i + 1), CTypeOf(c), value, SQLLEN(sizeof value), &ind),
+                         SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLGetData"), FProvider->TextCoding());
+        if (ind == SQL_NULL_DATA)
+            FLongRow.AppendNull();
         else
-            FLongRow.EndCell();
+            FLongRow.AppendCell(value, IsDateTimeValueKind(c.Kind) ? qBound<qint64>(0, qint64(ind), fixed) : fixed);
     }
+}
+
+void TUniCursor::ReadLongValue(size_t index) {
+    const TUniColumnInfo& c = FColumns[index];
+    const SQLUSMALLINT column = SQLUSMALLINT(index + 1);
+    const bool text = c.Kind == TUniValueKind::Text;
+    // The SQLite driver converts the whole remaining value to UTF-16 for every call that asks for wide
+    // characters; its own UTF-8 text costs nothing to hand over.
+    const bool utf8 = text && FProvider->LongTextAsUtf8();
+    const SQLSMALLINT cType = !text ? SQL_C_BINARY : utf8 ? SQL_C_CHAR : SQL_C_WCHAR;
+    const qint64 unit = !text ? 1 : utf8 ? 1 : qint64(sizeof(SQLWCHAR));
+    const qint64 terminator = text ? unit : 0;
+    if (FChunk.size() != size_t(kLongChunkBytes))
+        FChunk.resize(size_t(kLongChunkBytes));
+
+    // Each call fills the buffer (text: all but the terminating NUL) and tells in the indicator the
+    // length of what remained before the call, or SQL_NO_TOTAL. The value is complete when a call
+    // returns SQL_SUCCESS or SQL_NO_DATA, or its indicator fits in what it returned: FreeTDS answers
+    // SQL_SUCCESS_WITH_INFO ("String data, right truncated") with the same indicator on every call for
+    // a sql_variant value that it has handed over whole. A call that gives nothing new ends the read
+    // with an error rather than looping for ever.
+    QByteArray value;
+    bool null = false;
+    SQLLEN previous = SQL_NO_TOTAL; // what remains after the last call, when the driver told
+    SQLLEN lastInd = SQL_NO_TOTAL;  // the last call's indicator
+    bool first = true;
+    for (;;) {
+        // The first part and parts of unknown length go through the part buffer; a rest of known length
+        // is read in one call straight behind what the value has so far.
+        const bool whole = !first && previous != SQL_NO_TOTAL && previous >= 0;
+        const qint64 size = whole ? qint64(previous) + terminator : qint64(FChunk.size());
+        const qsizetype at = value.size();
+        if (whole)
+            value.resize(at + qsizetype(size));
+        char* target = whole ? value.data() + at : FChunk.data();
+        SQLLEN ind = 0;
+        const SQLRETURN rc = SQLGetData(FStatement, column, cType, target, SQLLEN(size), &ind);
+        if (rc == SQL_NO_DATA) {
+            value.resize(at);
+            break;
+        }
+        if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
+            value.resize(at);
+        UOdbcUtil::Check(rc, SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLGetData"), FProvider->TextCoding());
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            throw UnreadableError(c, QStringLiteral("the driver answered %1.").arg(rc));
+        if (ind == SQL_NULL_DATA) {
+            value.resize(at);
+            null = first;
+            break;
+        }
+        const qint64 room = size - terminator;
+        qint64 got = (ind == SQL_NO_TOTAL || qint64(ind) > room) ? room : qint64(ind);
+        got -= got % unit;
+        if (!first && (got <= 0 || (lastInd != SQL_NO_TOTAL && ind != SQL_NO_TOTAL && ind >= lastInd)))
+            throw UnreadableError(c, QStringLiteral("the driver hands over the same part again (%1 bytes remaining).")
+                                         .arg(qint64(ind)));
+        if (whole)
+            value.resize(at + qsizetype(got));
+        else
+            value.append(FChunk.data(), qsizetype(got));
+        if (rc == SQL_SUCCESS || (ind != SQL_NO_TOTAL && qint64(ind) <= room))
+            break;
+        previous = ind == SQL_NO_TOTAL ? SQL_NO_TOTAL : SQLLEN(qint64(ind) - got);
+        lastInd = ind;
+        first = false;
+    }
+    if (null) {
+        FLongRow.AppendNull();
+        return;
+    }
+    if (utf8) {
+        const QString wide = QString::fromUtf8(value);
+        FLongRow.AppendCell(wide.utf16(), qint64(wide.size()) * qint64(sizeof(char16_t)));
+        return;
+    }
+    FLongRow.AppendCell(value.constData(), value.size());
 }
 
 TUniCell TUniCursor::Cell(int column) const {
@@ -359,8 +441,9 @@ TUniCell TUniCursor::Cell(int column) const {
         return cell;
     cell.Null = false;
     cell.Data = b.Buffer.data() + FRowInBlock * b.ElementSize;
-    const qint64 fixed = FixedSize(FColumns[size_t(column)].Kind);
-    cell.Length = fixed > 0 ? fixed : qint64(ind);
+    const TUniValueKind kind = FColumns[size_t(column)].Kind;
+    const qint64 fixed = FixedSize(kind);
+    cell.Length = fixed > 0 && !IsDateTimeValueKind(kind) ? fixed : qint64(ind);
     return cell;
 }
 
@@ -472,4 +555,85 @@ void TUniResult::ReleaseCursor() {
         Cursor->CopyRowTo(Store);
     }
     Cursor->Close();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Date and time structures
+
+TSQLTimeStamp DateTimeCellValue(const TUniColumnInfo& column, const TUniCell& cell) {
+    TSQLTimeStamp t;
+    if (cell.Null || !cell.Data)
+        return t;
+    t.FractionDigits = column.Kind == TUniValueKind::Date ? 0 : qBound(0, column.DecimalDigits, 9);
+    switch (column.Kind) {
+    case TUniValueKind::Date:
+        if (cell.Length >= qint64(sizeof(SQL_DATE_STRUCT))) {
+            SQL_DATE_STRUCT d;
+            std::memcpy(&d, cell.Data, sizeof d);
+            t.Year = d.year;
+            t.Month = d.month;
+            t.Day = d.day;
+        }
+        break;
+    case TUniValueKind::Time:
+        if (cell.Length >= qint64(sizeof(TSsTime2))) {
+            TSsTime2 d;
+            std::memcpy(&d, cell.Data, sizeof d);
+            t.Hour = d.hour;
+            t.Minute = d.minute;
+            t.Second = d.second;
+            t.Fraction = d.fraction;
+        } else if (cell.Length >= qint64(sizeof(SQL_TIME_STRUCT))) {
+            SQL_TIME_STRUCT d;
+            std::memcpy(&d, cell.Data, sizeof d);
+            t.Hour = d.hour;
+            t.Minute = d.minute;
+            t.Second = d.second;
+        }
+        break;
+    case TUniValueKind::TimeStamp:
+        if (cell.Length >= qint64(sizeof(SQL_TIMESTAMP_STRUCT))) {
+            SQL_TIMESTAMP_STRUCT d;
+            std::memcpy(&d, cell.Data, sizeof d);
+            t.Year = d.year;
+            t.Month = d.month;
+            t.Day = d.day;
+            t.Hour = d.hour;
+            t.Minute = d.minute;
+            t.Second = d.second;
+            t.Fraction = d.fraction;
+        }
+        break;
+    case TUniValueKind::TimeStampOffset:
+        if (cell.Length >= qint64(sizeof(TSsTimestampOffset))) {
+            TSsTimestampOffset d;
+            std::memcpy(&d, cell.Data, sizeof d);
+            t.Year = d.year;
+            t.Month = d.month;
+            t.Day = d.day;
+            t.Hour = d.hour;
+            t.Minute = d.minute;
+            t.Second = d.second;
+            t.Fraction = d.fraction;
+            t.HasOffset = true;
+            t.OffsetMinutes = d.timezone_hour * 60 + d.timezone_minute;
+        }
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+QString DateTimeCellText(const TUniColumnInfo& column, const TUniCell& cell) {
+    if (cell.Null)
+        return {};
+    const TSQLTimeStamp t = DateTimeCellValue(column, cell);
+    if (column.Kind == TUniValueKind::Date)
+        return t.ToText(0).left(10);
+    if (column.Kind == TUniValueKind::Time) {
+        QString text = t.ToText(t.FractionDigits);
+        return text.mid(11);
+    }
+    return t.ToText(t.FractionDigits);
 }

@@ -16,7 +16,8 @@ class TUniField;
 class TUniProvider;
 
 // One value of the current row: the bytes as the value kind holds them (a 64-bit integer, a double,
-// a float, one byte for a bit, UTF-16 code units for text, raw bytes for binary values).
+// a float, one byte for a bit, UTF-16 code units for text, raw bytes for binary values, the driver's
+// structure for dates and times).
 struct TUniCell {
     const char* Data = nullptr;
     qint64 Length = 0; // bytes
@@ -51,10 +52,19 @@ private:
 
 // The open result of one ODBC statement. Columns that fit fixed buffers are bound and fetched in blocks
 // of `fetchRows` rows (block cursor); when any column is long, rows are fetched one at a time and every
-// value is read whole with SQLGetData, in parts.
+// value is read whole with SQLGetData: a first part, then, when the driver tells the whole length, all
+// the rest in one call (drivers that convert the remaining value again for every part, as the SQLite
+// driver does for wide characters, would otherwise take time that grows with the square of the
+// value's length).
 class TUniCursor {
 public:
-    TUniCursor(SQLHSTMT statement, const TUniProvider* provider, int fetchRows);
+    // `described`: the result's columns when the caller described them already (a statement that the
+    // provider rewrote to read its values exactly, see `TUniProvider::ExactRowStatement`); empty to ask
+    // the statement.
+    TUniCursor(SQLHSTMT statement, const TUniProvider* provider, int fetchRows,
+               std::vector<TUniColumnInfo> described = {});
+    // The columns of the prepared or executed `statement`, completed by the provider.
+    static std::vector<TUniColumnInfo> DescribeColumns(SQLHSTMT statement, const TUniProvider* provider);
     ~TUniCursor();
     TUniCursor(const TUniCursor&) = delete;
     TUniCursor& operator=(const TUniCursor&) = delete;
@@ -71,6 +81,9 @@ public:
     void Close();
     std::function<void()> OnEarlyClose;
     bool Closed() const { return FStatement == nullptr; }
+    // The result sets with rows that the statement returned after this one (a procedure with several
+    // SELECTs); known once the last row was read, and not read by anyone.
+    int FurtherResultSets() const { return FFurtherResultSets; }
 
 private:
     struct TBinding {
@@ -80,11 +93,12 @@ private:
         std::vector<SQLLEN> Indicators;
     };
 
-    void Describe();
     void Bind();
     bool FetchBlock();
     void ReadLongRow();
+    void ReadLongValue(size_t column);
     void CheckBlock();
+    void AtEnd();
 
     SQLHSTMT FStatement; // not owned
     const TUniProvider* FProvider;
@@ -101,7 +115,14 @@ private:
     std::optional<EUniError> FPendingError;
     TUniRowStore FLongRow;
     std::vector<char> FChunk; // the buffer of SQLGetData
+    int FFurtherResultSets = 0;
 };
+
+// The value of a date and time structure cell of `column` (a `IsDateTimeValueKind` kind), and its ISO
+// text: "yyyy-mm-dd" for dates, "hh:mm:ss" for times, "yyyy-mm-dd hh:mm:ss" for timestamps, with as
+// many fraction digits as the column's scale and the offset " +hh:mm" of timestamps with an offset.
+TSQLTimeStamp DateTimeCellValue(const TUniColumnInfo& column, const TUniCell& cell);
+QString DateTimeCellText(const TUniColumnInfo& column, const TUniCell& cell);
 
 // What a data set shows: its fields and rows, read from a cursor, from memory, or from both (rows read
 // from the cursor are kept when the data set is not unidirectional, or once the cursor is released).

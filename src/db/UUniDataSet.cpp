@@ -72,6 +72,11 @@ QString TUniField::Text() const {
         return Read<unsigned char>(cell) ? QStringLiteral("True") : QStringLiteral("False");
     case TUniValueKind::Binary:
         return BytesToHex(QByteArray(cell.Data, qsizetype(cell.Length)));
+    case TUniValueKind::Date:
+    case TUniValueKind::Time:
+    case TUniValueKind::TimeStamp:
+    case TUniValueKind::TimeStampOffset:
+        return DateTimeCellText(FInfo, cell);
     case TUniValueKind::Text:
         break;
     }
@@ -182,6 +187,8 @@ bool TUniField::AsBoolean() const {
 TSQLTimeStamp TUniField::AsSQLTimeStamp() const {
     if (IsNull())
         return {};
+    if (IsDateTimeValueKind(FInfo.Kind))
+        return DateTimeCellValue(FInfo, FResult->Cell(FIndex));
     const QString text = Text();
     TSQLTimeStamp value;
     if (!TSQLTimeStamp::Parse(text, value))
@@ -219,6 +226,10 @@ QVariant TUniField::Value() const {
         return Read<unsigned char>(cell) != 0;
     case TUniValueKind::Binary:
         return QByteArray(cell.Data, qsizetype(cell.Length));
+    case TUniValueKind::Date:
+    case TUniValueKind::Time:
+    case TUniValueKind::TimeStamp:
+    case TUniValueKind::TimeStampOffset:
     case TUniValueKind::Text:
         break;
     }
@@ -275,6 +286,10 @@ qint64 TUniDataSet::RecordCount() {
         return FResult->Store.Rows();
     }
     return FResult->RowsFetched;
+}
+
+int TUniDataSet::FurtherResultSets() const {
+    return FResult && FResult->Cursor ? FResult->Cursor->FurtherResultSets() : 0;
 }
 
 int TUniDataSet::FieldCount() const { return FResult ? int(FResult->Fields.size()) : 0; }

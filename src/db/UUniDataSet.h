@@ -98,6 +98,10 @@ public:
     // else the rows read so far. Raises `EUniError` with the count statement's error when it failed.
     qint64 RecordCount();
 
+    // The result sets with rows that the statement returned after the one the data set shows (a
+    // procedure with several SELECTs), which nobody reads; known once the last row was read.
+    int FurtherResultSets() const;
+
     int FieldCount() const;
     // The field at `index` (0-based); raises `EUniError` outside the range.
     TUniField* Fields(int index) const;

@@ -26,10 +26,25 @@ public:
     // committed; every other row of the array is not written.
     const std::vector<int>& CommittedRows() const noexcept { return FCommittedRows; }
     void SetCommittedRows(std::vector<int> rows) { FCommittedRows = std::move(rows); }
+    // Whether the driver reports the connection itself as broken: SQLSTATE class "08" (connection
+    // exception; FreeTDS: "08S01" "Write to the server failed", "Communication link failure").
+    // Nothing more can be done on such a connection, and work the server had not committed is gone
+    // with it.
+    bool ConnectionLost() const noexcept {
+        // FreeTDS reports a connection that the other side closed as "Unexpected EOF from the server"
+        // with the warning state "01000" and its own error number 20017; later calls give "08S01".
+        return FSqlState.startsWith(QLatin1String("08")) ||
+               (FSqlState == QLatin1String("01000") && FNativeError == 20017);
+    }
+    // Whether the connection broke while a commit was under way: the server may have committed the
+    // transaction or not, and cannot be asked any more.
+    bool CommitOutcomeUnknown() const noexcept { return FCommitOutcomeUnknown; }
+    void SetCommitOutcomeUnknown() noexcept { FCommitOutcomeUnknown = true; }
 
 private:
     QString FSqlState;
     int FNativeError;
     int FErrorRow;
     std::vector<int> FCommittedRows;
+    bool FCommitOutcomeUnknown = false;
 };

@@ -94,16 +94,25 @@ void TUniMetaData::Open() {
         ~TFree() { SQLFreeHandle(SQL_HANDLE_STMT, H); }
     } freeStatement{stmt};
 
-    // Arguments: NULL for a restriction that is not passed, the name otherwise. The names of SQLTables
-    // and SQLColumns are patterns in which "_" and "%" are wildcards; they are passed unescaped and
-    // the rows are filtered by exact name below, because not every server reads an escaped pattern
-    // (one answered an escaped "m\_a" with no rows at all).
-    std::vector<SQLWCHAR> schemaArg = UOdbcUtil::ToWide(passed.value(QStringLiteral("TABLE_SCHEMA")));
-    std::vector<SQLWCHAR> tableArg = UOdbcUtil::ToWide(table);
+    // Arguments: NULL for a restriction that is not passed, the name otherwise, as UTF-16 or as UTF-8
+    // bytes, as the provider's driver takes names. The names of SQLTables and SQLColumns are patterns
+    // in which "_" and "%" are wildcards; they are passed unescaped and the rows are filtered by exact
+    // name below, because not every server reads an escaped pattern (one answered an escaped "m\_a"
+    // with no rows at all).
+    const TTextCoding coding = provider->TextCoding();
+    const bool utf8 = coding == TTextCoding::Utf8;
+    const QString schemaText = passed.value(QStringLiteral("TABLE_SCHEMA"));
+    const QString& tableText = table;
+    std::vector<SQLWCHAR> schemaArg = UOdbcUtil::ToWide(schemaText);
+    std::vector<SQLWCHAR> tableArg = UOdbcUtil::ToWide(tableText);
+    QByteArray schemaBytes = schemaText.toUtf8();
+    QByteArray tableBytes = tableText.toUtf8();
     const bool withSchema = passed.contains(QStringLiteral("TABLE_SCHEMA")) && !passed.value(QStringLiteral("TABLE_SCHEMA")).isEmpty();
     const bool withTable = !table.isEmpty();
     SQLWCHAR* schemaPtr = withSchema ? schemaArg.data() : nullptr;
     SQLWCHAR* tablePtr = withTable ? tableArg.data() : nullptr;
+    SQLCHAR* schemaBytesPtr = withSchema ? reinterpret_cast<SQLCHAR*>(schemaBytes.data()) : nullptr;
+    SQLCHAR* tableBytesPtr = withTable ? reinterpret_cast<SQLCHAR*>(tableBytes.data()) : nullptr;
 
     std::vector<TUniColumnInfo> columns;
     std::vector<QList<TOut>> rows;
@@ -137,10 +146,15 @@ void TUniMetaData::Open() {
         columns = {TextColumn("TABLE_CATALOG"), TextColumn("TABLE_SCHEMA"), TextColumn("TABLE_NAME"),
                    TextColumn("TABLE_TYPE")};
         std::vector<SQLWCHAR> typeArg = UOdbcUtil::ToWide(tableType);
-        UOdbcUtil::Check(SQLTablesW(stmt, nullptr, 0, schemaPtr, withSchema ? SQL_NTS : 0, tablePtr,
-                                    withTable ? SQL_NTS : 0, tableType.isEmpty() ? nullptr : typeArg.data(),
-                                    tableType.isEmpty() ? 0 : SQL_NTS),
-                         SQL_HANDLE_STMT, stmt, QStringLiteral("SQLTables"));
+        QByteArray typeBytes = tableType.toUtf8();
+        const SQLRETURN rc =
+            utf8 ? SQLTables(stmt, nullptr, 0, schemaBytesPtr, withSchema ? SQL_NTS : 0, tableBytesPtr,
+                             withTable ? SQL_NTS : 0,
+                             tableType.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR*>(typeBytes.data()),
+                             tableType.isEmpty() ? 0 : SQL_NTS)
+                 : SQLTablesW(stmt, nullptr, 0, schemaPtr, withSchema ? SQL_NTS : 0, tablePtr, withTable ? SQL_NTS : 0,
+                              tableType.isEmpty() ? nullptr : typeArg.data(), tableType.isEmpty() ? 0 : SQL_NTS);
+        UOdbcUtil::Check(rc, SQL_HANDLE_STMT, stmt, QStringLiteral("SQLTables"), coding);
         readAll([&](const TUniResult& res) {
             const TOut cat = text(res, 0), sch = text(res, 1), tab = text(res, 2), typ = text(res, 3);
             if (!keep(cat, sch, tab) || (!tableType.isEmpty() && !SameName(typ.S, tableType)))
@@ -152,9 +166,11 @@ void TUniMetaData::Open() {
                    TextColumn("COLUMN_NAME"),   IntColumn("POSITION"),      TextColumn("DATA_TYPE"),
                    IntColumn("DATA_LENGTH"),    IntColumn("DATA_PRECISION"), IntColumn("DATA_SCALE"),
                    IntColumn("NULLABLE"),       TextColumn("DEFAULT_VALUE")};
-        UOdbcUtil::Check(SQLColumnsW(stmt, nullptr, 0, schemaPtr, withSchema ? SQL_NTS : 0, tablePtr,
-                                     withTable ? SQL_NTS : 0, nullptr, 0),
-                         SQL_HANDLE_STMT, stmt, QStringLiteral("SQLColumns"));
+        const SQLRETURN rc = utf8 ? SQLColumns(stmt, nullptr, 0, schemaBytesPtr, withSchema ? SQL_NTS : 0, tableBytesPtr,
+                                               withTable ? SQL_NTS : 0, nullptr, 0)
+                                  : SQLColumnsW(stmt, nullptr, 0, schemaPtr, withSchema ? SQL_NTS : 0, tablePtr,
+                                                withTable ? SQL_NTS : 0, nullptr, 0);
+        UOdbcUtil::Check(rc, SQL_HANDLE_STMT, stmt, QStringLiteral("SQLColumns"), coding);
         readAll([&](const TUniResult& res) {
             const TOut cat = text(res, 0), sch = text(res, 1), tab = text(res, 2);
             if (!keep(cat, sch, tab))
@@ -204,9 +220,12 @@ void TUniMetaData::Open() {
                        TextColumn("SORT_ORDER")};
         if (table.isEmpty())
             throw EUniError(QStringLiteral("The metadata kind %1 needs the restriction TABLE_NAME.").arg(MetaDataKind));
-        UOdbcUtil::Check(SQLStatisticsW(stmt, nullptr, 0, schemaPtr, withSchema ? SQL_NTS : 0, tableArg.data(), SQL_NTS,
-                                        SQL_INDEX_ALL, SQL_QUICK),
-                         SQL_HANDLE_STMT, stmt, QStringLiteral("SQLStatistics"));
+        const SQLRETURN rc =
+            utf8 ? SQLStatistics(stmt, nullptr, 0, schemaBytesPtr, withSchema ? SQL_NTS : 0,
+                                 reinterpret_cast<SQLCHAR*>(tableBytes.data()), SQL_NTS, SQL_INDEX_ALL, SQL_QUICK)
+                 : SQLStatisticsW(stmt, nullptr, 0, schemaPtr, withSchema ? SQL_NTS : 0, tableArg.data(), SQL_NTS,
+                                  SQL_INDEX_ALL, SQL_QUICK);
+        UOdbcUtil::Check(rc, SQL_HANDLE_STMT, stmt, QStringLiteral("SQLStatistics"), coding);
         QStringList seen;
         readAll([&](const TUniResult& res) {
             const TOut cat = text(res, 0), sch = text(res, 1), tab = text(res, 2);

@@ -49,15 +49,15 @@ const TOdbcTypeMapping kOdbcTypes[] = {
     {SQL_FLOAT, ftFloat, ftFloat, ftUnknown, K::Double, TReading::Bound},                  // float
     {SQL_DOUBLE, ftFloat, ftFloat, ftUnknown, K::Double, TReading::Bound},                 // float (some drivers)
     {SQL_BIT, ftBoolean, ftBoolean, ftUnknown, K::Bit, TReading::Bound},                   // bit
-    {SQL_TYPE_DATE, ftDate, ftDate, ftUnknown, K::Text, TReading::Bound},                  // date
-    {SQL_DATE, ftDate, ftDate, ftUnknown, K::Text, TReading::Bound},                       // date (ODBC 2 drivers)
-    {SQL_TYPE_TIME, ftTime, ftTime, ftUnknown, K::Text, TReading::Bound},                  // time (FreeTDS, older)
-    {SQL_TIME, ftTime, ftTime, ftUnknown, K::Text, TReading::Bound},                       // time (ODBC 2 drivers)
-    {BW_SQL_SS_TIME2, ftTime, ftTime, ftUnknown, K::Text, TReading::Bound},                // time
+    {SQL_TYPE_DATE, ftDate, ftDate, ftUnknown, K::Date, TReading::Bound},                  // date
+    {SQL_DATE, ftDate, ftDate, ftUnknown, K::Date, TReading::Bound},                       // date (ODBC 2 drivers)
+    {SQL_TYPE_TIME, ftTime, ftTime, ftUnknown, K::Time, TReading::Bound},                  // time (FreeTDS, older)
+    {SQL_TIME, ftTime, ftTime, ftUnknown, K::Time, TReading::Bound},                       // time (ODBC 2 drivers)
+    {BW_SQL_SS_TIME2, ftTime, ftTime, ftUnknown, K::Time, TReading::Bound},                // time
     // datetime and smalldatetime are date-times; datetime2 keeps its whole fraction as a timestamp.
-    {SQL_TYPE_TIMESTAMP, ftDateTime, ftDateTime, ftTimeStamp, K::Text, TReading::Bound},   // datetime, smalldatetime, datetime2
-    {SQL_TIMESTAMP, ftDateTime, ftDateTime, ftTimeStamp, K::Text, TReading::Bound},        // the same (ODBC 2 drivers)
-    {BW_SQL_SS_TIMESTAMPOFFSET, ftTimeStampOffset, ftTimeStampOffset, ftUnknown, K::Text, TReading::Bound}, // datetimeoffset
+    {SQL_TYPE_TIMESTAMP, ftDateTime, ftDateTime, ftTimeStamp, K::TimeStamp, TReading::Bound},   // datetime, smalldatetime, datetime2
+    {SQL_TIMESTAMP, ftDateTime, ftDateTime, ftTimeStamp, K::TimeStamp, TReading::Bound},        // the same (ODBC 2 drivers)
+    {BW_SQL_SS_TIMESTAMPOFFSET, ftTimeStampOffset, ftTimeStampOffset, ftUnknown, K::TimeStampOffset, TReading::Bound}, // datetimeoffset
     {SQL_BINARY, ftBytes, ftBytes, ftUnknown, K::Binary, TReading::Bytes},                 // binary(n), timestamp/rowversion
     {SQL_VARBINARY, ftVarBytes, ftBlob, ftUnknown, K::Binary, TReading::Bytes},            // varbinary(n), varbinary(max)
     {SQL_LONGVARBINARY, ftBlob, ftBlob, ftUnknown, K::Binary, TReading::Whole},            // image

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QString>
+#include <vector>
 
 class TUniConnection;
 
@@ -38,6 +39,34 @@ public:
     virtual bool DiagRowNumbers() const { return true; }
     // Whether date-time parameters are sent as ISO text rather than as timestamp structures.
     virtual bool DateTimeParametersAsText() const { return false; }
+    // Whether a date or timestamp parameter value goes to the driver as an ODBC structure; otherwise as
+    // ISO text, which the server converts.
+    virtual bool TimeStampParameterAsStructure(const TSQLTimeStamp& value) const {
+        Q_UNUSED(value);
+        return true;
+    }
+    // How statement text, names and messages pass to and from the driver.
+    virtual TTextCoding TextCoding() const { return TTextCoding::Wide; }
+    // Whether long text values are read as the driver's UTF-8 text rather than as UTF-16.
+    virtual bool LongTextAsUtf8() const { return false; }
+    // A statement that returns the rows of the row-returning statement `sql` (with the ODBC parameter
+    // markers it has) with every value exact where the driver's own rendering of a value would lose
+    // some of it; `columns` describe the rows of `sql`, and the new statement's columns keep their
+    // order. Empty when `sql` runs as it is.
+    virtual QString ExactRowStatement(const QString& sql, const std::vector<TUniColumnInfo>& columns) const {
+        Q_UNUSED(sql);
+        Q_UNUSED(columns);
+        return {};
+    }
+    // Called once the connection is open: settings that the connection string cannot carry.
+    virtual void AfterConnect(TUniConnection& connection) const { Q_UNUSED(connection); }
+    // Whether `error` means that a lock held by another connection outlasted the lock wait: every
+    // later statement on the same rows would wait as long and fail alike.
+    virtual bool IsLockTimeout(int nativeError, const QString& message) const {
+        Q_UNUSED(nativeError);
+        Q_UNUSED(message);
+        return false;
+    }
 
     // Completes a column description: `DataType`, `Kind` and `Long` from the driver's type code, size
     // and type name. The base gives the standard mapping; providers correct their driver's quirks.

@@ -167,7 +167,8 @@ private:
             TSQLTimeStamp stamp;
             for (int r = 0; r < FCount && structures; ++r) {
                 const TUniParamValue& v = param.Item(from + r);
-                if (!std::holds_alternative<std::monostate>(v) && !ToTimeStamp(v, stamp))
+                if (!std::holds_alternative<std::monostate>(v) &&
+                    (!ToTimeStamp(v, stamp) || !provider.TimeStampParameterAsStructure(stamp)))
                     structures = false;
             }
             if (!structures)
@@ -546,10 +547,27 @@ void TUniQuery::Prepare() {
     EnsureStatement();
     if (FPrepared)
         return;
+    const TUniProvider* provider = Connection()->Provider();
+    const TTextCoding coding = provider->TextCoding();
     const QString sql = ParamCheck ? FParams.OdbcSql() : FSQL;
-    std::vector<SQLWCHAR> wide = UOdbcUtil::ToWide(sql);
-    UOdbcUtil::Check(SQLPrepareW(Stmt(FStatement), wide.data(), SQL_NTS), SQL_HANDLE_STMT, FStatement,
-                     QStringLiteral("SQLPrepare"));
+    SQLHSTMT stmt = Stmt(FStatement);
+    UOdbcUtil::Check(UOdbcUtil::Prepare(stmt, sql, coding), SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLPrepare"),
+                     coding);
+    FResultColumns.clear();
+    if (ReturnsRows(FSQL)) {
+        // A provider may read the rows through a statement of its own that keeps every value exact; the
+        // columns stay those of the statement as written.
+        SQLSMALLINT columns = 0;
+        if (UOdbcUtil::Succeeded(SQLNumResultCols(stmt, &columns)) && columns > 0) {
+            std::vector<TUniColumnInfo> described = TUniCursor::DescribeColumns(stmt, provider);
+            const QString exact = provider->ExactRowStatement(sql, described);
+            if (!exact.isEmpty()) {
+                UOdbcUtil::Check(UOdbcUtil::Prepare(stmt, exact, coding), SQL_HANDLE_STMT, FStatement,
+                                 QStringLiteral("SQLPrepare"), coding);
+                FResultColumns = std::move(described);
+            }
+        }
+    }
     FPrepared = true;
 }
 
@@ -557,6 +575,7 @@ void TUniQuery::UnPrepare() {
     if (FStatement && FPrepared)
         SQLFreeStmt(Stmt(FStatement), SQL_CLOSE);
     FPrepared = false;
+    FResultColumns.clear();
 }
 
 void TUniQuery::Execute() { Execute(FParams.ArraySize()); }
@@ -619,7 +638,8 @@ void TUniQuery::ExecuteSingle() {
     binder.BindAll();
     bool hasRows = false;
     try {
-        FRowsAffected = UOdbcUtil::DrainResults(stmt, SQLExecute(stmt), true, &hasRows);
+        FRowsAffected =
+            UOdbcUtil::DrainResults(stmt, SQLExecute(stmt), true, &hasRows, Connection()->Provider()->TextCoding());
     } catch (...) {
         SQLFreeStmt(stmt, SQL_RESET_PARAMS);
         throw;
@@ -638,7 +658,7 @@ void TUniQuery::ExecuteSingle() {
 }
 
 void TUniQuery::OpenResult() {
-    auto cursor = std::make_unique<TUniCursor>(Stmt(FStatement), Connection()->Provider(), FetchRows);
+    auto cursor = std::make_unique<TUniCursor>(Stmt(FStatement), Connection()->Provider(), FetchRows, FResultColumns);
     if (Connection()->Provider()->EarlyCloseFreesStatement())
         cursor->OnEarlyClose = [this] { FreeStatement(); };
     auto result = std::make_unique<TUniResult>(cursor->Columns(), TrimFixedChar);
@@ -706,6 +726,12 @@ void TUniQuery::ExecuteArray(int iterations) {
         } catch (const Exception&) {
             // The rollback's own failure must not hide the error that caused it.
         }
+        // No row is to blame when the connection broke: the server undoes the array with the
+        // connection.
+        if (const std::optional<EUniError> broken = connection->BrokenConnectionError(error))
+            throw EUniError(broken->Message() + QStringLiteral("\r\nThe connection broke during the array execution, "
+                                                               "which the server rolls back."),
+                            broken->SqlState(), broken->NativeError());
         throw WithRow(error, error.ErrorRow(), iterations);
     }
     if (ownTransaction) {

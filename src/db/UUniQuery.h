@@ -90,4 +90,7 @@ private:
     bool FPrepared = false;
     qint64 FRowsAffected = -1;
     int FSavepointCounter = 0;
+    // The columns of the statement as written, when the provider runs it through a statement of its
+    // own (see `TUniProvider::ExactRowStatement`); empty otherwise.
+    std::vector<TUniColumnInfo> FResultColumns;
 };

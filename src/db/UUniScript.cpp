@@ -5,22 +5,54 @@
 #include "db/UUniProvider.h"
 #include "db/UUniQuery.h"
 
+#include <exception>
+
 TUniScript::TUniScript(TComponent* owner) : TComponent(owner) {}
 
 TUniScript::~TUniScript() = default;
 
-QList<TSqlScriptStatement> TUniScript::Statements() const {
-    TSqlScriptOptions options;
+TSqlScriptOptions TUniScript::Options() const {
     if (Connection && Connection->Provider())
-        options = Connection->Provider()->ScriptOptions();
-    return TSqlScriptSplitter::Split(SQL, options);
+        return Connection->Provider()->ScriptOptions();
+    return {};
+}
+
+QList<TSqlScriptStatement> TUniScript::Statements() const {
+    return TSqlScriptSplitter::Split(SQL, Options());
 }
 
 void TUniScript::Execute() {
+    bool given = false;
+    const QString sql = SQL;
+    Execute([&given, &sql]() {
+        if (given)
+            return QString();
+        given = true;
+        return sql;
+    });
+}
+
+void TUniScript::Execute(const TSqlTextSource& source) {
     if (!Connection)
         throw EUniError(QStringLiteral("The script has no connection."));
     FBreak = false;
-    const QList<TSqlScriptStatement> statements = Statements();
+    FDroppedResultSets = 0;
+    FCurrent = {};
+    TSqlScriptSplitter splitter(source, Options());
+    TSqlScriptStatement next;
+    bool hasNext = splitter.Next(next);
+    // The statement after the current one is split off before the current one runs, so that the
+    // rows of a statement are kept only when another statement follows. An error of the script text
+    // found that way is raised once the statements before it have run.
+    std::exception_ptr pending;
+    const auto advance = [&]() {
+        try {
+            hasNext = splitter.Next(next);
+        } catch (...) {
+            pending = std::current_exception();
+            hasNext = false;
+        }
+    };
     TUniQuery* query = DataSet;
     if (!query) {
         if (!FOwnQuery)
@@ -32,9 +64,12 @@ void TUniScript::Execute() {
     query->ParamCheck = false;
     std::unique_ptr<TUniResult> kept;
     QString keptSql;
+    bool aborted = false;
     try {
-        for (qsizetype i = 0; i < statements.size() && !FBreak; ++i) {
-            const QString& text = statements.at(i).Text;
+        while (hasNext && !FBreak) {
+            FCurrent = std::move(next);
+            advance();
+            const QString& text = FCurrent.Text;
             query->SetSQL(text);
             try {
                 query->Execute();
@@ -44,11 +79,17 @@ void TUniScript::Execute() {
                     OnError(*this, error, text, action);
                 if (action == TErrorAction::Fail)
                     throw;
-                if (action == TErrorAction::Abort)
+                if (action == TErrorAction::Abort) {
+                    aborted = true;
                     break;
+                }
                 continue;
             }
-            if (query->Active() && i + 1 < statements.size()) {
+            if (AfterStatement)
+                AfterStatement(*this, FCurrent, query->RowsAffected());
+            if (query->Active() && kept)
+                ++FDroppedResultSets;
+            if (query->Active() && hasNext) {
                 // Later statements need the connection: the rows are kept in memory meanwhile.
                 kept = query->TakeResult();
                 keptSql = text;
@@ -65,6 +106,8 @@ void TUniScript::Execute() {
         query->SetSQL(keptSql);
         query->AdoptResult(std::move(kept));
     }
+    if (pending && !aborted && !FBreak)
+        std::rethrow_exception(pending);
     if (AfterExecute)
         AfterExecute(*this);
 }

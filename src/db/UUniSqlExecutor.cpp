@@ -19,10 +19,28 @@ TUniSqlExecutor::~TUniSqlExecutor() = default;
 
 bool TUniSqlExecutor::Execute(const QString& sql) {
     TLog::Global().Info(sql);
+    FScript->SQL = sql;
+    return Run([this]() { FScript->Execute(); });
+}
+
+bool TUniSqlExecutor::ExecuteSource(const TSqlTextSource& source) {
+    return Run([this, &source]() { FScript->Execute(source); });
+}
+
+const TSqlScriptStatement& TUniSqlExecutor::CurrentStatement() const {
+    return FScript->CurrentStatement();
+}
+
+bool TUniSqlExecutor::Run(const std::function<void()>& execute) {
     FSuccess = true;
     FScript->Connection = FConnection;
-    FScript->SQL = sql;
-    FScript->Execute();
+    if (AfterStatement)
+        FScript->AfterStatement = [this](TUniScript&, const TSqlScriptStatement& statement, qint64 rowsAffected) {
+            AfterStatement(statement, rowsAffected);
+        };
+    else
+        FScript->AfterStatement = nullptr;
+    execute();
     // Connections to dBase files see structure changes only after they open again.
     if (FConnection && FConnection->ProviderName.compare(QStringLiteral("DBF"), Qt::CaseInsensitive) == 0) {
         FConnection->Disconnect();

@@ -159,24 +159,54 @@ TSQLTimeStamp TSQLTimeStamp::FromDateTime(const QDateTime& value) {
     return r;
 }
 
-QString DoubleToText(double value) {
+namespace {
+// The shortest digits that read back to `value`, written without an exponent for magnitudes from 1e-4
+// up to (not including) 1e16 ("0.30000000000000004", "1000000", "0.0001") and with one otherwise
+// ("1e+16", "1.5e-05"): the form people and every database read as the same number.
+template <class T>
+QString ShortestText(T value) {
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string scientific(buffer, result.ptr);
+    const bool negative = scientific.front() == '-';
+    const size_t e = scientific.find('e');
+    const int exponent = std::stoi(scientific.substr(e + 1));
+    if (exponent < -4 || exponent >= 16)
+        return QString::fromStdString(scientific);
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (scientific[i] != '.')
+            digits += scientific[i];
+    std::string text;
+    if (exponent >= 0) {
+        const size_t whole = size_t(exponent) + 1;
+        if (digits.size() <= whole)
+            text = digits + std::string(whole - digits.size(), '0');
+        else
+            text = digits.substr(0, whole) + '.' + digits.substr(whole);
+    } else {
+        text = "0." + std::string(size_t(-exponent - 1), '0') + digits;
+    }
+    return QString::fromStdString(negative ? '-' + text : text);
 }
+} // namespace
 
-QString SingleToText(float value) {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+QString DoubleToText(double value) { return ShortestText(value); }
+
+QString SingleToText(float value) { return ShortestText(value); }
+
+bool ReadSingle(const QString& text, float& value) {
+    QByteArray bytes = text.trimmed().toLatin1();
+    if (bytes.startsWith('+'))
+        bytes.remove(0, 1);
+    if (bytes.isEmpty())
+        return false;
+    const auto result = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    return result.ec == std::errc() && result.ptr == bytes.constData() + bytes.size();
 }
 
 QString BytesToHex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }

@@ -27,6 +27,27 @@ bool CanWrite(const QString& fileName) {
     probe.remove();
     return true;
 }
+
+// Why the folder of `fileName` cannot be made or written into: the nearest existing part of its path
+// is a file, or a folder without the right to write; empty when neither tells.
+QString FolderProblem(const QString& fileName) {
+    QString path = QFileInfo(fileName).absolutePath();
+    while (!path.isEmpty()) {
+        const QFileInfo info(path);
+        if (info.exists()) {
+            if (!info.isDir())
+                return QStringLiteral("\"%1\" is a file, not a folder").arg(QDir::toNativeSeparators(path));
+            if (!info.isWritable())
+                return QStringLiteral("no right to write in \"%1\"").arg(QDir::toNativeSeparators(path));
+            return {};
+        }
+        const QString parent = info.absolutePath();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return {};
+}
 } // namespace
 
 TBadFileCreator::TBadFileCreator() : FWriter(std::make_unique<TTxtWriter>()) {
@@ -58,6 +79,18 @@ void TBadFileCreator::Init(TDataReader* reader) {
 
 void TBadFileCreator::StartCreate() {
     HasData = false;
+    Failure.clear();
+}
+
+void TBadFileCreator::Fail(const QString& prefix, const Exception& error) {
+    TLog::Global().Debug(prefix + error.Message());
+    if (!Failure.isEmpty())
+        return;
+    Failure = QStringLiteral("The bad file ") + QDir::toNativeSeparators(FileName) +
+              QStringLiteral(" could not be written: ") + error.Message();
+    if (const QString problem = FolderProblem(FileName); !problem.isEmpty())
+        Failure += QStringLiteral(" (") + problem + QLatin1Char(')');
+    Failure += QLatin1Char('.');
 }
 
 bool TBadFileCreator::EnsureOpen() {
@@ -72,7 +105,7 @@ bool TBadFileCreator::EnsureOpen() {
         FWriter->BeforeWork();
         IsOpen = true;
     } catch (const Exception& error) {
-        TLog::Global().Debug(QStringLiteral("Create bad file error: ") + error.Message());
+        Fail(QStringLiteral("Create bad file error: "), error);
     }
     return IsOpen;
 }
@@ -93,7 +126,7 @@ void TBadFileCreator::WriteRow() {
         HasData = true;
         FWriter->FlushFile();
     } catch (const Exception& error) {
-        TLog::Global().Debug(QStringLiteral("Write bad file error: ") + error.Message());
+        Fail(QStringLiteral("Write bad file error: "), error);
     }
 }
 
@@ -112,13 +145,13 @@ void TBadFileCreator::WriteRows(const QList<TRowValues>& rows) {
             FWriter->Write();
             HasData = true;
         } catch (const Exception& error) {
-            TLog::Global().Debug(QStringLiteral("Write bad file error: ") + error.Message());
+            Fail(QStringLiteral("Write bad file error: "), error);
         }
     }
     try {
         FWriter->FlushFile();
     } catch (const Exception& error) {
-        TLog::Global().Debug(QStringLiteral("Write bad file error: ") + error.Message());
+        Fail(QStringLiteral("Write bad file error: "), error);
     }
 }
 
@@ -130,7 +163,7 @@ void TBadFileCreator::WriteLines(const QString& text) {
         HasData = true;
         FWriter->FlushFile();
     } catch (const Exception& error) {
-        TLog::Global().Debug(QStringLiteral("Write bad file error: ") + error.Message());
+        Fail(QStringLiteral("Write bad file error: "), error);
     }
 }
 
@@ -140,7 +173,7 @@ void TBadFileCreator::Finish() {
         try {
             FWriter->AfterWork();
         } catch (const Exception& error) {
-            TLog::Global().Debug(QStringLiteral("Close bad file error: ") + error.Message());
+            Fail(QStringLiteral("Close bad file error: "), error);
         }
     }
     if (!HasData && !FileName.isEmpty())

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class Exception;
 class TDataReader;
 class TTxtWriter;
 
@@ -19,7 +20,8 @@ class TTxtWriter;
 // (`WriteRow`, from the reader's current row) or within a failed batch (`WriteRows`, from the values
 // the writer kept for the batch: `TDataWriter::GetBadRows`). Errors of the bad file never stop the
 // copy: they are logged at debug level ("Create bad file error: ", "Write bad file error: ", "Close bad
-// file error: ").
+// file error: "), and the first of a run is kept in `Failure` for the run's log, since the rows it
+// concerns are then nowhere but in that log.
 class TBadFileCreator : public TObject {
     BW_CLASS(TBadFileCreator)
 public:
@@ -34,6 +36,9 @@ public:
     bool IsOpen = false;
     // The reader's column count.
     int FieldCount = 0;
+    // Why the bad file could not be written in this run: "The bad file " + the file + " could not be
+    // written: " + the reason; empty while nothing failed.
+    QString Failure;
 
     // After the reader's `Open`: the file name, the header choice and the column names from `reader`
     // (not owned).
@@ -54,6 +59,8 @@ public:
 
 private:
     bool EnsureOpen();
+    // Logs `error` at debug level after `prefix` and keeps the first failure of the run.
+    void Fail(const QString& prefix, const Exception& error);
 
     TDataReader* FReader = nullptr; // not owned
     std::unique_ptr<TTxtWriter> FWriter;

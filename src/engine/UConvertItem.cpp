@@ -3,6 +3,7 @@
 #include "app/UExceptions.h"
 #include "engine/UBadFileCreator.h"
 #include "log/ULog.h"
+#include "readers/UDBReader.h"
 #include "readers/UPartRowDataReader.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UConvertRowsSelectOptions.h"
@@ -10,6 +11,8 @@
 #include "session/UDestOptions.h"
 #include "session/USourceOptions.h"
 #include "writers/UDataWriter.h"
+
+#include <QFileInfo>
 
 namespace {
 void Step(const QString& text) {
@@ -73,16 +76,17 @@ void TConvertItem::PrepareConvert() {
     Step(QStringLiteral("SourceOptions.DataReader"));
     FReader = FSourceOptions->GetReader();
 
+    // The columns the reader delivers, in its order: a destination without a column map takes its
+    // columns by their names.
+    const QStringList sourceColumns = FSourceOptions->GetSelectedColumnNames();
     if (!SharesDestination() || !SharedWriterStarted || !FWriter) {
         Step(QStringLiteral("DestOptions.PrepareConvert"));
-        FDestOptions->PrepareConvert();
+        FDestOptions->PrepareConvert(sourceColumns);
         Step(QStringLiteral("DestOptions.DataWriter"));
         FWriter = FDestOptions->Writer;
     } else if (FDestOptions->NeedsRefreshAfterNTo1First()) {
-        Step(QStringLiteral("SourceOptions.SelectAllColumns"));
-        FSourceOptions->SelectAllColumns();
         Step(QStringLiteral("DestOptions.RefreshAfterNTo1First"));
-        FDestOptions->RefreshAfterNTo1First();
+        FDestOptions->RefreshAfterNTo1First(sourceColumns);
         Step(QStringLiteral("DestOptions.DataWriter"));
         FWriter = FDestOptions->Writer;
     }
@@ -123,6 +127,9 @@ void TConvertItem::ConfigDataReaderWithConvertRowsSelectOptions() {
 
 void TConvertItem::DoAfterDataReaderOpen() {
     FBadFileCreator->Init(FReader);
+    if (FSourceOptions && !FSourceOptions->IsTableSource() && !SessionFileName.isEmpty())
+        FBadFileCreator->FileName = QFileInfo(FBadFileCreator->FileName).path() + QLatin1Char('/') +
+                                    TDBReader::BadFileNameOf(QFileInfo(SessionFileName).fileName());
     // A database reader knows its total only once it is open: the rows to skip are checked again
     // against it, so a selection that leaves no row fails instead of copying nothing.
     if (FPartRowReader && !FPartRowReader->Inner()->IsTotalUnknown())

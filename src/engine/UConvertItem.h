@@ -43,6 +43,10 @@ public:
 
     // Whether the session has more than one included item.
     bool IsMultiItem = false;
+    // The session's file; a query item, which has no table to name its bad file after, names it
+    // after this file ("orders.ulq" gives "orders.ulq_bad.csv"), so the query sessions of a
+    // workspace keep their rejected rows apart.
+    QString SessionFileName;
     // In a many-to-one session: the shared writer has begun its work in this run and awaits its
     // completion. Set and cleared by the row converter; cleared by `ResetRun`.
     bool SharedWriterStarted = false;

@@ -92,6 +92,10 @@ int TConvertSession::ItemCount() const {
     return FItemMap->GetItemCount();
 }
 
+QStringList TConvertSession::PrepareRun() {
+    return FItemMap->PrepareRun();
+}
+
 void TConvertSession::AfterConvertOne(int index) {
     FItemMap->AfterConvertOne(index);
 }
@@ -102,6 +106,7 @@ void TConvertSession::ConfigOne(int index) {
     for (const auto& model : FModels)
         log.Debug(model->GetDescription());
     FItem->IsMultiItem = ItemCount() > 1;
+    FItem->SessionFileName = FileName;
     FItem->SetOptions(FTypeOptions, FSourceSet->Item(), FDestSet->Item(), FRowsSelectOptions, FMiscOptions);
 }
 

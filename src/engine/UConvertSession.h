@@ -52,6 +52,9 @@ public:
 
     // The number of included items, as the item map counts them.
     int ItemCount() const;
+    // The item map's preparation before the first item of a run (a many-table Replace empties its
+    // tables and orders them); the lines for the session's log.
+    QStringList PrepareRun();
     // Makes the `index`-th included item the current one: the item map selects it on both sides (a
     // many-to-one destination learns whether it is the first or the last item), every option
     // object's description is logged at debug level, and the work item is pointed at the current

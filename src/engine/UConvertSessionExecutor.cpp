@@ -11,9 +11,11 @@
 #include "engine/UOutputer.h"
 #include "log/UExceptionStat.h"
 #include "log/ULog.h"
+#include "log/ULogAppender.h"
 #include "platform/USpecialFolders.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/USourceSetOptions.h"
+#include "writers/UDataWriter.h"
 
 #include <QFile>
 
@@ -126,7 +128,12 @@ void TConvertSessionExecutor::Stop() {
 void TConvertSessionExecutor::ReportFailure(const Exception& error, const QString& context) {
     Output(QStringLiteral("Convert Failed"));
     Output(QStringLiteral("ConvertSessionExecutor.Convert ") + context + QStringLiteral(" Exception"));
-    Output(error.Message());
+    // A broken connection leaves rows missing, or their fate unknown, that no bad file holds: the log
+    // marks it as an error, for the person who reads it to act on.
+    if (dynamic_cast<const EWriteConnectionLost*>(&error))
+        Output(LogLevelPrefix(TLogLevel::Error) + error.Message());
+    else
+        Output(error.Message());
     if (error.Message().trimmed() == QLatin1String("I/O error 32"))
         Output(QStringLiteral("Please close data file if it is opened in other application."));
     if (FBatchOutputer)
@@ -176,6 +183,14 @@ void TConvertSessionExecutor::ConvertAll() {
     FResults.clear();
     item.ResetRun();
     Output(QStringLiteral("Start Convert"));
+    try {
+        for (const QString& line : session.PrepareRun())
+            Output(line);
+    } catch (const Exception& error) {
+        // The items then empty and load their tables one by one, each reporting its own failure.
+        Output(error.Message());
+        TLog::Global().Error(QStringLiteral("In ConvertSession.PrepareRun, ") + error.Message());
+    }
 
     for (int i = 0; i < ItemTotal && !StopRequested; ++i) {
         ++Attempted;
@@ -216,6 +231,11 @@ void TConvertSessionExecutor::ConvertAll() {
                 ReportFailure(error, QStringLiteral("GridDataConverter.Execute"));
                 result.Outcome = kFailed;
                 result.Error = error.Message();
+                // A broken connection ends an item that may have written rows already: they count.
+                if (dynamic_cast<const EWriteConnectionLost*>(&error)) {
+                    result.Rows = status.ConvertedRows;
+                    TotalConverted += result.Rows;
+                }
                 RecordResult(result);
                 continue;
             }

@@ -5,6 +5,7 @@
 void TConvertStatus::Begin() {
     ConvertedRows = 0;
     ErrorCount = 0;
+    UnchangedRows = 0;
     Message.clear();
     LastError.clear();
     StartTick = TTickClock::Now();
@@ -17,7 +18,7 @@ void TConvertStatus::End() {
 }
 
 void TConvertStatus::AdjustTotal() {
-    if (TotalRows != ConvertedRows && ErrorCount == 0)
+    if (TotalRows != ConvertedRows && ErrorCount == 0 && UnchangedRows == 0)
         TotalRows = ConvertedRows;
 }
 

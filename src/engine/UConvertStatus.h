@@ -20,6 +20,9 @@ public:
     qint32 ConvertedRows = 0;
     // Rows rejected so far.
     qint32 ErrorCount = 0;
+    // Rows the destination took without an error but for which it reported that no row changed (an
+    // update whose key matched no row): not written, so not in `ConvertedRows` either.
+    qint32 UnchangedRows = 0;
     // Tick counts (milliseconds) at `Begin` and `End`.
     quint32 StartTick = 0;
     quint32 EndTick = 0;
@@ -41,8 +44,8 @@ public:
     void Begin();
     // `EndTick` := now, then `OnEnd`.
     void End();
-    // When the rows counted beforehand differ from the rows converted and no row failed, the total
-    // becomes the converted count.
+    // When the rows counted beforehand differ from the rows converted and no row failed or changed
+    // nothing, the total becomes the converted count.
     void AdjustTotal();
     void DoError();
     void DoMessage();

@@ -8,6 +8,8 @@
 #include "readers/UDataReader.h"
 #include "writers/UDataWriter.h"
 
+#include <algorithm>
+
 namespace {
 void Step(const QString& text) {
     TLog::Global().Debug(text);
@@ -27,6 +29,8 @@ void TGridDataConverter::Init() {
     FBadFileCreator = nullptr;
     FWriterBegun = false;
     FNextFailed = false;
+    FUnchangedBase = 0;
+    FBadFileFailureReported = false;
     Step(QStringLiteral("TGridDataConverter.Init ConvertItem.Prepare"));
     FItem->PrepareConvert();
     Step(QStringLiteral("TGridDataConverter.Init DataReader"));
@@ -48,6 +52,10 @@ void TGridDataConverter::Init() {
     Step(QStringLiteral("TGridDataConverter.Init BadFileCreator.StartCreate"));
     FBadFileCreator->StartCreate();
     FieldCount = FReader->GetFieldCount();
+    QList<bool> dateTimeColumns;
+    for (int i = 0; i < FieldCount; ++i)
+        dateTimeColumns << FReader->IsDateTimeColumn(i);
+    FWriter->SetDateTimeSourceColumns(dateTimeColumns);
 }
 
 bool TGridDataConverter::SkipWhenEmpty() {
@@ -63,12 +71,14 @@ void TGridDataConverter::StartConvert() {
             FWriterBegun = true;
             FItem->SharedWriterStarted = FItem->SharesDestination();
         }
+        // A shared writer counts over all its items; this item answers for what follows.
+        FUnchangedBase = FWriter->GetUnchangedCount();
         Step(QStringLiteral("TGridDataConverter.StartConvert DataReader.GotoIndex"));
         if (!FReader->IsTotalUnknown() && FReader->GetTotalRows() > 0)
             FReader->GotoIndex(1);
         Step(QStringLiteral("TGridDataConverter.StartConvert Done"));
     } catch (const Exception& error) {
-        HandleException(error);
+        HandleException(error, false);
         throw;
     }
 }
@@ -125,6 +135,8 @@ void TGridDataConverter::ConvertOneRecord() {
                 FWriter->SetNull(i);
             else
                 FWriter->SetValue(i, value);
+        } catch (const EItemFailure&) {
+            throw;
         } catch (const Exception& error) {
             Step(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(") + QString::number(i) +
                  QLatin1Char(')'));
@@ -134,6 +146,10 @@ void TGridDataConverter::ConvertOneRecord() {
     }
     try {
         FWriter->Write();
+    } catch (const EWriteConnectionLost& lost) {
+        throw ConnectionLost(lost, GetRecordIndex() - Status().ErrorCount);
+    } catch (const EItemFailure&) {
+        throw;
     } catch (const Exception& error) {
         const qint32 errors = Status().ErrorCount;
         if (errors < 20)
@@ -143,6 +159,11 @@ void TGridDataConverter::ConvertOneRecord() {
             Step(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"));
         WriteError(error);
     }
+    CountUnchanged();
+}
+
+void TGridDataConverter::CountUnchanged() {
+    Status().UnchangedRows = FWriter->GetUnchangedCount() - FUnchangedBase;
 }
 
 void TGridDataConverter::ReadError(const Exception& error) {
@@ -163,6 +184,7 @@ void TGridDataConverter::SetValueError(int column, const QString& value, const E
                          QStringLiteral(", Value: ") + value;
     FBadFileCreator->WriteRow();
     ReportRowError(text, error);
+    ReportBadFileFailure();
 }
 
 void TGridDataConverter::WriteError(const Exception& error) {
@@ -187,6 +209,33 @@ void TGridDataConverter::WriteError(const Exception& error) {
         FBadFileCreator->WriteRow();
     }
     ReportRowError(text, error);
+    ReportBadFileFailure();
+}
+
+void TGridDataConverter::ReportBadFileFailure() {
+    if (FBadFileFailureReported || !FBadFileCreator || FBadFileCreator->Failure.isEmpty())
+        return;
+    FBadFileFailureReported = true;
+    // Not tied to a row: the failure concerns every row the item rejects.
+    Status().LastError = FBadFileCreator->Failure;
+    Status().DoError();
+    TLog::Global().Error(FBadFileCreator->Failure);
+}
+
+EWriteConnectionLost TGridDataConverter::ConnectionLost(const EWriteConnectionLost& lost, int handedRows) {
+    const int written = std::max(0, handedRows - lost.LostRows);
+    Status().ConvertedRows = written;
+    const QString note =
+        lost.OutcomeUnknown
+            ? QStringLiteral("The connection to the destination broke while the last %1 rows handed over were being "
+                             "committed: whether they were written is unknown. %2 rows before them were written.")
+                  .arg(lost.LostRows)
+                  .arg(written)
+            : QStringLiteral("The connection to the destination broke: %1 rows were written; the %2 rows handed over "
+                             "after them were not.")
+                  .arg(written)
+                  .arg(lost.LostRows);
+    return EWriteConnectionLost(lost.Message() + QStringLiteral("\r\n") + note, lost.LostRows, lost.OutcomeUnknown);
 }
 
 void TGridDataConverter::FinishConvertLoop() {
@@ -194,9 +243,14 @@ void TGridDataConverter::FinishConvertLoop() {
         return;
     try {
         FWriter->FlushBatch();
+    } catch (const EWriteConnectionLost& lost) {
+        throw ConnectionLost(lost, GetRecordIndex() - Status().ErrorCount - (FNextFailed ? 0 : 1));
+    } catch (const EItemFailure&) {
+        throw;
     } catch (const Exception& error) {
         WriteError(error);
     }
+    CountUnchanged();
     // The rows of the last batch are counted also when some of them failed. After a failed `Next`
     // the reader stands on the row it could not read (already counted as an error), not beyond it.
     try {
@@ -222,6 +276,10 @@ void TGridDataConverter::EndConvert() {
             FWriterBegun = false;
         }
         Step(QStringLiteral("TGridDataConverter.EndConvert Done"));
+    } catch (const EWriteConnectionLost& lost) {
+        const EWriteConnectionLost failure = ConnectionLost(lost, Status().ConvertedRows);
+        HandleException(failure);
+        throw failure;
     } catch (const Exception& error) {
         HandleException(error);
         throw;
@@ -247,6 +305,7 @@ void TGridDataConverter::Finalize() {
         } catch (const Exception& error) {
             Step(QStringLiteral("TGridDataConverter.Finalize BadFileCreator.Finish: ") + error.Message());
         }
+        ReportBadFileFailure();
     }
     if (FReader) {
         try {

@@ -6,6 +6,7 @@ class TBadFileCreator;
 class TConvertItem;
 class TDataReader;
 class TDataWriter;
+class EWriteConnectionLost;
 
 // The row converter of this system: copies the rows of one session item from its reader to its
 // writer, column by column as text (NULL as NULL), sending rejected rows to the item's bad file.
@@ -18,6 +19,8 @@ class TDataWriter;
 // - a write error: in batch mode the writer's failed rows count and go to the bad file, described by
 //   the writer's batch error text; otherwise the row counts once, goes to the bad file and is
 //   described by "Write Data Error, at: " + position and its values.
+// A destination whose connection broke is no row error: the item ends at once with the driver's
+// message, counting as converted only the rows known to be written.
 // (The position text begins with a blank, so "at" and "Row" stand two blanks apart.)
 //
 // In a many-to-one session the items share one writer: it is begun by the first item of the run
@@ -55,7 +58,9 @@ protected:
     // reader's `GotoIndex(1)` when its total is known and above 0. Errors go to `HandleException`
     // and pass on.
     void StartConvert() override;
-    // A batch writer's `FlushBatch` (its error is a write error), then the progress after the loop.
+    // A batch writer's `FlushBatch` (its error is a write error), then the progress after the loop. A
+    // broken connection (`EWriteConnectionLost`, here or from a row's `Write`) is no row error: it
+    // ends the item.
     void FinishConvertLoop() override;
     // The writer's `AfterWork` (not for a shared writer before its last item); the bad file notice
     // "Please see the Bad File: " + path + "."; then the base. An error of the writer goes to
@@ -81,7 +86,15 @@ private:
     void ReadError(const Exception& error);
     void SetValueError(int column, const QString& value, const Exception& error);
     void WriteError(const Exception& error);
+    // Logs at error level, once per item, why the bad file could not be written (its `Failure`).
+    void ReportBadFileFailure();
+    // The item's end when the destination's connection broke: `ConvertedRows` becomes the rows known to
+    // be written (`handedRows`, the rows handed to the writer, less the writer's lost ones), and the
+    // returned error adds to the writer's message what became of the rows.
+    EWriteConnectionLost ConnectionLost(const EWriteConnectionLost& lost, int handedRows);
     void CompleteWriter();
+    // The status's `UnchangedRows`: what the writer reports for this item.
+    void CountUnchanged();
 
     TConvertItem* FItem = nullptr;              // not owned
     TDataReader* FReader = nullptr;             // not owned
@@ -91,4 +104,7 @@ private:
     bool FWriterBegun = false;
     // The reader's `Next` failed in this run: the loop ends before the next row.
     bool FNextFailed = false;
+    // The writer's count of unchanged rows when this item began (a shared writer counts over items).
+    int FUnchangedBase = 0;
+    bool FBadFileFailureReported = false;
 };

@@ -15,6 +15,7 @@ void TIterativeConverter::Execute() {
     FStatus.TotalRows = 0;
     FStatus.ConvertedRows = 0;
     FStatus.ErrorCount = 0;
+    FStatus.UnchangedRows = 0;
     FStatus.Message.clear();
     FStatus.LastError.clear();
     FStatus.SourceDescription.clear();
@@ -84,15 +85,17 @@ bool TIterativeConverter::ShouldStop() {
 }
 
 void TIterativeConverter::DoAfterConvertSome(bool afterLoop) {
-    FStatus.ConvertedRows = std::max(0, GetRecordIndex() - FStatus.ErrorCount - (afterLoop ? 1 : 0));
+    FStatus.ConvertedRows =
+        std::max(0, GetRecordIndex() - FStatus.ErrorCount - FStatus.UnchangedRows - (afterLoop ? 1 : 0));
     FStatus.DoProgress();
     if (ProcessMessages)
         ProcessMessages();
 }
 
-void TIterativeConverter::HandleException(const Exception& error) {
-    FStatus.LastError =
-        QStringLiteral("On record index ") + QString::number(GetRecordIndex()) + QStringLiteral(", ") + error.Message();
+void TIterativeConverter::HandleException(const Exception& error, bool atRow) {
+    FStatus.LastError = atRow ? QStringLiteral("On record index ") + QString::number(GetRecordIndex()) +
+                                    QStringLiteral(", ") + error.Message()
+                              : error.Message();
     FStatus.DoError();
     TLog::Global().Error(error.Message());
 }

@@ -51,12 +51,13 @@ public:
     // ") exceeded. ", logged at info level and announced); or when the total is known and the row
     // number lies beyond it.
     bool ShouldStop();
-    // `ConvertedRows` := the row number − `ErrorCount` (one less after the loop), at least 0; then
-    // the progress event and `ProcessMessages`.
+    // `ConvertedRows` := the row number − `ErrorCount` − `UnchangedRows` (one less after the loop), at
+    // least 0; then the progress event and `ProcessMessages`.
     void DoAfterConvertSome(bool afterLoop);
     // `LastError` := "On record index " + the row number + ", " + the message; the error event; the
-    // message is logged at error level.
-    void HandleException(const Exception& error);
+    // message is logged at error level. Before the first row (`atRow` false) the message stands alone:
+    // no row was read, and a row number would say that one was.
+    void HandleException(const Exception& error, bool atRow = true);
     // `LastError` := `text` + CR LF + the message; the error event; the first 5 messages of a run are
     // logged at error level.
     void ReportRowError(const QString& text, const Exception& error);

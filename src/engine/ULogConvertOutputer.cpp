@@ -25,5 +25,8 @@ QString TLogConvertOutputer::SummaryLine(const TConvertStatus& status) {
     if (status.ErrorCount > 0)
         line += QStringLiteral(".  ") + QString::number(status.ErrorCount) +
                 QStringLiteral(" rows can not convert.");
+    if (status.UnchangedRows > 0)
+        line += QStringLiteral(".  ") + QString::number(status.UnchangedRows) +
+                QStringLiteral(" rows were not written: the destination changed no row for them.");
     return line;
 }

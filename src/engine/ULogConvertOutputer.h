@@ -15,6 +15,7 @@ public:
     void StatusEnd(TConvertStatus& status) override;
 
     // The summary line of an item: "<rows> records    Elapsed: hh:mm:ss.zzz", followed by
-    // ".  <n> rows can not convert." when rows failed.
+    // ".  <n> rows can not convert." when rows failed, and by ".  <n> rows were not written: the
+    // destination changed no row for them." when the destination reported rows that changed nothing.
     static QString SummaryLine(const TConvertStatus& status);
 };

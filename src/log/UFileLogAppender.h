@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
+
+class Exception;
 
 // The local time as "yyyy-mm-dd hh:mm:ss:zzz", every colon replaced by the regional time separator.
 QString FormatLogTime(const QDateTime& time);
@@ -21,7 +24,13 @@ public:
     explicit TFileLogAppender(QString fileName) : FFileName(std::move(fileName)) {}
 
     const QString& FileName() const { return FFileName; }
-    void Append(const QString& text) override { AppendLogLine(FFileName, text); }
+    // Raises `EInOutError` when the line cannot be written, unless `OnWriteError` is set: then the
+    // error is handed to it and the message is lost.
+    void Append(const QString& text) override;
+
+    // For an owner that must go on when its log cannot be written (the command line, which says so
+    // on standard error instead).
+    std::function<void(const Exception& error)> OnWriteError;
 
 private:
     QString FFileName;

@@ -30,6 +30,11 @@ QString TDataReader::FilteredValue(int index) {
     return GetValue(index);
 }
 
+bool TDataReader::IsDateTimeColumn(int index) {
+    Q_UNUSED(index);
+    return false;
+}
+
 bool TDataReader::IsNull(int index) {
     Q_UNUSED(index);
     return false;

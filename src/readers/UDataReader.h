@@ -57,6 +57,10 @@ public:
     // Whether the value of column `index` in the current row is SQL NULL. Readers whose source cannot
     // hold NULL answer false.
     virtual bool IsNull(int index);
+    // Whether the values of column `index` come from a typed date or time column of the source rather
+    // than from text: such values are copied as they are, never taken for the placeholders of text
+    // exports (the zero dates "1900-01-01", "1899-12-31"). False by default.
+    virtual bool IsDateTimeColumn(int index);
     // The number of rows of the source; valid after `Open` unless `IsTotalUnknown`.
     virtual int GetTotalRows() const = 0;
     virtual int GetFieldCount() const = 0;

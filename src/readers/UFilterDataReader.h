@@ -26,6 +26,7 @@ public:
     QString GetValue(int index) override { return FInner->GetValue(index); }
     QString FilteredValue(int index) override { return FInner->FilteredValue(index); }
     bool IsNull(int index) override { return FInner->IsNull(index); }
+    bool IsDateTimeColumn(int index) override { return FInner->IsDateTimeColumn(index); }
     int GetTotalRows() const override { return FInner->GetTotalRows(); }
     int GetFieldCount() const override { return FInner->GetFieldCount(); }
     // Forwarded, so that an unknown count of the source stays unknown through the wrapper.

@@ -41,6 +41,11 @@ bool TPartColumnDataReader::IsNull(int index) {
     return k == -1 ? false : Inner()->IsNull(k);
 }
 
+bool TPartColumnDataReader::IsDateTimeColumn(int index) {
+    const int k = InnerIndex(index);
+    return k == -1 ? false : Inner()->IsDateTimeColumn(k);
+}
+
 TPartColumnDataReader* TPartColumnDataReaderAdapter::NewReader(TDataReader* inner,
                                                                const QStringList& columnIndexes) {
     FReader = std::make_unique<TPartColumnDataReader>(inner, columnIndexes);

@@ -22,6 +22,7 @@ public:
     QString GetValue(int index) override;
     QString FilteredValue(int index) override;
     bool IsNull(int index) override;
+    bool IsDateTimeColumn(int index) override;
 
 private:
     // The inner column of column `index`; -1 for a column the source lacks.

@@ -99,6 +99,20 @@ void TUniDBReader::Open() {
     FillFieldNames();
     CountRows();
     RecordIndex = 1;
+    FResultSetsChecked = false;
+}
+
+void TUniDBReader::WarnIgnoredResultSets() {
+    if (FResultSetsChecked || !FQuery->Active() || !FQuery->Eof())
+        return;
+    FResultSetsChecked = true;
+    // A procedure with several SELECTs, or a script with several statements that return rows: one
+    // result set is copied (the first result of the statement, the last statement's result).
+    const int ignored = FQuery->FurtherResultSets() + FScript->DroppedResultSets();
+    if (ignored > 0)
+        TLog::Global().Warn(QStringLiteral("The source returned %1 further result set(s) that were ignored: only one "
+                                           "result set is copied.")
+                                .arg(ignored));
 }
 
 bool TUniDBReader::RecordCountIsWhole() const {
@@ -149,6 +163,7 @@ void TUniDBReader::OpenFirst(int count) {
         Sql = FHelper->LimitRows(Sql, count);
     TLogger& log = TLog::Global();
     log.Debug(QStringLiteral("TUniDBReader.OpenFirst"));
+    FResultSetsChecked = true;
     log.Debug(Sql);
     FQuery->Close();
     FQuery->UniDirectional = true;
@@ -182,7 +197,10 @@ void TUniDBReader::GotoIndex(int index) {
 }
 
 bool TUniDBReader::HasNext() {
-    return FQuery->Active() && !FQuery->Eof();
+    if (FQuery->Active() && !FQuery->Eof())
+        return true;
+    WarnIgnoredResultSets();
+    return false;
 }
 
 void TUniDBReader::Next() {
@@ -213,6 +231,11 @@ QString TUniDBReader::FilteredValue(int index) {
 
 bool TUniDBReader::IsNull(int index) {
     return FQuery->Fields(index)->IsNull();
+}
+
+bool TUniDBReader::IsDateTimeColumn(int index) {
+    return FQuery->Active() && index >= 0 && index < FQuery->FieldCount() &&
+           IsDateTimeFieldType(FQuery->Fields(index)->DataType());
 }
 
 QString TUniDBReader::ValueText(const TUniField& field) {

@@ -47,6 +47,8 @@ public:
     QString GetValue(int index) override;
     QString FilteredValue(int index) override;
     bool IsNull(int index) override;
+    // True for columns of the date group (date, time, date-time, timestamps with or without offset).
+    bool IsDateTimeColumn(int index) override;
     void SetFetchRows(int rows) override;
     int GetFetchRows() const override;
 
@@ -68,8 +70,11 @@ private:
     void ConfigureQuery(TUniQuery& query) const;
     bool RecordCountIsWhole() const;
     void FillFieldNames();
+    void WarnIgnoredResultSets();
 
     std::unique_ptr<TUniQuery> FQuery;
     std::unique_ptr<TUniScript> FScript;
     std::unique_ptr<TDBHelper> FHelper;
+    // Whether the result sets that the copy leaves out were looked for (once per `Open`).
+    bool FResultSetsChecked = true;
 };

@@ -8,6 +8,7 @@ void T1ItemSourceSetOptions::SaveToIni(TIniFile& file, const QString& section) {
 
 void T1ItemSourceSetOptions::LoadFromIni(const TIniFile& file, const QString& section) {
     Item()->LoadFromIni(file, section);
+    Item()->RequireSource();
     Item()->Refresh();
 }
 

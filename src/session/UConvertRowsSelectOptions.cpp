@@ -1,6 +1,7 @@
 #include "session/UConvertRowsSelectOptions.h"
 
 #include "platform/UIniFile.h"
+#include "session/USessionValueText.h"
 
 bool TConvertRowsSelectOptions::IsPart() const {
     return LoadRowsType.toLower() == QLatin1String("part");
@@ -14,8 +15,8 @@ void TConvertRowsSelectOptions::SaveToIni(TIniFile& file, const QString& section
 
 void TConvertRowsSelectOptions::LoadFromIni(const TIniFile& file, const QString& section) {
     LoadRowsType = file.ReadString(section, QStringLiteral("LoadRowsType"));
-    LoadRows = file.ReadInteger(section, QStringLiteral("LoadRows"), 0);
-    SkipRows = file.ReadInteger(section, QStringLiteral("SkipRows"), 0);
+    LoadRows = USessionValueText::ReadRowCountKey(file, section, QStringLiteral("LoadRows"));
+    SkipRows = USessionValueText::ReadRowCountKey(file, section, QStringLiteral("SkipRows"));
 }
 
 bool TConvertRowsSelectOptions::SameAs(const TDataConvertModel& other) const {

@@ -16,6 +16,7 @@
 #include "session/UNItemSourceSetOptions.h"
 #include "session/UNTo1ItemMapOptions.h"
 #include "session/UNToNItemMapOptions.h"
+#include "session/USessionValueText.h"
 #include "session/USourceOptions.h"
 #include "session/USourceSetChoiceOptions.h"
 
@@ -162,11 +163,37 @@ std::unique_ptr<TConvertTypeOptions> TConvertSessionObjectFactory::ReadTypeOptio
     return options;
 }
 
+void TConvertSessionObjectFactory::CheckSessionFile(const QString& fileName, const TConvertTypeOptions& typeOptions) const {
+    const QString extensionType = GetConvertTypeForExt(QLatin1Char('.') + QFileInfo(fileName).suffix());
+    const QString kind = FSessionFileSettings.contains(typeOptions.ConvertType) ? typeOptions.ConvertType : extensionType;
+    QString section = QStringLiteral("Load");
+    if (FSessionFileSettings.contains(kind)) {
+        section = FSessionFileSettings.value(kind).SectionName;
+        if (section.isEmpty())
+            section = QStringLiteral("Convert");
+    }
+    // A file that cannot be read is left to the load, which names it.
+    if (QFile probe(fileName); !probe.open(QIODevice::ReadOnly))
+        return;
+    const TIniFile file(fileName);
+    if (!file.SectionExists(section))
+        throw ESessionFileError(QStringLiteral("the file holds no section \"%1\" with the keys of a session").arg(section));
+    const QString convertType = file.ReadString(section, QStringLiteral("ConvertType"));
+    if ((!convertType.isEmpty() && !FSessionFileSettings.contains(convertType)) || (convertType.isEmpty() && kind.isEmpty())) {
+        QStringList kinds;
+        for (const auto& [extension, type] : FExtensions)
+            kinds << type;
+        USessionValueText::RefuseValue(QStringLiteral("ConvertType"), convertType,
+                                       QStringLiteral("not a session kind; the kinds are ") + kinds.join(QStringLiteral(", ")));
+    }
+}
+
 std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::LoadConvertSession(const QString& fileName) {
     std::unique_ptr<TConvertTypeOptions> typeOptions = ReadTypeOptions(fileName);
     if (!typeOptions)
         typeOptions = std::make_unique<TConvertTypeOptions>(TConvertTypeOptions::FromConvertType(
             GetConvertTypeForExt(QLatin1Char('.') + QFileInfo(fileName).suffix())));
+    CheckSessionFile(fileName, *typeOptions);
     std::unique_ptr<TConvertSession> session = CreateSession(*typeOptions);
     session->LoadFromFile(fileName);
     return session;

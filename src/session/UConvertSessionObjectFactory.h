@@ -42,8 +42,14 @@ public:
     std::unique_ptr<TOutputer> CreateOutputer(const QString& fileName, const QString& logFile) override;
 
     // The session of the file's kind, loaded from the file: the kind comes from the file's type
-    // keys (`ReadTypeOptions`) or, without them, from its extension.
+    // keys (`ReadTypeOptions`) or, without them, from its extension. A file that holds no session
+    // (`CheckSessionFile`) or a value the session cannot run with is refused with
+    // `ESessionFileError` while it loads, before anything runs.
     std::unique_ptr<TConvertSession> LoadConvertSession(const QString& fileName);
+    // Raises `ESessionFileError` when `fileName` holds no session of a known kind: the main section
+    // of its kind (from `typeOptions`, else its extension) is missing, or its "ConvertType" names no
+    // session kind (or is missing where the extension names none either).
+    void CheckSessionFile(const QString& fileName, const TConvertTypeOptions& typeOptions) const;
     // The type options a session file names: the first of the section headers "[load]",
     // "[unload]", "[import]", "[export]", "[convert]" (in this order, any letter case) found in
     // the file's text names the section, from which the four type keys are read. Null when no

@@ -9,7 +9,9 @@ class TDestBatchDBOptions : public TDataConvertModel {
 public:
     QString LoadType;
 
-    // Key "LoadType" as text; the legacy values "0" and "1" read as "Replace" and "Append".
+    // Key "LoadType" as text; the legacy values "0" and "1" read as "Replace" and "Append", the three
+    // names in any letter case, a missing or empty key as empty; any other text is refused
+    // (`ESessionFileError`).
     void SaveToIni(TIniFile& file, const QString& section) override;
     void LoadFromIni(const TIniFile& file, const QString& section) override;
     bool SameAs(const TDataConvertModel& other) const override;

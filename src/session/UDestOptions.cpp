@@ -26,8 +26,9 @@ void TDestOptions::ClearColumns() {
     NullIfs.Clear();
 }
 
-void TDestOptions::PrepareConvert() {
+void TDestOptions::PrepareConvert(const QStringList& sourceColumns) {
     Refresh();
+    MatchSourceColumns(sourceColumns);
     PrepareWriter();
 }
 

@@ -33,7 +33,8 @@ public:
     TDestOptions();
     ~TDestOptions() override;
 
-    // Destination column names in column-map order; column i receives the source's column i.
+    // Destination column names in column-map order; column i receives the source's column i. Empty:
+    // the destination's columns are matched to the source's by name (`MatchSourceColumns`).
     QStringList DestFields;
     // Column = date or number format.
     TNameValueList Formats;
@@ -49,6 +50,11 @@ public:
     bool NTo1Last = false;
     // The item serves a set of destinations (a many-to-many session).
     bool SetItem = false;
+    // Set by the item map of a many-table Replace, whose existing tables are all emptied before the
+    // first one is loaded (each after the tables that refer to it): the table is not emptied again.
+    // `EmptyError`, when not empty, says why the table could not be emptied; it then receives no row.
+    bool EmptiedBeforeRun = false;
+    QString EmptyError;
 
     // Decides which destination columns take a date format; disabled here, the table item's matches
     // the date columns of its table.
@@ -73,7 +79,12 @@ public:
     // Whether a later item of a many-to-one session must refresh the field map against its source;
     // false: the destination and its writer are prepared once, for the first item.
     virtual bool NeedsRefreshAfterNTo1First() const { return false; }
-    virtual void RefreshAfterNTo1First() = 0;
+    // Matches the destination's columns to the columns `sourceColumns` of a later source of a
+    // many-to-one session, and lets the writer at work know when they changed.
+    virtual void RefreshAfterNTo1First(const QStringList& sourceColumns) = 0;
+    // Without a column map (`DestFields` empty), chooses the destination columns for the source
+    // columns `sourceColumns` (in the order the source delivers them). Nothing here.
+    virtual void MatchSourceColumns(const QStringList& sourceColumns) { (void)sourceColumns; }
     // Whether rows are copied (false when only the structure is created).
     virtual bool CopiesRows() const { return true; }
     // The text that names the destination in descriptions and captions; empty while none is chosen.
@@ -83,8 +94,9 @@ public:
     // "auto detect" kept for the date columns.
     virtual void FillDefaultFields() = 0;
 
-    // `Refresh`, then `PrepareWriter`: before a run.
-    void PrepareConvert();
+    // `Refresh`, `MatchSourceColumns` with the columns the source delivers, then `PrepareWriter`:
+    // before a run.
+    void PrepareConvert(const QStringList& sourceColumns = {});
 
 protected:
     // Whether a format may be kept for column `name` under the date test.

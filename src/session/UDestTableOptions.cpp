@@ -37,11 +37,18 @@ void TDestTableOptions::LoadFromIni(const TIniFile& file, const QString& section
     DestTable = file.ReadString(section, QStringLiteral("DestTable"));
     if (DestTable.isEmpty())
         DestTable = file.ReadString(section, QStringLiteral("Table"));
+    // Anything but one of the four numbers would leave the load type to a default that empties the
+    // destination table: it is refused.
     const QString loadType = file.ReadString(section, QStringLiteral("LoadType"));
-    bool ok = true;
-    const int number = loadType.isEmpty() ? 0 : loadType.toInt(&ok);
-    if (ok && number >= 0 && number < 4)
-        LoadType = QLatin1String(kLoadTypes[number]);
+    if (loadType.isEmpty()) {
+        LoadType = QLatin1String(kLoadTypes[0]);
+    } else if (loadType.size() == 1 && loadType.at(0) >= QLatin1Char('0') && loadType.at(0) <= QLatin1Char('3')) {
+        LoadType = QLatin1String(kLoadTypes[loadType.at(0).unicode() - '0']);
+    } else {
+        USessionValueText::RefuseValue(QStringLiteral("LoadType"), loadType,
+                                       QStringLiteral("not a load type; a table is loaded by 0 (Append), 1 (Replace), "
+                                                      "2 (Update) or 3 (Upsert)"));
+    }
     UpdateKey = file.ReadString(section, QStringLiteral("UpdateKey"));
     SaveTo = file.ReadString(section, QStringLiteral("SaveTo"), SaveToDatabase);
     if (USessionValueText::ReadBoolKey(file, section, QStringLiteral("SaveToSql")))

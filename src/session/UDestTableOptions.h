@@ -27,8 +27,8 @@ public:
     // Keys "DestTable" (legacy "Table" when empty), "LoadType" (a number: "Append" 0, "Replace" 1,
     // "Update" 2, "Upsert" 3; an empty load type is first set to "Replace"), "UpdateKey" (written only
     // for "Update" and "Upsert"), "SaveTo" (missing: "Database Table"; the legacy boolean key
-    // "SaveToSql" makes it "SQL File"), "SaveToSqlFile", "SqlToSqlEncoding". A "LoadType" number out
-    // of range leaves the load type unchanged; a missing one is "Append".
+    // "SaveToSql" makes it "SQL File"), "SaveToSqlFile", "SqlToSqlEncoding". A missing or empty
+    // "LoadType" is "Append"; any other text than the four numbers is refused (`ESessionFileError`).
     void SaveToIni(TIniFile& file, const QString& section) override;
     void LoadFromIni(const TIniFile& file, const QString& section) override;
     // The six texts from `DestTable` to `SqlToSqlEncoding` are equal.

@@ -2,6 +2,8 @@
 
 #include "session/UDataConvertModel.h"
 
+#include <QStringList>
+
 class TDestSetOptions;
 class TSourceSetOptions;
 
@@ -19,6 +21,9 @@ public:
     virtual void SelectItem(int index) = 0;
     // The completion step after the `index`-th item was copied. Nothing here.
     virtual void AfterConvertOne(int index) { (void)index; }
+    // Called once before a run's first item; the lines it returns belong in the session's log.
+    // Nothing here.
+    virtual QStringList PrepareRun() { return {}; }
     // The name of the `index`-th included source item (a table name), known without reading the
     // source: the source set's name of that item unless a map says otherwise.
     virtual QString GetSourceItemName(int index) const;

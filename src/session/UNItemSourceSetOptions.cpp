@@ -56,12 +56,18 @@ QString TNItemSourceSetOptions::GetDescription() const {
 
 void TNItemSourceSetOptions::SelectItem(int index) {
     FChoice->ApplyItem(*Item(), index);
-    if (IsNToN() && !Item()->MapColumns) {
-        Item()->Columns.clear();
-        Item()->SelectedColumnNames.clear();
+    TSourceOptions& item = *Item();
+    // Columns chosen for an earlier table (all of its columns, by position) say nothing about this one.
+    if (!item.MapColumns) {
+        item.Columns.clear();
+        item.SelectedColumnNames.clear();
     }
     AfterItemChange();
-    Item()->Refresh();
+    item.Refresh();
+    // A selection the user made by name reads the same columns of every table of a many-to-one
+    // session, wherever each table holds them.
+    if (!IsNToN() && item.MapColumns && !item.SelectedColumnNames.isEmpty())
+        item.RecomputeColumnPositions();
 }
 
 int TNItemSourceSetOptions::GetItemCount() const {

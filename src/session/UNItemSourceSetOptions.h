@@ -9,10 +9,10 @@ class TSourceSetChoiceOptions;
 // The source side of a session that copies a set of tables: the choice of tables and one item object
 // that `SelectItem` points at each chosen table in turn.
 //
-// In a many-to-many session ("SetTypeNToN") each table's columns come from the item map, so the item's
-// own column selection is cleared for every table unless the user mapped the columns; in a
-// many-to-one session ("SetTypeNTo1") the item keeps its selection, so one saved selection applies
-// to every table.
+// Each table is read with its own columns: the item's column selection is cleared for every table
+// unless the user mapped the columns. In a many-to-many session ("SetTypeNToN") the item map then
+// gives each table's columns; in a many-to-one session ("SetTypeNTo1") a saved selection of names
+// applies to every table, each name found in each table.
 class TNItemSourceSetOptions : public TSourceSetOptions {
     BW_CLASS(TNItemSourceSetOptions)
 public:

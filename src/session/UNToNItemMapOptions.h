@@ -1,8 +1,10 @@
 #pragma once
 
+#include "db/UDBDictionary.h"
 #include "session/UItemMapOptions.h"
 #include "session/UItemMapItem.h"
 
+#include <QHash>
 #include <QList>
 #include <memory>
 
@@ -37,7 +39,8 @@ public:
 
     // The number of included pairs.
     int GetItemCount() const override;
-    // The `index`-th included pair: the source set selects its source table; a destination "To Be
+    // The `index`-th included pair of the run (`PrepareRun` may have ordered them): the source set
+    // selects its source table; a destination "To Be
     // Created" (or none) becomes the source table's name, made a valid name by the destination set;
     // the destination table is prepared (created when missing; an error is logged at error level on
     // "Global" and the name kept); the destination set is aimed at it and the column map applied.
@@ -46,13 +49,35 @@ public:
     void SelectItem(int index) override;
     // The destination column's completion of the table.
     void AfterConvertOne(int index) override;
-    // The source table of the `index`-th included pair.
+    // The source table of the `index`-th included pair of the run.
     QString GetSourceItemName(int index) const override;
+    // For a Replace load of the set: every destination table that exists is emptied now, each after
+    // the tables that refer to it (the foreign keys the target catalogue reports), and the run then
+    // loads the pairs the other way round, each table after the tables it refers to; tables in a cycle
+    // keep the session's order. A table that could not be emptied is loaded with no row; the returned
+    // lines say so, naming the tables that refer to it. Other load types keep the session's order and
+    // empty nothing here.
+    QStringList PrepareRun() override;
 
     // The position in `Items` of the `index`-th included pair.
     int GetOriginIndex(int index) const;
+    // The order in which to load the tables `tables` (in session order; a name may occur twice) so
+    // that each comes after the tables it refers to by `links` (names compared without letter case;
+    // a table's reference to itself does not count): positions among `tables`. Tables that refer to
+    // each other in a cycle keep their order among themselves and come where their first one stands.
+    static QList<int> ParentsFirst(const QStringList& tables, const QList<TForeignKeyLink>& links);
 
 private:
+    // The position among the included pairs of the run's `index`-th pair.
+    int RunPosition(int index) const;
+    // The destination table name the `index`-th included pair will use.
+    QString PlannedDestName(const TItemMapItem& item) const;
+
+    // The run's order of the included pairs; empty: the session's order.
+    QList<int> FRunOrder;
+    // The tables emptied by `PrepareRun` (lower-case name) and, for each, why it could not be emptied
+    // (empty when it was).
+    QHash<QString, QString> FEmptied;
     std::unique_ptr<TItemMapSourceColumnOptions> FSourceColumns;
     std::unique_ptr<TItemMapDestColumnOptions> FDestColumns;
 };

@@ -2,6 +2,9 @@
 
 #include "app/UDBConvertObjectFactory.h"
 #include "app/UDBObjectFactory.h"
+#include "db/USqlScriptSplitter.h"
+#include "db/UUniConnection.h"
+#include "db/UUniProvider.h"
 #include "readers/UDBReader.h"
 #include "session/USessionDatabases.h"
 #include "session/USessionValueText.h"
@@ -44,10 +47,16 @@ std::unique_ptr<TDataReader> TQuerySourceOptions::CreateReader() {
 }
 
 QString TQuerySourceOptions::GetStatement() const {
-    QString sql = FQuery->Sql.trimmed();
+    TSqlScriptOptions options;
+    if (const TDBObjectFactory* db = USessionDatabases::SourceDB(); db && db->Connection() && db->Connection()->Provider())
+        options = db->Connection()->Provider()->ScriptOptions();
+    QStringList texts;
+    for (const TSqlScriptStatement& statement : TSqlScriptSplitter::Split(FQuery->Sql, options))
+        texts << statement.Text;
+    QString sql = texts.join(QStringLiteral("\r\n"));
     if (sql.endsWith(QLatin1Char(';')))
         sql.chop(1);
-    return sql;
+    return sql.trimmed();
 }
 
 void TQuerySourceOptions::PrepareReader() {
@@ -98,4 +107,10 @@ QString TQuerySourceOptions::GetSourceText() const {
 
 bool TQuerySourceOptions::HasSource() const {
     return !GetStatement().isEmpty();
+}
+
+void TQuerySourceOptions::RequireSource() const {
+    if (!HasSource())
+        USessionValueText::RefuseValue(QStringLiteral("Sql"), FQuery->Sql.simplified(),
+                                       QStringLiteral("no statement to read the rows from"));
 }

@@ -44,9 +44,14 @@ public:
     QString GetSchemaName() const override { return {}; }
     void SetSchemaName(const QString&) override {}
     bool HasSource() const override;
+    // "Sql" that holds no statement (empty, or blanks and comments only) is refused.
+    void RequireSource() const override;
     bool IsTableSource() const override { return false; }
 
-    // `Sql` trimmed at both ends, less one final ";".
+    // The statement sent for `Sql`: its statements as the source database's scripts are split
+    // (`TSqlScriptSplitter`), without the blanks and comments around them and without the final
+    // ";", since a driver that takes one statement at a time may refuse what follows a ";" (the SQLite
+    // driver: "only one SQL statement allowed"). Several statements stay joined by line breaks.
     QString GetStatement() const;
     // Whether the copied columns are all columns in source order: by the trimmed names when they can
     // be compared and are given, else by the number of positions.

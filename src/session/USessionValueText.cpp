@@ -1,5 +1,6 @@
 #include "session/USessionValueText.h"
 
+#include "app/UExceptions.h"
 #include "platform/UIniFile.h"
 
 namespace USessionValueText {
@@ -152,3 +153,20 @@ QString TrimmedLines(const QStringList& names) {
 }
 
 } // namespace USessionValueText
+
+void USessionValueText::RefuseValue(const QString& key, const QString& value, const QString& problem) {
+    constexpr qsizetype shown = 80;
+    const QString text = value.size() > shown ? value.left(shown) + QStringLiteral(" ...") : value;
+    throw ESessionFileError(key + QLatin1Char('=') + text + QStringLiteral(": ") + problem);
+}
+
+int USessionValueText::ReadRowCountKey(const TIniFile& file, const QString& section, const QString& key) {
+    const QString text = file.ReadString(section, key);
+    if (text.isEmpty())
+        return 0;
+    // A text that is no number reads as the default, -1.
+    const int value = file.ReadInteger(section, key, -1);
+    if (value < 0)
+        RefuseValue(key, text, QStringLiteral("not a number of rows (a whole number, 0 or more)"));
+    return value;
+}

@@ -49,6 +49,13 @@ QString CommaText(const QStringList& names);
 // The reverse of `CommaText`: names separated by "," or by blanks outside double quotes; a comma
 // at the very end gives a last empty name.
 QStringList SplitCommaText(const QString& text);
+// The refusal of a session-file value, raised as `ESessionFileError` with the text `key` + "=" +
+// `value` (its first 80 characters, then " ...") + ": " + `problem`.
+[[noreturn]] void RefuseValue(const QString& key, const QString& value, const QString& problem);
+// The number of rows a key holds: a missing or empty key gives 0; a text that is not a whole number
+// (`TIniFile::ReadInteger` reads it), or a negative one, is refused with `RefuseValue`.
+int ReadRowCountKey(const TIniFile& file, const QString& section, const QString& key);
+
 // The names, each trimmed, one per line: two column lists compare equal whatever blanks surround the
 // names.
 QString TrimmedLines(const QStringList& names);

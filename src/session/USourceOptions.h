@@ -101,6 +101,9 @@ public:
     // Whether the item names something to read (a table, a statement); `Refresh` reads nothing
     // otherwise.
     virtual bool HasSource() const = 0;
+    // Raises `ESessionFileError` naming the key when the item, as loaded from a session file of a
+    // single item, names nothing to read (`HasSource` is false); a set names its items elsewhere.
+    virtual void RequireSource() const = 0;
 
     QString GetItemName() const override { return ItemName; }
     // The structure's column = field data type names.

@@ -96,6 +96,26 @@ void TTableDestOptions::Refresh() {
     }
 }
 
+void TTableDestOptions::MatchSourceColumns(const QStringList& sourceColumns) {
+    if (!DestFields.isEmpty() || sourceColumns.isEmpty() || FTableStruct->AllFieldNames.isEmpty())
+        return;
+    FTableStruct->MatchSourceColumns(sourceColumns);
+}
+
+void TTableDestOptions::RefreshAfterNTo1First(const QStringList& sourceColumns) {
+    if (!DestFields.isEmpty() || sourceColumns.isEmpty() || FTableStruct->AllFieldNames.isEmpty())
+        return;
+    const QStringList before = FTableStruct->FieldNames;
+    try {
+        FTableStruct->MatchSourceColumns(sourceColumns);
+    } catch (...) {
+        FTableStruct->FieldNames = before;
+        throw;
+    }
+    if (FTableStruct->FieldNames != before && Writer)
+        Writer->ColumnsChanged();
+}
+
 QString TTableDestOptions::GetDescription() const {
     QStringList selected;
     for (const QString& name : FTableStruct->FieldNames)
@@ -130,6 +150,8 @@ void TTableDestOptions::PrepareWriter() {
     }
     CreateWriters();
     FDBWriter->SetTableStruct(FTableStruct.get());
+    FDBWriter->TableEmptied = EmptiedBeforeRun;
+    FDBWriter->EmptyError = EmptyError;
     Writer = FDBWriter.get();
 }
 

@@ -47,8 +47,14 @@ public:
     // The SQL file writer when the rows are saved to an SQL file that is named, given the path, the
     // encoding and the structure; else the database writer, given the structure.
     void PrepareWriter() override;
-    // Never called: the table item needs no refresh for later items of a many-to-one session.
-    void RefreshAfterNTo1First() override {}
+    // Without a column map, later sources of a many-to-one session are matched by name again: their
+    // columns may differ from the first one's.
+    bool NeedsRefreshAfterNTo1First() const override { return DestFields.isEmpty(); }
+    // `MatchSourceColumns` for the later source; the writer at work is told when the columns change.
+    // When they cannot be matched, the columns stay those of the writer and the error passes on.
+    void RefreshAfterNTo1First(const QStringList& sourceColumns) override;
+    // Without a column map and with a table read, the structure's `MatchSourceColumns`.
+    void MatchSourceColumns(const QStringList& sourceColumns) override;
     // False for the load type "Struct Only".
     bool CopiesRows() const override;
     // The SQL file's path when saving to an SQL file; else "DB: " + the target database name +

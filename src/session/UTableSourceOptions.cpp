@@ -5,6 +5,7 @@
 #include "db/UDBHelper.h"
 #include "readers/UDBReader.h"
 #include "session/USessionDatabases.h"
+#include "session/USessionValueText.h"
 #include "session/USourceSchemaOptions.h"
 #include "session/USourceTableOptions.h"
 #include "table/UDBTableStruct.h"
@@ -118,6 +119,12 @@ void TTableSourceOptions::SetSchemaName(const QString& schemaName) {
 
 bool TTableSourceOptions::HasSource() const {
     return !GetTableName().trimmed().isEmpty();
+}
+
+void TTableSourceOptions::RequireSource() const {
+    if (!HasSource())
+        USessionValueText::RefuseValue(QStringLiteral("SourceTable"), GetTableName(),
+                                       QStringLiteral("no source table is named"));
 }
 
 QString TTableSourceOptions::GetSelectSql() {

@@ -49,6 +49,8 @@ public:
     QString GetSchemaName() const override;
     void SetSchemaName(const QString& schemaName) override;
     bool HasSource() const override;
+    // An empty "SourceTable" is refused.
+    void RequireSource() const override;
     bool IsTableSource() const override { return true; }
 
     // "select " + the copied column names, quoted and joined by the dialect helper, + " from " + the

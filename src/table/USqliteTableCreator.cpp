@@ -13,10 +13,6 @@ std::unique_ptr<TDBHelper> TSqliteTableCreator::CreateHelper() {
     return std::make_unique<TSqliteDBHelper>();
 }
 
-QString TSqliteTableCreator::GetTableName() const {
-    return TableInfo() ? Helper()->QuoteName(TableInfo()->TableName.trimmed()) : QString();
-}
-
 bool TSqliteTableCreator::IdentityCarriesKey() const {
     if (!FFieldInfo.AutoIncrement || !TableInfo())
         return false;

@@ -13,8 +13,6 @@ public:
     TSqliteTableCreator();
 
     std::unique_ptr<TDBHelper> CreateHelper() override;
-    // The quoted table name alone.
-    QString GetTableName() const override;
     // INTEGER for an identity column that carries the key (SQLite's row id); the type otherwise,
     // without a "(MAX)" length, which SQLite refuses.
     QString GetColumnType(const QString& type) const override;

@@ -206,3 +206,50 @@ void TTableStruct::ReadSourceSampleForFieldTypes(const QList<QStringList>& rows)
         FFieldDataTypes.insert(name, type);
     }
 }
+
+void TTableStruct::MatchSourceColumns(const QStringList& sourceNames) {
+    const auto indexOf = [this](const QString& name) -> qsizetype {
+        for (qsizetype i = 0; i < AllFieldNames.size(); ++i)
+            if (AllFieldNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    QStringList byName;
+    for (const QString& name : sourceNames) {
+        const qsizetype at = indexOf(name);
+        if (at < 0 || byName.contains(AllFieldNames.at(at))) {
+            byName.clear();
+            break;
+        }
+        byName << AllFieldNames.at(at);
+    }
+    if (!byName.isEmpty()) {
+        FieldNames = byName;
+        return;
+    }
+    const QString table = SchemaName.trimmed().isEmpty() ? TableName : SchemaName + QLatin1Char('.') + TableName;
+    const QString lists = QStringLiteral("The source columns (") + sourceNames.join(QStringLiteral(", ")) +
+                          QStringLiteral(") cannot be paired with the columns (") +
+                          AllFieldNames.join(QStringLiteral(", ")) + QStringLiteral(") of the destination table ") +
+                          table + QStringLiteral(": ");
+    const QString advice = QStringLiteral("; no row was written. Name the destination column of each source "
+                                          "column in the session's column map (DestFields).");
+    // A source of more columns than the destination is refused by the item's column count check, in
+    // its own words.
+    if (sourceNames.size() > AllFieldNames.size())
+        return;
+    if (sourceNames.size() != AllFieldNames.size())
+        throw Exception(lists + QStringLiteral("not every source column has a destination column of its name, "
+                                               "and their numbers differ (%1 and %2)")
+                                    .arg(sourceNames.size())
+                                    .arg(AllFieldNames.size()) +
+                        advice);
+    for (qsizetype i = 0; i < sourceNames.size(); ++i) {
+        const qsizetype at = indexOf(sourceNames.at(i));
+        if (at >= 0 && at != i)
+            throw Exception(lists + QStringLiteral("by position the source column ") + sourceNames.at(i) +
+                            QStringLiteral(" would go to the destination column ") + AllFieldNames.at(i) +
+                            QStringLiteral(", although the destination has a column of its name") + advice);
+    }
+    FieldNames = AllFieldNames;
+}

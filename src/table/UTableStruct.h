@@ -74,6 +74,18 @@ public:
     bool IsDateTimeField(const QString& fieldName) const;
     // Whether some column's date format is "auto detect" (any case).
     bool HasAutoDetectDateFormat() const;
+    // Chooses the destination columns (`FieldNames`) among `AllFieldNames` for the source columns
+    // `sourceNames`, in the order the source delivers them, when no column map names them. When every
+    // source column has a destination column of the same name (letter case ignored), each goes to that
+    // column and the destination columns no source column names are left out, so that their identity,
+    // computed or default values and row versions stay the database's. Otherwise, when the numbers of
+    // columns agree, column i goes to column i, as a table of the same shape always did; a source of
+    // more columns than the destination keeps every destination column, for the item's column count
+    // check to refuse. Raises, naming both lists, when the source has fewer columns and not every one
+    // has a destination column of its name, or when pairing by position would put a source column into
+    // another column although the destination has one of its name: no value may reach a column it was
+    // not meant for.
+    void MatchSourceColumns(const QStringList& sourceNames);
 
     // Samples are rows, each a list of field texts in the order of `FieldNames`.
     // The database writer's date detection: every "auto detect" column gets the format its samples

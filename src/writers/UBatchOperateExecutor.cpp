@@ -118,7 +118,7 @@ void TBatchOperateExecutor::SetValue(int row, int column, const QString& value) 
             param.SetNull(slot);
             return;
         }
-        BindValue(param, slot, column, FKinds[size_t(column)], value, false, false);
+        BindValue(param, slot, column, FKinds[size_t(column)], value, false, true);
     } catch (const Exception& error) {
         param.SetNull(slot);
         throw Exception(QStringLiteral("TBatchOperateExecutor.SetValue ") + FCreator->FieldName(column) +
@@ -144,8 +144,26 @@ void TBatchOperateExecutor::Flush() {
 void TBatchOperateExecutor::ExecuteBatch(int rows) {
     try {
         FQuery->Execute(rows);
+        // Each row inserts one row; a count below the rows sent says that some of them changed nothing
+        // (a trigger that took them instead of the table, for one).
+        const qint64 changed = FQuery->RowsAffected();
+        if (changed >= 0 && changed < rows)
+            UnchangedRows += rows - int(changed);
     } catch (const Exception& error) {
         TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor.ExecureBatch \r\n") + error.Message());
+        // A broken connection takes no row again: the array, executed in a transaction of its own, is
+        // gone with it, unless it broke while the commit was under way.
+        if (ConnectionLost(error)) {
+            const auto* driverError = dynamic_cast<const EUniError*>(&error);
+            FStoredCount = 0;
+            throw EWriteConnectionLost(StatementErrorText(FQuery->SQL(), error.Message()), rows,
+                                       driverError && driverError->CommitOutcomeUnknown());
+        }
+        if (FQuery->Connection()->IsLockTimeout(error)) {
+            // Each row written again would wait as long.
+            FStoredCount = 0;
+            throw EItemFailure(StatementErrorText(FQuery->SQL(), error.Message()));
+        }
         // Rows the server committed on its own after ending the transaction are written already.
         std::vector<int> committed;
         if (const auto* dbError = dynamic_cast<const EUniError*>(&error))
@@ -192,7 +210,11 @@ void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& co
             statement = InlineHead + rowText;
             FRetryQuery->SetSQL(statement);
             FRetryQuery->Execute();
+            if (FRetryQuery->RowsAffected() == 0)
+                ++UnchangedRows;
         } catch (const Exception& error) {
+            if (FRetryQuery->Connection()->IsLockTimeout(error))
+                throw EItemFailure(StatementErrorText(statement, error.Message()));
             QString values = rowText.trimmed();
             if (values.startsWith(QLatin1Char('(')))
                 values.remove(0, 1);

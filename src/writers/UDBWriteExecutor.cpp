@@ -1,6 +1,8 @@
 #include "writers/UDBWriteExecutor.h"
 
 #include "app/UExceptions.h"
+#include "db/UUniConnection.h"
+#include "db/UUniError.h"
 #include "db/UUniParams.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
@@ -36,6 +38,12 @@ QString TDBWriteExecutor::GetErrorText() const {
     for (const QString& line : ErrorTexts)
         text += line + QStringLiteral("\r\n");
     return text;
+}
+
+bool TDBWriteExecutor::ConnectionLost(const Exception& error) const {
+    if (const auto* driverError = dynamic_cast<const EUniError*>(&error); driverError && driverError->ConnectionLost())
+        return true;
+    return FQuery && FQuery->Connection() && FQuery->Connection()->ConnectionDead();
 }
 
 QString TDBWriteExecutor::StatementErrorText(const QString& sql, const QString& message) {
@@ -187,7 +195,8 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
                 throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(value));
             param.SetAsFloat(item, real);
         } else if (kind == TBindKind::Single) {
-            const float real = QLocale::c().toFloat(number, &ok);
+            float real = 0;
+            ok = ReadSingle(number, real);
             if (!ok)
                 throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(value));
             param.SetAsFloat(item, double(real));
@@ -203,7 +212,7 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
     case TBindKind::DateText: {
         if (zeroDatesAreNull) {
             const QString text = value.trimmed();
-            if (TSqlCreator::IsNullDateText(text)) {
+            if (FCreator->IsNullDateValue(column, text)) {
                 param.SetNull(item);
                 return;
             }

@@ -49,6 +49,10 @@ public:
     int ErrorEntryCount = 0;
     // The rows refused in the last batch retry, as received.
     QList<TRowValues> BadRows;
+    // Rows of the run that the database took without an error but for which it reported that no row
+    // changed: an update whose key matched no row of the table. They are not written, and the run's
+    // counts must not say they were.
+    int UnchangedRows = 0;
 
     void SetCreator(TSqlCreator* creator) { FCreator = creator; }
     TSqlCreator* Creator() const { return FCreator; }
@@ -73,6 +77,10 @@ public:
     // The `ErrorTexts` lines, each followed by CR LF.
     QString GetErrorText() const;
 
+    // Whether `error` came from a broken connection of the query: the driver's state says so, or the
+    // driver holds the connection as dead (FreeTDS reports a connection that broke while a parameter
+    // array was sent only as "Unknown error", state HY000).
+    bool ConnectionLost(const Exception& error) const;
     // The text of a failed statement: each line of `sql` followed by CR LF, then CR LF and `message`.
     static QString StatementErrorText(const QString& sql, const QString& message);
     // How values of `type` are bound; `singlePrecision` for a 4-byte floating-point column.

@@ -24,3 +24,7 @@ void TDBWriter::ReadSourceSample(const QList<QStringList>& rows) {
     if (FTableStruct)
         FTableStruct->ReadSourceSample(rows);
 }
+
+void TDBWriter::SetDateTimeSourceColumns(const QList<bool>& columns) {
+    FCreator->DateTimeSourceColumns = columns;
+}

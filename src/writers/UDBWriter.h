@@ -27,6 +27,8 @@ public:
     bool NeedReadSourceSample() const override;
     // Detects each "auto detect" date format from the source's sample.
     void ReadSourceSample(const QList<QStringList>& rows) override;
+    // Given to the statement builder.
+    void SetDateTimeSourceColumns(const QList<bool>& columns) override;
 
 private:
     TTableStruct* FTableStruct = nullptr; // not owned

@@ -39,6 +39,16 @@ QList<TRowValues> TDataWriter::GetBadRows() const {
 
 void TDataWriter::FlushBatch() {}
 
+int TDataWriter::GetUnchangedCount() const {
+    return 0;
+}
+
+void TDataWriter::ColumnsChanged() {}
+
+void TDataWriter::SetDateTimeSourceColumns(const QList<bool>& columns) {
+    Q_UNUSED(columns);
+}
+
 QString TDataWriter::GetDestDescription() const {
     return {};
 }

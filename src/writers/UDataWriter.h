@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UExceptions.h"
 #include "app/UObjects.h"
 
 #include <QList>
@@ -19,6 +20,21 @@ struct TRowValues {
     }
 };
 
+// Raised by a writer when the connection to the destination broke while it wrote: no further row can
+// be written, so the item ends (it is no error of the row at hand). The message is the failed
+// statement and the driver's message. `LostRows` counts the last rows handed to the writer that are not
+// known to be written: rows the server had not committed when the connection broke are gone with it;
+// when `OutcomeUnknown`, those rows were being committed as the connection broke, and the server may
+// have kept them.
+class EWriteConnectionLost : public Exception {
+public:
+    EWriteConnectionLost(QString message, int lostRows, bool outcomeUnknown)
+        : Exception(std::move(message)), LostRows(lostRows), OutcomeUnknown(outcomeUnknown) {}
+
+    int LostRows;
+    bool OutcomeUnknown;
+};
+
 // The writer contract: takes the rows the converter hands it, value by value, and writes them. Every
 // writer of the system fulfils it (the database writers and the SQL file writer; the bad file's text
 // writer too).
@@ -32,6 +48,9 @@ struct TRowValues {
 //       writer.Write();                       // raises: write error (see below)
 //   if (writer.IsBatchMode()) writer.FlushBatch();   // raises: write error
 //   writer.AfterWork();                       // also after a stop; commits and undoes preparations
+//
+// `Write`, `FlushBatch` and `AfterWork` raise `EWriteConnectionLost` when the connection broke: the
+// run of the item ends there.
 //
 // After a failed `Write` or `FlushBatch` in batch mode the rows of the failed batch that the database
 // refused (the others are written, each exactly once) are `GetFailedCount` rows, described by
@@ -56,7 +75,20 @@ public:
     // The rows of the last failed batch that the database refused, as they were received.
     virtual QList<TRowValues> GetBadRows() const;
     virtual void FlushBatch();
+    // Rows written so far (since `BeforeWork`) that the destination took without an error but for which
+    // it reported that no row changed, such as an update whose key matched no row: they are not in the
+    // destination, and the converter does not count them as written. 0 for writers that cannot tell.
+    virtual int GetUnchangedCount() const;
+    // The table description's destination columns changed while the writer is at work (a later source
+    // of a many-to-one copy whose columns map to other destination columns): the rows that follow are
+    // written to the new columns. Rows already handed over are kept; nothing is emptied again.
+    // Nothing here.
+    virtual void ColumnsChanged();
     virtual QString GetDestDescription() const;
+    // Which columns of the rows to come hold values of typed date or time columns of the source (see
+    // `TDataReader::IsDateTimeColumn`), by position; columns beyond the list hold text values. Set by
+    // the converter before the first row.
+    virtual void SetDateTimeSourceColumns(const QList<bool>& columns);
     virtual bool NeedInitBySourceTableStruct() const;
     virtual void InitBySourceTableStruct(TTableStruct* source);
     virtual bool NeedReadSourceSample() const;

@@ -4,6 +4,7 @@
 #include "app/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
+#include "db/UUniError.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
 #include "writers/USqlCreator.h"
@@ -39,11 +40,24 @@ void TOneByOneExecutor::Init() {
         FQuery->UnPrepare();
     QString sql;
     try {
-        sql = FCreator->GetWriteSql();
+        const QStringList statements = FCreator->GetWriteStatements();
+        sql = statements.first();
         FQuery->ParamCheck = true;
         FQuery->SetSQL(sql);
         if (!FCreator->HasLobFields())
             FQuery->Prepare();
+        FMoreQueries.clear();
+        for (qsizetype k = 1; k < statements.size(); ++k) {
+            auto query = std::make_unique<TUniQuery>();
+            query->SetConnection(connection);
+            query->ParamCheck = true;
+            sql = statements.at(k);
+            query->SetSQL(sql);
+            if (!FCreator->HasLobFields())
+                query->Prepare();
+            FMoreQueries.push_back(std::move(query));
+        }
+        sql = statements.first();
         if (FHelper->UseTransaction())
             connection->StartTransaction();
         FPending.clear();
@@ -51,22 +65,53 @@ void TOneByOneExecutor::Init() {
         FLostRows = 0;
         const int columns = FCreator->FieldCount();
         FParams.assign(size_t(columns), nullptr);
+        FMoreParams.assign(FMoreQueries.size(), std::vector<TUniParam*>(size_t(columns), nullptr));
         FKinds.assign(size_t(columns), TBindKind::Text);
         for (int i = 0; i < columns; ++i) {
-            TUniParam& param = FQuery->ParamByName(FCreator->GetParamName(i));
+            const QString name = FCreator->GetParamName(i);
+            TUniParam& param = FQuery->ParamByName(name);
             const TFieldType type = FCreator->GetFieldType(i);
             FKinds[size_t(i)] =
                 BindKindOf(type, FCreator->Helper()->IsSinglePrecisionType(FCreator->TypeText(i)));
             param.SetDataType(ParamTypeOf(FKinds[size_t(i)], type));
             param.SetParamType(ptInput);
             FParams[size_t(i)] = &param;
+            for (size_t k = 0; k < FMoreQueries.size(); ++k) {
+                TUniParam* more = FMoreQueries[k]->Params().FindParam(name);
+                if (!more)
+                    continue;
+                more->SetDataType(param.DataType());
+                more->SetParamType(ptInput);
+                FMoreParams[k][size_t(i)] = more;
+            }
         }
         ResetRow();
     } catch (const Exception& error) {
         if (sql.isEmpty())
             throw;
-        throw Exception(StatementErrorText(FQuery->SQL(), error.Message()));
+        throw Exception(StatementErrorText(sql, error.Message()));
     }
+}
+
+void TOneByOneExecutor::ClearParams(int column) {
+    FParams[size_t(column)]->Clear();
+    for (const std::vector<TUniParam*>& params : FMoreParams)
+        if (TUniParam* param = params[size_t(column)])
+            param->Clear();
+}
+
+qint64 TOneByOneExecutor::ExecuteRow() {
+    qint64 changed = -1;
+    const auto run = [this, &changed](TUniQuery& query) {
+        FLastSql = query.SQL();
+        query.Execute();
+        if (query.RowsAffected() >= 0)
+            changed = qMax<qint64>(changed, 0) + query.RowsAffected();
+    };
+    run(*FQuery);
+    for (const std::unique_ptr<TUniQuery>& query : FMoreQueries)
+        run(*query);
+    return changed;
 }
 
 void TOneByOneExecutor::ResetRow() {
@@ -76,8 +121,8 @@ void TOneByOneExecutor::ResetRow() {
 }
 
 void TOneByOneExecutor::BeginRow() {
-    for (TUniParam* param : FParams)
-        param->Clear();
+    for (int i = 0; i < int(FParams.size()); ++i)
+        ClearParams(i);
     ResetRow();
 }
 
@@ -94,7 +139,7 @@ void TOneByOneExecutor::ClearColumn(int column) {
 void TOneByOneExecutor::SetNull(int row, int column) {
     Q_UNUSED(row);
     ClearColumn(column);
-    FParams[size_t(column)]->Clear();
+    ClearParams(column);
 }
 
 bool TOneByOneExecutor::IsNullMarker(int column, const QString& value) const {
@@ -103,10 +148,13 @@ bool TOneByOneExecutor::IsNullMarker(int column, const QString& value) const {
 }
 
 void TOneByOneExecutor::BindColumn(int column, const QString& value) {
-    TUniParam& param = *FParams[size_t(column)];
-    param.Clear();
-    if (!IsNullMarker(column, value))
-        BindValue(param, 0, column, FKinds[size_t(column)], value, true, true);
+    ClearParams(column);
+    if (IsNullMarker(column, value))
+        return;
+    BindValue(*FParams[size_t(column)], 0, column, FKinds[size_t(column)], value, true, true);
+    for (const std::vector<TUniParam*>& params : FMoreParams)
+        if (TUniParam* param = params[size_t(column)])
+            BindValue(*param, 0, column, FKinds[size_t(column)], value, true, true);
 }
 
 void TOneByOneExecutor::SetValue(int row, int column, const QString& value) {
@@ -120,7 +168,7 @@ void TOneByOneExecutor::SetValue(int row, int column, const QString& value) {
                        QStringLiteral("\"    ");
         BindColumn(column, value);
     } catch (const Exception& error) {
-        FParams[size_t(column)]->Clear();
+        ClearParams(column);
         throw Exception(QStringLiteral("TOneByOneExecutor.SetValue ") + FCreator->FieldName(column) +
                         QStringLiteral("\r\n") + error.Message());
     }
@@ -130,17 +178,23 @@ void TOneByOneExecutor::SetValue(int row, int column, const QString& value) {
 
 void TOneByOneExecutor::Write(int row) {
     CurrentRow = row;
+    qint64 changed = -1;
     try {
-        FQuery->Execute();
+        changed = ExecuteRow();
     } catch (const Exception& error) {
         if (row <= 20 && !DateLog.isEmpty()) {
             TLog::Global().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + DateLog);
             DateLog.clear();
         }
-        const QString text = StatementErrorText(FQuery->SQL(), error.Message());
+        const QString text = StatementErrorText(FLastSql, error.Message());
+        ThrowIfConnectionLost(error, text, int(FPending.size()) + 1, false);
+        if (FQuery->Connection()->IsLockTimeout(error))
+            throw EItemFailure(text);
         RecoverTransaction(text);
         throw Exception(text);
     }
+    if (changed == 0)
+        ++UnchangedRows;
     if (FHelper->UseTransaction()) {
         if (FRow.Nulls.size() != FParams.size()) // a row without any value: every column NULL
             ResetRow();
@@ -158,6 +212,10 @@ void TOneByOneExecutor::CommitRows(bool more) {
     try {
         connection->Commit();
     } catch (const Exception& error) {
+        // Nothing can be written again on a broken connection: the rows of the transaction are left
+        // as the server left them.
+        ThrowIfConnectionLost(error, QStringLiteral("The commit failed:\r\n") + error.Message(), int(FPending.size()),
+                              true);
         refusal = error.Message();
     }
     if (!refusal.isEmpty()) {
@@ -181,6 +239,15 @@ void TOneByOneExecutor::CommitRows(bool more) {
     FPending.clear();
     if (more)
         connection->StartTransaction();
+}
+
+void TOneByOneExecutor::ThrowIfConnectionLost(const Exception& error, const QString& text, int rows, bool committing) {
+    if (!ConnectionLost(error))
+        return;
+    const auto* driverError = dynamic_cast<const EUniError*>(&error);
+    FPending.clear();
+    DateLog.clear();
+    throw EWriteConnectionLost(text, rows, committing && driverError && driverError->CommitOutcomeUnknown());
 }
 
 void TOneByOneExecutor::RecoverTransaction(const QString& cause) {
@@ -213,17 +280,18 @@ QString TOneByOneExecutor::WritePendingAgain() {
         try {
             connection->RestartTransaction();
             for (const TPendingRow& pending : FPending) {
+                FLastSql = FQuery->SQL();
                 for (int i = 0; i < int(FParams.size()); ++i) {
                     if (pending.Values.IsNull(i))
-                        FParams[size_t(i)]->Clear();
+                        ClearParams(i);
                     else
                         BindColumn(i, pending.Values.Values.value(i));
                 }
-                FQuery->Execute();
+                ExecuteRow();
             }
             return {};
         } catch (const Exception& error) {
-            failure = StatementErrorText(FQuery->SQL(), error.Message());
+            failure = StatementErrorText(FLastSql, error.Message());
         }
         // A server that ended the new transaction too (a deadlock victim once more) may take the rows on
         // another try; a row it refuses within an open transaction will be refused again.
@@ -273,11 +341,17 @@ void TOneByOneExecutor::Finish() {
     try {
         if (FQuery && FQuery->Connection() && FQuery->Connection()->InTransaction())
             CommitRows(false);
+    } catch (const EWriteConnectionLost&) {
+        if (FQuery && FQuery->Prepared())
+            FQuery->UnPrepare();
+        throw;
     } catch (const Exception& e) {
         error = e.Message();
     }
     if (FQuery && FQuery->Prepared())
         FQuery->UnPrepare();
+    FMoreParams.clear();
+    FMoreQueries.clear();
     DateLog.clear();
     FPending.clear();
     if (!error.isEmpty())

@@ -7,10 +7,12 @@
 
 class TDBHelper;
 
-// Writes one row per execution of the load type's statement (insert, update or upsert) with
-// parameters, inside a transaction that is committed every `BatchSize` rows (the dialect's commit
-// interval: 100 for SQL Server). A refused row raises from `Write`; the rows before and after it are
-// committed at the next commit point. Texts of any length are bound whole.
+// Writes one row per execution of the load type's statements (insert, update or upsert; a dialect's
+// upsert may take two statements, run in order on the same values) with parameters, inside a
+// transaction that is committed every `BatchSize` rows (the dialect's commit interval: 100 for SQL
+// Server). A refused row raises from `Write`; the rows before and after it are committed at the next
+// commit point. Texts of any length are bound whole. A row for which the database reports that no
+// row changed (an update that matched nothing) counts in `UnchangedRows`.
 //
 // The rows written since the last commit are kept (at most `BatchSize` rows), because the server may
 // roll the transaction back by itself when a statement fails (a deadlock victim, a trigger that rolls
@@ -55,8 +57,13 @@ private:
     void ClearColumn(int column);
     // Whether `value` stands for NULL in `column`: "null", "(null)" or the column's NULLIF text.
     bool IsNullMarker(int column, const QString& value) const;
-    // Binds `value` (a text as received, not NULL) to the parameter of `column`.
+    // Binds `value` (a text as received, not NULL) to the parameters of `column`.
     void BindColumn(int column, const QString& value);
+    // Sets the parameters of `column` to NULL.
+    void ClearParams(int column);
+    // Runs the row's statements in order; the rows they changed together, or -1 when the database did
+    // not say. A failing statement raises the database's error; `FLastSql` is its text.
+    qint64 ExecuteRow();
     // Commits the pending rows; when the commit is refused, writes them again and commits once more.
     // `more`: a new transaction follows for the next rows.
     void CommitRows(bool more);
@@ -65,12 +72,22 @@ private:
     // Starts a new transaction and executes the pending rows in it again; the reason of the failure, or
     // an empty text.
     QString WritePendingAgain();
+    // Raises `EWriteConnectionLost` with `text` when `error` says the connection broke: `rows` rows
+    // (the pending ones, and the current one when it was being written) are not known to be written;
+    // `committing`: the error ended a commit.
+    void ThrowIfConnectionLost(const Exception& error, const QString& text, int rows, bool committing);
     // Counts the pending rows as lost and raises `cause` with their count and `failure`.
     [[noreturn]] void LosePending(const QString& cause, const QString& failure, bool more);
 
     std::unique_ptr<TDBHelper> FHelper;
     QString FProviderName;
     std::vector<TUniParam*> FParams;
+    // The statements after the first one (on queries of their own) and their parameter of each column
+    // (null where a statement does not use the column).
+    std::vector<std::unique_ptr<TUniQuery>> FMoreQueries;
+    std::vector<std::vector<TUniParam*>> FMoreParams;
+    // The text of the statement `ExecuteRow` ran last, for the error text of its failure.
+    QString FLastSql;
     std::vector<TBindKind> FKinds;
     TRowValues FRow;                    // the current row
     std::vector<TPendingRow> FPending;  // rows executed since the last commit

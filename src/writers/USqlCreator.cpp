@@ -9,6 +9,10 @@
 #include "parsing/UTimeText.h"
 #include "table/UTableStruct.h"
 
+#include <QRegularExpression>
+#include <cfloat>
+#include <cmath>
+
 namespace {
 bool IsParamNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
@@ -353,68 +357,167 @@ bool TSqlCreator::IsUpdateOrUpsert() const {
     return load == QStringLiteral("update") || load == QStringLiteral("upsert");
 }
 
+QStringList TSqlCreator::SplitKeyList(const QString& text) {
+    QStringList names;
+    QString name;
+    bool quoted = false; // the name was written in quotes or brackets: its blanks are its own
+    const qsizetype n = text.size();
+    const auto finish = [&] {
+        const QString trimmed = quoted ? name : name.trimmed();
+        if (!trimmed.isEmpty())
+            names << trimmed;
+        name.clear();
+        quoted = false;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(',')) {
+            finish();
+            ++i;
+            continue;
+        }
+        if ((c == QLatin1Char('"') || c == QLatin1Char('[')) && name.trimmed().isEmpty()) {
+            const QChar close = c == QLatin1Char('"') ? QLatin1Char('"') : QLatin1Char(']');
+            QString inner;
+            qsizetype k = i + 1;
+            bool closed = false;
+            while (k < n) {
+                if (text.at(k) == close) {
+                    if (k + 1 < n && text.at(k + 1) == close) {
+                        inner += close;
+                        k += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++k;
+                    break;
+                }
+                inner += text.at(k++);
+            }
+            if (closed) {
+                // Only blanks may follow the closing quote before the next comma.
+                qsizetype after = k;
+                while (after < n && text.at(after).isSpace())
+                    ++after;
+                if (after == n || text.at(after) == QLatin1Char(',')) {
+                    name = inner;
+                    quoted = true;
+                    i = after;
+                    continue;
+                }
+            }
+        }
+        name += c;
+        ++i;
+    }
+    finish();
+    return names;
+}
+
+QStringList TSqlCreator::KeyColumns() const {
+    RequireHelper();
+    const QString key = FTableStruct->UpdateKey.trimmed();
+    if (key.isEmpty())
+        return {};
+    const QStringList& columns = FTableStruct->FieldNames;
+    const auto column = [&columns](const QString& name) -> QString {
+        for (const QString& c : columns)
+            if (c.compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        return {};
+    };
+    // A key that names one column as a whole stays that column, whatever it holds (a comma, blanks).
+    const QString whole = column(key);
+    if (!whole.isEmpty())
+        return {whole};
+    const QStringList names = SplitKeyList(key);
+    QStringList result;
+    for (const QString& name : names) {
+        const QString c = column(name);
+        if (c.isEmpty()) {
+            if (names.size() <= 1)
+                throw Exception(QStringLiteral("The update key ") + key +
+                                QStringLiteral(" is not a column of the destination table ") +
+                                GetQualifiedTableName() + QStringLiteral("; no row was written."));
+            throw Exception(QStringLiteral("The update key ") + key + QStringLiteral(" names ") + name +
+                            QStringLiteral(", which is not a column of the destination table ") +
+                            GetQualifiedTableName() + QStringLiteral("; no row was written."));
+        }
+        if (!result.contains(c))
+            result << c;
+    }
+    if (result.isEmpty())
+        throw Exception(QStringLiteral("The update key ") + key +
+                        QStringLiteral(" is not a column of the destination table ") + GetQualifiedTableName() +
+                        QStringLiteral("; no row was written."));
+    return result;
+}
+
 void TSqlCreator::CheckUpdateKey() const {
     RequireHelper();
     if (!IsUpdateOrUpsert())
         return;
-    const QString key = FTableStruct->UpdateKey.trimmed();
-    if (key.isEmpty())
+    if (FTableStruct->UpdateKey.trimmed().isEmpty())
         throw Exception(QStringLiteral("The load type ") + FTableStruct->LoadType +
                         QStringLiteral(" needs an update key, and none is set; no row was written to ") +
                         GetQualifiedTableName() + QStringLiteral("."));
-    for (const QString& name : FTableStruct->FieldNames)
-        if (name.compare(key, Qt::CaseInsensitive) == 0)
-            return;
-    throw Exception(QStringLiteral("The update key ") + key +
-                    QStringLiteral(" is not a column of the destination table ") + GetQualifiedTableName() +
-                    QStringLiteral("; no row was written."));
+    const QStringList keys = KeyColumns();
+    if (FTableStruct->LoadType.toLower() == QStringLiteral("update") &&
+        keys.size() >= FTableStruct->FieldNames.size())
+        throw Exception(QStringLiteral("The load type Update has no column to set besides the update key ") +
+                        FTableStruct->UpdateKey.trimmed() + QStringLiteral(" in the destination table ") +
+                        GetQualifiedTableName() + QStringLiteral("; no row was written."));
 }
 
 QString TSqlCreator::GetUpdateSql() {
     EnsurePrepared();
     CheckUpdateKey();
-    const QString key = FTableStruct->UpdateKey.trimmed();
-    QString sets;
-    QString where;
-    for (size_t i = 0; i < FColumns.size(); ++i) {
-        const QString assignment =
-            FHelper->QuoteName(FColumns[i].Name) + QLatin1Char('=') + ParamTexts.at(qsizetype(i));
-        if (FColumns[i].Name.compare(key, Qt::CaseInsensitive) == 0) {
-            if (where.isEmpty())
-                where = QStringLiteral("where ") + assignment + QLatin1Char(' ');
-        } else {
-            sets += assignment + QLatin1Char(',');
-        }
-    }
-    if (sets.endsWith(QLatin1Char(',')))
-        sets.chop(1);
-    return QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ") + sets +
-           QStringLiteral("\r\n") + where;
+    const QStringList keys = KeyColumns();
+    QStringList sets;
+    QStringList keyColumns;
+    QStringList keyValues;
+    for (const QString& key : keys)
+        for (size_t i = 0; i < FColumns.size(); ++i)
+            if (FColumns[i].Name == key) {
+                keyColumns << FHelper->QuoteName(key);
+                keyValues << ParamTexts.at(qsizetype(i));
+                break;
+            }
+    for (size_t i = 0; i < FColumns.size(); ++i)
+        if (!keys.contains(FColumns[i].Name))
+            sets << FHelper->QuoteName(FColumns[i].Name) + QLatin1Char('=') + ParamTexts.at(qsizetype(i));
+    return QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ") +
+           sets.join(QLatin1Char(',')) + QStringLiteral("\r\n") + QStringLiteral("where ") +
+           FHelper->KeyCondition(keyColumns, keyValues) + QLatin1Char(' ');
+}
+
+QStringList TSqlCreator::GetUpsertStatements() {
+    EnsurePrepared();
+    CheckUpdateKey();
+    QStringList names;
+    for (const TColumnFacts& c : FColumns)
+        names << c.Name;
+    return FHelper->GetUpsertStatements(FTableStruct->SchemaName, FTableStruct->TableName, KeyColumns(), names,
+                                        ParamTexts);
 }
 
 QString TSqlCreator::GetUpsertSql() {
-    EnsurePrepared();
-    CheckUpdateKey();
-    const QString key = FTableStruct->UpdateKey.trimmed();
-    QString keyColumn = key;
-    QStringList names;
-    for (const TColumnFacts& c : FColumns) {
-        names << c.Name;
-        if (c.Name.compare(key, Qt::CaseInsensitive) == 0 && keyColumn == key)
-            keyColumn = c.Name;
-    }
-    return FHelper->GetUpsertSql(FTableStruct->SchemaName, FTableStruct->TableName, keyColumn, names,
-                                 ParamTexts);
+    return GetUpsertStatements().join(QStringLiteral(";\r\n"));
 }
 
-QString TSqlCreator::GetWriteSql() {
+QStringList TSqlCreator::GetWriteStatements() {
     Prepare();
     const QString load = FTableStruct->LoadType.toLower();
     if (load == QStringLiteral("update"))
-        return GetUpdateSql();
+        return {GetUpdateSql()};
     if (load == QStringLiteral("upsert"))
-        return GetUpsertSql();
-    return GetInsertSql();
+        return GetUpsertStatements();
+    return {GetInsertSql()};
+}
+
+QString TSqlCreator::GetWriteSql() {
+    return GetWriteStatements().join(QStringLiteral(";\r\n"));
 }
 
 QString TSqlCreator::GetTruncateSql() const {
@@ -482,25 +585,37 @@ bool TSqlCreator::IsNullIfValue(const QString& fieldName, const QString& value) 
     return !nullIf.isEmpty() && value.compare(nullIf, Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+bool IsEmptyDateMarker(const QString& text) {
+    return text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") ||
+           text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 bool TSqlCreator::IsNullDateText(const QString& text) {
-    if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") ||
-        text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ||
-        text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0)
+    if (IsEmptyDateMarker(text))
         return true;
-    static const char* const zeros[] = {"1899-12-31",          "1899-12-31 00:00:00",   "1900-01-01",
-                                        "1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000",
-                                        "0/0/0 0:0:0.0"};
+    static const char* const zeros[] = {"0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"};
     for (const char* zero : zeros)
         if (text == QLatin1String(zero))
             return true;
-    return false;
+    // The zero dates at midnight in the form of every date type: "1900-01-01", "1900-01-01 00:00",
+    // "1900-01-01 00:00:00", "1900-01-01 00:00:00.000", "1900-01-01 00:00:00.0000000" (and 1899-12-31).
+    static const QRegularExpression zeroDate(
+        QStringLiteral("^(?:1899-12-31|1900-01-01)(?:[ T]00:00(?::00(?:\\.0+)?)?)?$"));
+    return zeroDate.match(text).hasMatch();
+}
+
+bool TSqlCreator::IsNullDateValue(int index, const QString& text) const {
+    return IsDateTimeSource(index) ? IsEmptyDateMarker(text) : IsNullDateText(text);
 }
 
 bool TSqlCreator::HasTypeText(const QString& typeText) const {
     if (!FTableStruct)
         return false;
-    for (qsizetype i = 0; i < FTableStruct->FieldDBTypes.Count(); ++i)
-        if (FTableStruct->FieldDBTypes.ValueFromIndex(i) == typeText)
+    for (const QString& name : FTableStruct->FieldNames)
+        if (FTableStruct->FieldDBTypes.Value(name).compare(typeText, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -517,7 +632,7 @@ QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool&
     if (c.Date) {
         QString text = v;
         text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (IsNullDateText(text.toLower().trimmed())) {
+        if (IsNullDateValue(index, text.toLower().trimmed())) {
             wholeExpression = true;
             return QStringLiteral("null");
         }
@@ -547,6 +662,16 @@ QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool&
         const QString number = ParseNumber(index, text, TNumberFormatParser::TargetSQL);
         if (!IsNumberLiteral(number))
             throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(value));
+        if (FHelper->IsSinglePrecisionType(c.TypeText)) {
+            // A single-precision column takes its text as the nearest float. The shortest text of the
+            // largest float ("3.4028235E+38") lies just above it as a double, which the server refuses to
+            // narrow; the float's exact value is written instead.
+            float single = 0;
+            bool ok = false;
+            const double asDouble = number.toDouble(&ok);
+            if (ok && ReadSingle(number, single) && std::isfinite(single) && !(std::fabs(asDouble) <= FLT_MAX))
+                return DoubleToText(double(single));
+        }
         return number;
     }
     if (v == QStringLiteral("null"))

@@ -79,18 +79,22 @@ public:
     // formats and parameter expressions.
     void Prepare();
 
-    // `Prepare`, then the row statement of the load type: update, upsert, or insert for any other
-    // load type. For update and upsert, `CheckUpdateKey` first.
+    // `Prepare`, then the row statements of the load type, run in this order for every row: the
+    // update, the dialect's upsert (one or more statements), or the insert for any other load type.
+    // For update and upsert, `CheckUpdateKey` first.
+    QStringList GetWriteStatements();
+    // `GetWriteStatements` as one text, the statements separated by ";" CR LF.
     QString GetWriteSql();
     // "insert into " + Q + " (" + columns + ") " CR LF "  values (" + parameter expressions + ") ".
     QString GetInsertSql();
     // `Prepare`, then the insert with plain parameters (":" + parameter name, no typed expression),
     // which the array executor binds by position.
     QString GetPreparedInsertSql();
-    // "update " + Q + " set " + column=expression for every column but the key + CR LF + "where " +
-    // key=expression + " ".
+    // "update " + Q + " set " + column=expression for every column that is no key column + CR LF +
+    // "where " + the dialect's key condition (NULL matches NULL) of the key columns + " ".
     QString GetUpdateSql();
-    // The dialect's upsert of all columns by the update key.
+    // The dialect's upsert of all columns by the key columns.
+    QStringList GetUpsertStatements();
     QString GetUpsertSql();
     QString GetTruncateSql() const;
     QString GetDeleteSql() const;
@@ -98,9 +102,19 @@ public:
     QString GetQualifiedTableName() const;
 
     // Raises, naming the key, when the load type is Update or Upsert and the update key is empty or
-    // no destination column (compared without letter case): such an item writes nothing.
+    // names a column that is no destination column (compared without letter case), or when an Update
+    // would have no column to set besides the key: such an item writes nothing.
     void CheckUpdateKey() const;
     bool IsUpdateOrUpsert() const;
+    // The destination columns of the update key, spelled as the destination spells them: the one
+    // column the whole key text names (letter case ignored), as a key always could; otherwise each
+    // name of the list (`SplitKeyList`). Raises as `CheckUpdateKey` does for a name that is no
+    // destination column; empty for an empty key.
+    QStringList KeyColumns() const;
+    // The names of a key list: separated by ",", each trimmed; a name may be written in double quotes
+    // ("" stands for one ") or square brackets (]] for one ]) when it holds a comma or blanks at its
+    // ends. Empty names are dropped.
+    static QStringList SplitKeyList(const QString& text);
 
     // `statement` with column `index`'s placeholders replaced by the literal of `value` (or of NULL
     // when `isNull`). Only the statement's own placeholders are replaced, each as a whole name.
@@ -133,7 +147,17 @@ public:
     // "1899-12-31", "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
     // "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0".
     static bool IsNullDateText(const QString& text);
-    // Whether some column's type text equals `typeText` exactly.
+    // Which columns hold values of typed date or time columns of the source, by position (see
+    // `TDataWriter::SetDateTimeSourceColumns`). Such values are copied as they are: the zero dates of
+    // `IsNullDateText` are placeholders of text values only; the empty markers ("", "-", "--", "null",
+    // "N/A") still stand for NULL.
+    QList<bool> DateTimeSourceColumns;
+    bool IsDateTimeSource(int index) const { return DateTimeSourceColumns.value(index, false); }
+    // The NULL rule of a date column's value text `text` (trimmed): `IsNullDateText` for text values,
+    // the empty markers alone for values of typed date and time columns.
+    bool IsNullDateValue(int index, const QString& text) const;
+    // Whether some destination column (one that is written) has the type text `typeText` exactly
+    // (letter case ignored); columns of the table that are not written do not count.
     bool HasTypeText(const QString& typeText) const;
     bool HasLobFields() const { return !LobFields.isEmpty(); }
 

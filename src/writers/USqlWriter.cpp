@@ -39,6 +39,18 @@ void TSqlWriter::BeforeWork() {
     OpenFile();
     if (FTableStruct->LoadType.toLower() == QStringLiteral("replace"))
         WriteText(FCreator->GetDeleteSql() + QStringLiteral(";") + QStringLiteral("\r\n"));
+    BuildRowTemplate();
+}
+
+void TSqlWriter::ColumnsChanged() {
+    if (!FTableStruct || RowTemplate.isEmpty())
+        return;
+    DestFieldNames = FTableStruct->FieldNames;
+    FCreator->CheckUpdateKey();
+    BuildRowTemplate();
+}
+
+void TSqlWriter::BuildRowTemplate() {
     RowTemplate = FCreator->GetWriteSql() + QStringLiteral(";") + QStringLiteral("\r\n");
     FParts = FCreator->MakeTemplate(RowTemplate);
     const int columns = FCreator->FieldCount();
@@ -73,4 +85,8 @@ void TSqlWriter::SetNull(int index) {
 void TSqlWriter::Write() {
     Line = FParts.Render(FLiterals, FWhole, FHasLiteral);
     WriteText(Line);
+}
+
+void TSqlWriter::SetDateTimeSourceColumns(const QList<bool>& columns) {
+    FCreator->DateTimeSourceColumns = columns;
 }

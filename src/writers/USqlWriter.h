@@ -31,6 +31,9 @@ public:
     // Refuses an update key that names no destination column (before the file is touched), opens the
     // file, writes the delete statement for a Replace load, and builds `RowTemplate`.
     void BeforeWork() override;
+    // The statements that follow are built for the table description's current columns; the file and
+    // what it holds stay.
+    void ColumnsChanged() override;
     void BeginRecord() override;
     // Raises the literal's conversion error for a value the column cannot take.
     void SetValue(int index, const QString& value) override;
@@ -42,8 +45,13 @@ public:
     bool NeedReadSourceSample() const override { return true; }
     // The file variant of the date detection on the builder's table description.
     void ReadSourceSample(const QList<QStringList>& rows) override;
+    // Given to the statement builder.
+    void SetDateTimeSourceColumns(const QList<bool>& columns) override;
 
 private:
+    // `RowTemplate` and its parts for the current columns.
+    void BuildRowTemplate();
+
     TTableStruct* FTableStruct = nullptr; // not owned
     std::unique_ptr<TSqlCreator> FCreator;
     TSqlTemplate FParts;

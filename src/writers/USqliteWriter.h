@@ -8,7 +8,5 @@ class TSqliteWriter : public TUniDBWriter {
     BW_CLASS(TSqliteWriter)
 public:
     void ChooseWriteMode() override;
-
-protected:
     void EmptyTable() override;
 };

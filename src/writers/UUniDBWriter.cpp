@@ -1,6 +1,8 @@
 #include "writers/UUniDBWriter.h"
 
 #include "app/UExceptions.h"
+#include "db/UUniConnection.h"
+#include "db/UUniError.h"
 #include "db/UUniQuery.h"
 #include "table/UTableStruct.h"
 #include "writers/UBatchOperateExecutor.h"
@@ -39,12 +41,23 @@ void TUniDBWriter::ExecOnQuery(const QString& sql) {
 }
 
 void TUniDBWriter::EmptyTable() {
+    const QString truncate = Creator()->GetTruncateSql();
     try {
-        ExecOnQuery(Creator()->GetTruncateSql());
+        ExecOnQuery(truncate);
         return;
-    } catch (const Exception&) {
+    } catch (const Exception& error) {
         // A table that cannot be truncated (one referenced by a foreign key, for example) is emptied
-        // with delete.
+        // with delete; on a broken connection nothing more is tried, and a table locked by another
+        // program would only keep the delete waiting as long.
+        const auto* driverError = dynamic_cast<const EUniError*>(&error);
+        if ((driverError && driverError->ConnectionLost()) || (Connection() && Connection()->ConnectionDead()))
+            throw EWriteConnectionLost(TDBWriteExecutor::StatementErrorText(truncate, error.Message()) +
+                                           QStringLiteral("\r\nThe connection to the destination broke while the table "
+                                                          "was being emptied: whether it was emptied is unknown. No "
+                                                          "row was written."),
+                                       0, false);
+        if (FQuery->Connection() && FQuery->Connection()->IsLockTimeout(error))
+            throw EItemFailure(TDBWriteExecutor::StatementErrorText(truncate, error.Message()));
     }
     const QString sql = Creator()->GetDeleteSql();
     try {
@@ -54,18 +67,31 @@ void TUniDBWriter::EmptyTable() {
     }
 }
 
-void TUniDBWriter::BeforeWork() {
-    RowIndex = 0;
-    SkipWork = false;
-    FExecutor.reset();
+void TUniDBWriter::CheckColumns() {
     if (GetFieldNames().isEmpty())
         throw Exception(QStringLiteral("FieldNames is not init."));
     Creator()->CheckUpdateKey();
     CheckBeforeWork();
+}
+
+void TUniDBWriter::BeforeWork() {
+    RowIndex = 0;
+    SkipWork = false;
+    FExecutor.reset();
+    FUnchangedBefore = 0;
+    CheckColumns();
     if (SkipWork)
         return;
-    if (IsLoadType("replace"))
-        EmptyTable();
+    if (IsLoadType("replace")) {
+        if (!TableEmptied)
+            EmptyTable();
+        else if (!EmptyError.isEmpty())
+            throw Exception(EmptyError);
+    }
+    StartExecutor();
+}
+
+void TUniDBWriter::StartExecutor() {
     try {
         AfterEmptyTable();
         ChooseWriteMode();
@@ -85,8 +111,40 @@ void TUniDBWriter::BeforeWork() {
     }
 }
 
+void TUniDBWriter::ColumnsChanged() {
+    if (!FExecutor)
+        return;
+    std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
+    FUnchangedBefore += executor->UnchangedRows;
+    try {
+        executor->Flush();
+        executor->Finish();
+    } catch (...) {
+        executor.reset();
+        try {
+            AfterFinishWork();
+        } catch (const Exception&) {
+        }
+        throw;
+    }
+    executor.reset();
+    AfterFinishWork();
+    RowIndex = 0;
+    SkipWork = false;
+    CheckColumns();
+    if (SkipWork)
+        return;
+    StartExecutor();
+}
+
+int TUniDBWriter::GetUnchangedCount() const {
+    return FUnchangedBefore + (FExecutor ? FExecutor->UnchangedRows : 0);
+}
+
 void TUniDBWriter::AfterWork() {
     std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
+    if (executor)
+        FUnchangedBefore += executor->UnchangedRows;
     try {
         if (executor)
             executor->Finish();

@@ -27,6 +27,12 @@ public:
     bool SkipWork = false;
     // The executor kind chosen by `ChooseWriteMode`.
     QString WriteMode;
+    // Set by the destination when a Replace load's table was emptied before the run, ahead of the other
+    // tables of the session (a table that others refer to can only be emptied after them): `BeforeWork`
+    // then does not empty it again. `EmptyError` is the message of an emptying that failed; such a table
+    // receives no row, and `BeforeWork` raises the message.
+    bool TableEmptied = false;
+    QString EmptyError;
 
     // Gives the destination connection to the writer's query.
     void SetConnection(TUniConnection* connection);
@@ -52,6 +58,12 @@ public:
     QList<TRowValues> GetBadRows() const override;
     // Executes the rows not yet executed; `RowIndex` starts again at 0 whatever happens.
     void FlushBatch() override;
+    // The executors' count of rows that changed nothing, over every executor since `BeforeWork`.
+    int GetUnchangedCount() const override;
+    // Completes the executor at work (its rows are executed and committed, identity insert is switched
+    // off) and starts a new one for the table description's current columns, after the same checks as
+    // `BeforeWork` but without emptying the table. Nothing before `BeforeWork`.
+    void ColumnsChanged() override;
     // "To Table: " + the qualified table name.
     QString GetDestDescription() const override;
 
@@ -64,16 +76,24 @@ public:
     // The executor of write mode `kind`.
     static std::unique_ptr<TDBWriteExecutor> NewExecutor(const QString& kind);
 
-protected:
     // Empties the table for a Replace load: the truncate, and when that fails the delete; raises the
     // delete's statement error text when both fail.
     virtual void EmptyTable();
+
+protected:
     // Runs `sql` (no parameters) on the writer's query.
     void ExecOnQuery(const QString& sql);
     bool IsLoadType(const char* loadType) const;
 
 private:
     TDBWriteExecutor& RequireExecutor() const;
+    // Raises without destination columns, for a key that is no column, and the pre-check's error.
+    void CheckColumns();
+    // The dialect's preparations (`AfterEmptyTable`), the write mode and a new executor, initialised;
+    // the preparations are undone when that fails.
+    void StartExecutor();
+    // The unchanged rows of the executors that are no longer at work.
+    int FUnchangedBefore = 0;
 
     std::unique_ptr<TUniQuery> FQuery;
     std::unique_ptr<TDBWriteExecutor> FExecutor;

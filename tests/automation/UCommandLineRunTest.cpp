@@ -252,6 +252,172 @@ TEST_P(CommandLineRunTest, GeneratedBatchFileRunsTheSession) {
     EXPECT_FALSE(QString::fromUtf8(ReadFileBytes(options.BatchFile)).contains(QStringLiteral("password"), Qt::CaseInsensitive));
 }
 
+// Sessions a run cannot do are refused when they load, each naming the key and its value, before
+// anything is written; a session that fails to load fails alone, and the rest of the workspace runs.
+TEST_P(CommandLineRunTest, WorkspaceRefusesSessionsItCannotRunAndRunsTheRest) {
+    FillPeople();
+    Target().ExecSQL(QStringLiteral("create table kept (id int, name varchar(40), born varchar(20))"));
+    Target().ExecSQL(QStringLiteral("insert into kept values (9, 'kept', null)"));
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
+    Target().ExecSQL(QStringLiteral("create table named (id int, name varchar(40))"));
+    const QStringList query = {QStringLiteral("ConvertType=QueryToTable"), QStringLiteral("SourceType=Query"),
+                               QStringLiteral("DestType=Table"), QStringLiteral("DestTable=kept"), QStringLiteral("LoadType=1")};
+    const QString loadTypes = QStringLiteral(": not a load type; a table is loaded by 0 (Append)");
+    const struct {
+        const char* Name;
+        QStringList Lines;
+        QString Error;
+    } refused[] = {
+        {"banana.uld", TableSession(QStringLiteral("people"), QStringLiteral("kept"), QStringLiteral("banana")),
+         QStringLiteral("LoadType=banana") + loadTypes},
+        {"word.uld", TableSession(QStringLiteral("people"), QStringLiteral("kept"), QStringLiteral("Append")),
+         QStringLiteral("LoadType=Append") + loadTypes},
+        {"seven.uld", TableSession(QStringLiteral("people"), QStringLiteral("kept"), QStringLiteral("7")),
+         QStringLiteral("LoadType=7") + loadTypes},
+        {"minus.uld", TableSession(QStringLiteral("people"), QStringLiteral("kept"), QStringLiteral("-1")),
+         QStringLiteral("LoadType=-1") + loadTypes},
+        {"quoted.uld", TableSession(QStringLiteral("people"), QStringLiteral("kept"), QStringLiteral("\" 1\"")),
+         QStringLiteral("LoadType=\" 1\"") + loadTypes},
+        {"kind.uld",
+         {QStringLiteral("ConvertType=Banana"), QStringLiteral("SourceTable=people"), QStringLiteral("DestTable=kept"),
+          QStringLiteral("LoadType=1")},
+         QStringLiteral("ConvertType=Banana: not a session kind; the kinds are TableToTable, QueryToTable, "
+                        "TableSetToTableSet, TableSetToTable")},
+        {"nosource.uld", TableSession(QString(), QStringLiteral("kept"), QStringLiteral("1")),
+         QStringLiteral("SourceTable=: no source table is named")},
+        {"nosql.ulq", QStringList(query) << QStringLiteral("Sql="), QStringLiteral("Sql=: no statement to read the rows from")},
+        {"comment.ulq", QStringList(query) << QStringLiteral("Sql=-- nothing; yet"),
+         QStringLiteral("Sql=-- nothing; yet: no statement to read the rows from")},
+        {"skip.uld",
+         TableSession(QStringLiteral("people"), QStringLiteral("kept"), QStringLiteral("1"))
+             << QStringLiteral("LoadRowsType=Part") << QStringLiteral("SkipRows=-1"),
+         QStringLiteral("SkipRows=-1: not a number of rows (a whole number, 0 or more)")},
+        {"rows.uld",
+         TableSession(QStringLiteral("people"), QStringLiteral("kept"), QStringLiteral("1"))
+             << QStringLiteral("LoadRowsType=Part") << QStringLiteral("LoadRows=ten"),
+         QStringLiteral("LoadRows=ten: not a number of rows (a whole number, 0 or more)")},
+        {"set.ula",
+         {QStringLiteral("ConvertType=TableSetToTableSet"), QStringLiteral("SourceType=TableSet"),
+          QStringLiteral("DestType=TableSet"), QStringLiteral("SelectedItems=people"), QStringLiteral("LoadType=banana")},
+         QStringLiteral("LoadType=banana: not a load type; a set of tables is loaded by Append, Replace or Struct Only")},
+    };
+    QStringList workspace;
+    for (const auto& c : refused)
+        workspace << WriteSession(QString::fromLatin1(c.Name), c.Lines);
+    // Files with a session extension that hold no session.
+    const QString noise = Folder().File(QStringLiteral("noise.uld"));
+    WriteFileBytes(noise, QByteArray("\x7F\x45\x4C\x46\x02\x01\x00\xFF\xFE[\x93\x11\r\n\xC3", 15));
+    const QString other = Folder().File(QStringLiteral("other.uld"));
+    WriteFileBytes(other, "[Other]\r\nConvertType=TableToTable\r\nSourceTable=people\r\nDestTable=kept\r\n");
+    workspace << noise << other;
+    // A session whose source table is missing fails to load; the sessions after it still run.
+    const QString missing = WriteSession(QStringLiteral("missing.uld"),
+                                         TableSession(QStringLiteral("nowhere"), QStringLiteral("kept"), QStringLiteral("1")));
+    const QString table = WriteSession(QStringLiteral("people.uld"),
+                                       TableSession(QStringLiteral("people"), QStringLiteral("people_copy")));
+    // A query whose text ends in a comment after its ";".
+    const QString named = WriteSession(
+        QStringLiteral("named.ulq"),
+        {QStringLiteral("ConvertType=QueryToTable"), QStringLiteral("SourceType=Query"), QStringLiteral("DestType=Table"),
+         QStringLiteral("Sql=select id, name from people{<br>}where name is not null; -- done"),
+         QStringLiteral("DestTable=named"), QStringLiteral("LoadType=0")});
+    workspace << missing << table << named;
+    const QString list = Folder().File(QStringLiteral("nightly.txt"));
+    WriteFileBytes(list, (workspace.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+
+    const TRun run = Run({QStringLiteral("workspace=") + list, QStringLiteral("session=") + table});
+    EXPECT_EQ(run.ExitCode, kSessionFailed) << run.Log.toStdString();
+    for (const auto& c : refused) {
+        const QString line = QStringLiteral("[error]\tinvalid session file: ") + Folder().File(QString::fromLatin1(c.Name)) +
+                             QStringLiteral(": ") + c.Error;
+        EXPECT_TRUE(run.Log.contains(line)) << line.toStdString() << "\n" << run.Log.toStdString();
+    }
+    for (const QString& file : {noise, other})
+        EXPECT_TRUE(run.Log.contains(QStringLiteral("[error]\tinvalid session file: ") + file +
+                                     QStringLiteral(": the file holds no section \"Load\" with the keys of a session")))
+            << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("nowhere"))) << run.Log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from kept")), QStringList{"9|kept"});
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from people_copy")), QStringList{"3"});
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from named order by id")), (QStringList{"1|Ada", "2|Alan"}));
+
+    // One refused session alone gives the same exit code.
+    EXPECT_EQ(Run({QStringLiteral("session=") + workspace.first()}).ExitCode, kSessionFailed);
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from kept")), QStringList{"9|kept"});
+}
+
+// An SQL file runs statement by statement: comments around and inside statements may hold ";" as
+// bracketed names and strings may, a file in an 8-bit code page keeps its characters, and the log
+// tells each statement by its first line and its result, never the whole text.
+TEST_P(CommandLineRunTest, SqlFileKeepsEveryCharacterAndLogsEachStatement) {
+    const QString script = Folder().File(QStringLiteral("latin.sql"));
+    WriteFileBytes(script, QByteArray("-- loads the names; by hand\r\n"
+                                      "create table [t;1] (id int, name ") +
+                               (IsSqlite() ? "varchar(20)" : "nvarchar(20)") +
+                               "); -- made; now the rows\r\n"
+                               "insert into [t;1] /* the first; */ values (1, " +
+                               (IsSqlite() ? "" : "N") +
+                               "'caf\xE9');\r\n"
+                               "insert into [t;1] values (2, 'a;b'); -- done;\r\n");
+    QStringList args = LogonParams();
+    args << QStringLiteral("sql=") + script;
+    const TRun run = Run(args);
+    EXPECT_EQ(run.ExitCode, kSuccess) << run.Log.toStdString();
+    EXPECT_EQ(Rows(Conn(), QStringLiteral("select id, name from \"t;1\" order by id")), (QStringList{"1|café", "2|a;b"}));
+    // The statements as sent: SQLite's driver gets the names with ";" in double quotes, without comments.
+    const QString name = Pick(QStringLiteral("\"t;1\""), QStringLiteral("[t;1]"));
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("[info]\tline 2: create table ") + name + QStringLiteral(" (id int, name ")))
+        << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("[info]\tline 3: insert into ") + name)) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("[info]\tline 4: insert into ") + name +
+                                 QStringLiteral(" values (2, 'a;b'); -> 1 row affected")))
+        << run.Log.toStdString();
+    EXPECT_FALSE(run.Log.contains(QStringLiteral("by hand"))) << run.Log.toStdString();
+}
+
+// A query session names its bad file after its session file, so the queries of a workspace keep their
+// rejected rows apart; a bad file that cannot be written is logged once per item, and the rejected
+// rows stay in the log.
+TEST_P(CommandLineRunTest, QueryBadFilesAreNamedAfterTheirSessionAndWriteFailuresAreLogged) {
+    FillPeople();
+    Exec(QStringLiteral("insert into people values (4, null, 'x')"));
+    Target().ExecSQL(QStringLiteral("create table named (id int, name varchar(40) not null)"));
+    QStringList sessions;
+    for (const char* name : {"first.ulq", "second.ulq"})
+        sessions << WriteSession(QString::fromLatin1(name),
+                                 {QStringLiteral("ConvertType=QueryToTable"), QStringLiteral("SourceType=Query"),
+                                  QStringLiteral("DestType=Table"), QStringLiteral("Sql=select id, name from people"),
+                                  QStringLiteral("DestTable=named"), QStringLiteral("LoadType=0")});
+    const QString list = Folder().File(QStringLiteral("queries.txt"));
+    WriteFileBytes(list, (sessions.join(QStringLiteral("\n")) + QStringLiteral("\n")).toUtf8());
+    const QString documents = FHome.File(QStringLiteral("Documents/") + UAppConstants::ProductName);
+
+    TRun run = Run({QStringLiteral("workspace=") + list, QStringLiteral("session=") + sessions.first()});
+    EXPECT_EQ(run.ExitCode, kItemFailed) << run.Log.toStdString();
+    for (const char* name : {"first.ulq_bad.csv", "second.ulq_bad.csv"}) {
+        const QByteArray bad = ReadFileBytes(documents + QLatin1Char('/') + QLatin1String(name));
+        EXPECT_EQ(bad.count("\n"), 2) << name << "\n" << bad.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(documents + QStringLiteral("/_bad.csv")));
+    EXPECT_EQ(run.Log.count(QStringLiteral("could not be written")), 0) << run.Log.toStdString();
+
+    // A file stands where the folder of the bad files should be.
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    WriteFileBytes(documents, "in the way");
+    Target().ExecSQL(QStringLiteral("delete from named"));
+    run = Run({QStringLiteral("workspace=") + list, QStringLiteral("session=") + sessions.first()});
+    EXPECT_EQ(run.ExitCode, kItemFailed) << run.Log.toStdString();
+    for (const char* name : {"first.ulq_bad.csv", "second.ulq_bad.csv"})
+        EXPECT_EQ(run.Log.count(QStringLiteral("The bad file ") + QDir::toNativeSeparators(documents + QLatin1Char('/') +
+                                                                                       QLatin1String(name)) +
+                                QStringLiteral(" could not be written: ")),
+                  1)
+            << name << "\n" << run.Log.toStdString();
+    EXPECT_EQ(run.Log.count(QStringLiteral("is a file, not a folder")), 2) << run.Log.toStdString();
+    EXPECT_EQ(run.Log.count(QStringLiteral("2 rows can not convert.")), 2) << run.Log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from named")), QStringList{"4"});
+}
+
 // The indexes of a target table with their columns (SQLite: their statements), as the catalogue keeps them.
 static QStringList IndexNames(TUniConnection& c, bool sqlite, const QString& schema, const QString& table) {
     TUniQuery q;
@@ -346,6 +512,24 @@ TEST(CommandLineFailureTest, LogonAndFileFailuresGiveTheirExitCodes) {
     }
 }
 
+// A log file that cannot be opened is told on standard error, with the file and the reason, and
+// nothing runs.
+TEST(CommandLineFailureTest, ALogFileThatCannotBeOpenedIsToldOnStandardError) {
+    TTempFolder folder;
+    const QString session = folder.File(QStringLiteral("s.uld"));
+    WriteFileBytes(session, "[Load]\r\nConvertType=TableToTable\r\n");
+    for (const QString& log : {folder.File(QStringLiteral("no/such/folder/run.log")), folder.Path()}) {
+        QProcess process;
+        process.start(QStringLiteral(BW_BINARY_PATH), {QStringLiteral("session=") + session, QStringLiteral("logfile=") + log});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 6) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("cannot open the log file \"") + log + QStringLiteral("\": ")))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("nothing ran"))) << error.toStdString();
+    }
+}
+
 TEST(CommandLineFailureTest, HelpAndVersionStartNoRun) {
     for (const char* arg : {"--help", "-h", "/?"}) {
         QProcess process;
@@ -421,9 +605,9 @@ TEST_P(CommandLineRunTest, ManyToManyCreatesMissingTablesWithKeysAndIndexes) {
 
 class MsSqlCommandLineRunTest : public CommandLineRunTest {};
 
-// SQL Server refuses explicit values for a timestamp column: that item fails with the writer's
-// message, the next item is copied, and the exit code tells that an item failed.
-TEST_P(MsSqlCommandLineRunTest, TimestampDestinationFailsOnlyItsItem) {
+// A timestamp (row version) column that no source column names is left to the server: the rows are
+// copied around it.
+TEST_P(MsSqlCommandLineRunTest, TimestampDestinationColumnIsLeftToTheServer) {
     Exec(QStringLiteral("create schema copied"));
     Exec(QStringLiteral("create table stamped (id int primary key, name varchar(40))"));
     Exec(QStringLiteral("insert into stamped values (1, 'a')"));
@@ -437,10 +621,10 @@ TEST_P(MsSqlCommandLineRunTest, TimestampDestinationFailsOnlyItsItem) {
          QStringLiteral("LoadType=Append"), QStringLiteral("DestSchema=copied"),
          QStringLiteral("TableMaps=-1;stamped;stamped|-1;plain;To Be Created")});
     const TRun run = Run({QStringLiteral("session=") + session});
-    EXPECT_EQ(run.ExitCode, kItemFailed) << run.Log.toStdString();
-    EXPECT_TRUE(run.Log.contains(QStringLiteral("Cannot insert an explicit value into a timestamp column.")))
+    EXPECT_EQ(run.ExitCode, kSuccess) << run.Log.toStdString();
+    EXPECT_FALSE(run.Log.contains(QStringLiteral("Cannot insert an explicit value into a timestamp column.")))
         << run.Log.toStdString();
-    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from copied.stamped")), QStringList{"0"});
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from copied.stamped")), QStringList{"1|a"});
     EXPECT_EQ(TargetRows(QStringLiteral("select id, name from copied.plain")), QStringList{"1|b"});
 }
 

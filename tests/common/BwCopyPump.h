@@ -16,7 +16,7 @@ struct TCopyResult {
 };
 
 // Copies every row of `reader` into `writer` the way the row converter drives the two contracts:
-// open, position, per row the values (NULLs as NULL), write, flush in batch mode, finish; refused rows
+// open, tell the writer which columns hold typed dates, position, per row the values (NULLs as NULL), write, flush in batch mode, finish; refused rows
 // go to `badFile` when one is given (per row, or the failed batch's rows).
 inline TCopyResult CopyRows(TDataReader& reader, TDataWriter& writer, TBadFileCreator* badFile = nullptr) {
     TCopyResult result;
@@ -26,6 +26,10 @@ inline TCopyResult CopyRows(TDataReader& reader, TDataWriter& writer, TBadFileCr
         badFile->StartCreate();
     }
     const int columns = reader.GetFieldCount();
+    QList<bool> dateTimeColumns;
+    for (int i = 0; i < columns; ++i)
+        dateTimeColumns << reader.IsDateTimeColumn(i);
+    writer.SetDateTimeSourceColumns(dateTimeColumns);
     writer.BeforeWork();
     if (reader.IsTotalUnknown() || reader.GetTotalRows() > 0)
         reader.GotoIndex(1);

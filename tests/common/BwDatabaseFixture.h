@@ -53,6 +53,9 @@ enum class TServerGap {
     NoExtraViews,
     // A "]" inside a bracketed name is written "]]" ([a]]b] names a]b); the test server refuses it.
     ClosingBracketInNames,
+    // A lock wait that runs out (SET LOCK_TIMEOUT) is error 1222 "Lock request time out period
+    // exceeded."; the test server reports "canceling statement due to lock timeout".
+    LockTimeoutError,
 };
 
 // True when the SQL Server tests run against the local test server and it has `gap`.

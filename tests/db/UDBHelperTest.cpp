@@ -14,7 +14,8 @@ namespace {
 class TNeedyHelper : public TDBHelper {
     BW_CLASS(TNeedyHelper)
 public:
-    QString GetUpsertSql(const QString&, const QString&, const QString&, const QStringList&, const QStringList&) const override {
+    QStringList GetUpsertStatements(const QString&, const QString&, const QStringList&, const QStringList&,
+                                    const QStringList&) const override {
         return {};
     }
     bool NeedStringToDateFunction() const override { return true; }
@@ -67,14 +68,24 @@ TEST(DBHelperTest, MsSqlTexts) {
     EXPECT_EQ(helper->GetNClobTypeText(), QStringLiteral("NVARCHAR(MAX)"));
     EXPECT_TRUE(helper->CanUseRecordCount(nullptr, QStringLiteral("select 1")));
 
-    EXPECT_EQ(helper->GetUpsertSql(QStringLiteral("dbo"), QStringLiteral("T"), QStringLiteral("id"),
+    // The key is matched NULL-safe in the destination's spelling and never set by the update.
+    EXPECT_EQ(helper->GetUpsertSql(QStringLiteral("dbo"), QStringLiteral("T"), {QStringLiteral("id")},
                                    {QStringLiteral("Id"), QStringLiteral("Name")}, {QStringLiteral("1"), QStringLiteral("'a'")}),
-              QStringLiteral("if not exists (select 1 from [dbo].[T] where [id]=1)\r\n"
+              QStringLiteral("if not exists (select 1 from [dbo].[T] where ([Id]=1 or ([Id] is null and 1 is null)))\r\n"
                              "\tinsert into [dbo].[T] ([Id],[Name]) values (1,'a')\r\n"
                              "else\r\n"
-                             "\tupdate [dbo].[T] set [Id]=1,[Name]='a' where [id]=1"));
-    EXPECT_THROW(helper->GetUpsertSql(QStringLiteral("dbo"), QStringLiteral("T"), QStringLiteral("Code"),
+                             "\tupdate [dbo].[T] set [Name]='a' where ([Id]=1 or ([Id] is null and 1 is null))"));
+    // A key of two columns; a table of key columns only has nothing to update.
+    EXPECT_EQ(helper->GetUpsertStatements(QStringLiteral("dbo"), QStringLiteral("T"), {QStringLiteral("b"), QStringLiteral("A")},
+                                          {QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral(":a"), QStringLiteral(":b")}),
+              QStringList{QStringLiteral(
+                  "if not exists (select 1 from [dbo].[T] where ([b]=:b or ([b] is null and :b is null)) and "
+                  "([a]=:a or ([a] is null and :a is null)))\r\n\tinsert into [dbo].[T] ([a],[b]) values (:a,:b)")});
+    EXPECT_THROW(helper->GetUpsertSql(QStringLiteral("dbo"), QStringLiteral("T"), {QStringLiteral("Code")},
                                       {QStringLiteral("Id")}, {QStringLiteral("1")}),
+                 Exception);
+    EXPECT_THROW(helper->GetUpsertSql(QStringLiteral("dbo"), QStringLiteral("T"), {}, {QStringLiteral("Id")},
+                                      {QStringLiteral("1")}),
                  Exception);
 }
 
@@ -86,7 +97,10 @@ TEST(DBHelperTest, SqliteTexts) {
         {"Orders", "\"Orders\""}, {"a\"b", "\"a\"\"b\""}, {"\"Order Details\"", "\"Order Details\""}, {"[x]", "\"[x]\""}};
     for (const auto& [name, quoted] : quoting)
         EXPECT_EQ(helper->QuoteName(QString::fromUtf8(name)), QString::fromUtf8(quoted)) << name;
-    EXPECT_EQ(helper->QualifiedName(QStringLiteral("main"), QStringLiteral("t")), QStringLiteral("\"main\".\"t\""));
+    // SQLite has no schemas: a schema of a session made for SQL Server is left out wherever a table is
+    // named.
+    EXPECT_FALSE(helper->HasSchemas());
+    EXPECT_EQ(helper->QualifiedName(QStringLiteral("dbo"), QStringLiteral("t")), QStringLiteral("\"t\""));
     EXPECT_EQ(helper->GetCommitInterval(), 5000);
     EXPECT_EQ(helper->GetTypedParam(QStringLiteral("p"), QStringLiteral("datetime")), QStringLiteral(":p"));
     EXPECT_EQ(helper->GetTypedLobParam(QStringLiteral("p"), QStringLiteral("blob")), QStringLiteral(":p"));
@@ -96,14 +110,17 @@ TEST(DBHelperTest, SqliteTexts) {
     EXPECT_EQ(helper->GetBlobTypeText(), QStringLiteral("BLOB"));
     EXPECT_EQ(helper->GetClobTypeText(), QStringLiteral("TEXT"));
     EXPECT_EQ(helper->GetNClobTypeText(), QStringLiteral("TEXT"));
-    EXPECT_EQ(helper->GetUpsertSql(QString(), QStringLiteral("T"), QStringLiteral("id"),
-                                   {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Note")},
-                                   {QStringLiteral(":Id"), QStringLiteral(":Name"), QStringLiteral("NULL")}),
-              QStringLiteral("insert into \"T\" (\"Id\",\"Name\",\"Note\") values (:Id,:Name,NULL)\r\n"
-                             "\ton conflict (\"Id\") do update set \"Name\"=excluded.\"Name\",\"Note\"=excluded.\"Note\""));
-    EXPECT_EQ(helper->GetUpsertSql(QString(), QStringLiteral("T"), QStringLiteral("id"), {QStringLiteral("id")},
+    // An update of the columns that are no key, then an insert of a row whose key is not there yet; IS
+    // matches NULL with NULL.
+    EXPECT_EQ(helper->GetUpsertStatements(QString(), QStringLiteral("T"), {QStringLiteral("id")},
+                                          {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Note")},
+                                          {QStringLiteral(":Id"), QStringLiteral(":Name"), QStringLiteral("NULL")}),
+              (QStringList{QStringLiteral("update \"T\" set \"Name\"=:Name,\"Note\"=NULL where \"Id\" is :Id"),
+                           QStringLiteral("insert into \"T\" (\"Id\",\"Name\",\"Note\") select :Id,:Name,NULL "
+                                          "where not exists (select 1 from \"T\" where \"Id\" is :Id)")}));
+    EXPECT_EQ(helper->GetUpsertSql(QString(), QStringLiteral("T"), {QStringLiteral("id")}, {QStringLiteral("id")},
                                    {QStringLiteral("1")}),
-              QStringLiteral("insert into \"T\" (\"id\") values (1)\r\n\ton conflict (\"id\") do nothing"));
+              QStringLiteral("insert into \"T\" (\"id\") select 1 where not exists (select 1 from \"T\" where \"id\" is 1)"));
 }
 
 TEST(DBHelperTest, BaseDefaultsAndTheMissingDateFunction) {

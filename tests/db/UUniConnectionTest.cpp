@@ -1,7 +1,9 @@
 #include "common/BwDatabaseFixture.h"
 
+#include "app/UConfigSettings.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
+#include "db/UUniMetaData.h"
 #include "db/UUniQuery.h"
 
 namespace {
@@ -52,6 +54,86 @@ TEST_P(ConnectionTest, TransactionEndedByTheServerIsSeenAndStartedAgain) {
     c.ExecSQL(QStringLiteral("insert into t values (4)"));
     c.Rollback();
     EXPECT_EQ(Ids(), QStringList({"2"}));
+}
+
+// Statement text, names and messages keep characters of every plane: SQL text with literals and a
+// table name beyond the basic plane, run as a statement, prepared with parameters and through the
+// catalogue.
+TEST_P(ConnectionTest, StatementTextKeepsEveryCharacter) {
+    const QString text = QStringLiteral("東京🙂 äö €");
+    // (The test server drops the connection on names beyond the basic plane; SQL Server takes them.)
+    const QString table = Pick(QStringLiteral("ord🙂"), QStringLiteral("ord_ä"));
+    const QString column = Pick(QStringLiteral("näme😀"), QStringLiteral("näme"));
+    Exec(QStringLiteral("create table [%1] ([%2] %3)").arg(table, column, Pick("text", "nvarchar(40)")));
+    Exec(QStringLiteral("insert into [%1] values (%2'%3')").arg(table, Pick("", "N"), text));
+    TUniQuery q;
+    q.SetConnection(&Conn());
+    q.SetSQL(QStringLiteral("select [%4], %1([%4]) from [%2] where [%4] = %5'%3' or [%4] = :v")
+                 .arg(Pick("hex", "len"), table, text, column, Pick("", "N")));
+    q.ParamByName(QStringLiteral("v")).SetAsString(text);
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields(0)->FieldName(), column);
+    EXPECT_EQ(q.Fields(0)->AsString(), text);
+    if (IsSqlite()) {
+        EXPECT_EQ(q.Fields(1)->AsString(), QString::fromLatin1(text.toUtf8().toHex().toUpper()));
+    }
+    q.Close();
+
+    if (IsSqlite()) {
+        TUniMetaData tables;
+        tables.SetConnection(&Conn());
+        tables.MetaDataKind = QStringLiteral("Tables");
+        tables.Restrictions.insert(QStringLiteral("TABLE_NAME"), table);
+        tables.Open();
+        ASSERT_FALSE(tables.Eof());
+        EXPECT_EQ(tables.FieldByName(QStringLiteral("TABLE_NAME"))->AsString(), table);
+    }
+
+    // The database's message names what it could not find as written (the unixODBC driver manager
+    // keeps the SQLite driver's messages only up to the first character beyond ASCII).
+    try {
+        Exec(QStringLiteral("select * from [missing_%1]").arg(Pick("x", "ä")));
+        ADD_FAILURE() << "the statement ran";
+    } catch (const EUniError& error) {
+        EXPECT_TRUE(error.Message().contains(Pick("missing_x", "missing_ä"))) << error.Message().toStdString();
+    }
+}
+
+// A lock that another connection holds is waited for as long as config.ini says, then the statement
+// fails with the database's message, which the connection recognises as a lock that outlasted the
+// wait. SQLite waits 30 s unless set; SQL Server gets SET LOCK_TIMEOUT only when it is set.
+TEST_P(ConnectionTest, LockWaitIsTheSettingAndEndsWithTheDatabasesMessage) {
+    Exec(QStringLiteral("create table t (id int primary key, v int)"));
+    Exec(QStringLiteral("insert into t values (1, 0)"));
+    const TConfigSettings saved = TConfigSettings::Current();
+    TConfigSettings settings = saved;
+    settings.LockTimeout = 1;
+    TConfigSettings::Set(settings);
+    std::unique_ptr<TUniConnection> waiting = NewConnection();
+    waiting->Connect();
+    TConfigSettings::Set(saved);
+    EXPECT_EQ(saved.EffectiveLockTimeout(30), 30);
+
+    std::unique_ptr<TUniConnection> holder = NewConnection();
+    holder->Connect();
+    holder->StartTransaction();
+    holder->ExecSQL(QStringLiteral("update t set v = 1 where id = 1"));
+    try {
+        waiting->ExecSQL(QStringLiteral("update t set v = 2 where id = 1"));
+        ADD_FAILURE() << "the locked row was written";
+    } catch (const EUniError& error) {
+        if (IsSqlite() || !ServerLacks(TServerGap::LockTimeoutError)) {
+            EXPECT_TRUE(waiting->IsLockTimeout(error)) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(IsSqlite() ? QStringLiteral("database is locked")
+                                                            : QStringLiteral("Lock request time out period exceeded")))
+                << error.Message().toStdString();
+        }
+    }
+    EXPECT_FALSE(waiting->IsLockTimeout(EUniError(QStringLiteral("no such table: x"))));
+    holder->Rollback();
+    waiting->ExecSQL(QStringLiteral("update t set v = 2 where id = 1"));
+    EXPECT_EQ(QueryRows(Conn(), QStringLiteral("select v from t")), QStringList{"2"});
 }
 
 BW_DATABASE_TEST_SUITE(ConnectionTest);

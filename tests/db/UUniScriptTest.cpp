@@ -87,6 +87,32 @@ TEST_P(ScriptTest, ExecutorRaisesTheStatementAndTheDatabaseMessage) {
     EXPECT_EQ(Rows(QStringLiteral("select a from x order by a")), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
 }
 
+// A ";" inside a comment (around or within a statement), a bracketed name or a string is no end of a
+// statement, on every driver; the script is read piece by piece and each statement reports its rows.
+TEST_P(ScriptTest, SemicolonsInCommentsNamesAndStringsStayInTheirStatement) {
+    const QString text = QStringLiteral("-- setup; the table\n"
+                                        "create table [c;d] (id int, [n;m] varchar(20)); -- made; next the rows\n"
+                                        "insert into [c;d] /* first; */ values (1, 'a;b');\n"
+                                        "/* second; */ insert into [c;d] values (2, '-- c;'); -- done;\n"
+                                        "update [c;d] set [n;m] = [n;m] -- all; rows\n"
+                                        "  where id > 0;\n");
+    qsizetype at = 0;
+    QStringList reported;
+    TUniScript script;
+    script.Connection = &Conn();
+    script.AfterStatement = [&reported](TUniScript&, const TSqlScriptStatement& statement, qint64 rows) {
+        reported << QStringLiteral("%1:%2").arg(statement.Line).arg(rows < 0 ? 0 : rows);
+    };
+    script.Execute([&]() {
+        const QString piece = text.mid(at, 5);
+        at += piece.size();
+        return piece;
+    });
+    EXPECT_EQ(reported, QStringList({"2:0", "3:1", "4:1", "5:2"}));
+    // Checked through a plain query, where the SQLite driver knows double quotes only.
+    EXPECT_EQ(Rows(QStringLiteral("select id, \"n;m\" from \"c;d\" order by id")), QStringList({"1|a;b", "2|-- c;"}));
+}
+
 TEST_P(ScriptTest, MetadataSetsDescribeTablesColumnsAndIndexes) {
     Exec(QStringLiteral("create table m_a (id int not null primary key, code varchar(10) not null, "
                         "note %1, amount decimal(12,3) default 0)")

@@ -338,3 +338,106 @@ TEST_P(ConvertSessionRunTest, ASourceRowThatCannotBeFetchedEndsTheCopyWithoutWri
             << loadType << run.Lines.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+// A destination without a column map (no "DestFields") takes the source's columns by name, leaving out
+// the columns the database fills itself (identity, computed, default); tables whose columns differ only
+// in their names are paired by position as before; anything else is refused before a row is written.
+TEST_P(ConvertSessionRunTest, ADestinationWithoutAColumnMapTakesTheSourceColumnsByName) {
+    ExecSource(QStringLiteral("create table src (id integer, a varchar(10), b varchar(10))"));
+    ExecSource(QStringLiteral("insert into src values (7, 'x', 'y')"));
+    ExecSource(QStringLiteral("insert into src values (8, 'p', 'q')"));
+    const struct {
+        const char* Sqlite;   // the destination table's columns on SQLite
+        const char* MsSql;    // ... and on SQL Server
+        const char* Select;   // what to read back, ordered
+        QStringList Rows;     // the rows read back; empty: none
+        const char* Error;    // the beginning of the item's error; empty: none
+    } cases[] = {
+        // an identity column first: the database numbers the rows
+        {"rid integer primary key autoincrement, id integer, a varchar(10), b varchar(10)",
+         "rid int identity(1,1) primary key, id int, a varchar(10), b varchar(10)", "rid, id, a, b",
+         {"1|7|x|y", "2|8|p|q"}, ""},
+        // a computed column
+        {"id integer, a varchar(10), b varchar(10), twice integer generated always as (id * 2)",
+         "id int, a varchar(10), b varchar(10), twice as (id * 2)", "id, a, b, twice", {"7|x|y|14", "8|p|q|16"}, ""},
+        // other order and letter case, and a NOT NULL column with a default
+        {"B varchar(10), A varchar(10), ID integer, made varchar(10) not null default 'now'",
+         "B varchar(10), A varchar(10), ID int, made varchar(10) not null default 'now'", "id, a, b, made",
+         {"7|x|y|now", "8|p|q|now"}, ""},
+        // other names, the same number of columns: by position
+        {"k integer, l varchar(10), m varchar(10)", "k int, l varchar(10), m varchar(10)", "k, l, m",
+         {"7|x|y", "8|p|q"}, ""},
+        // other names and another number of columns
+        {"id integer, q varchar(10), r varchar(10), s varchar(10)", "id int, q varchar(10), r varchar(10), s varchar(10)",
+         "id", {}, "The source columns (id, a, b) cannot be paired with the columns (id, q, r, s) of the destination table "},
+        // by position, a would go to b although the destination has a column a
+        {"b varchar(10), a varchar(10), z varchar(10)", "b varchar(10), a varchar(10), z varchar(10)", "a", {},
+         "The source columns (id, a, b) cannot be paired with the columns (b, a, z) of the destination table "},
+    };
+    for (const auto& c : cases) {
+        ExecTarget(QStringLiteral("drop table if exists dst"));
+        ExecTarget(QStringLiteral("create table dst (%1)").arg(QLatin1String(IsSqlite() ? c.Sqlite : c.MsSql)));
+        const TSessionRun run = RunFile(WriteSession(
+            QStringLiteral("m.uld"), kTableSession + QStringList{QStringLiteral("SourceTable=src"),
+                                                                 QStringLiteral("DestTable=dst"),
+                                                                 QStringLiteral("LoadType=0")}));
+        EXPECT_EQ(TargetRows(QStringLiteral("select %1 from dst order by 1").arg(QLatin1String(c.Select))), c.Rows)
+            << c.Sqlite << run.Lines.join(QLatin1Char('\n')).toStdString();
+        const QString error = QLatin1String(c.Error);
+        EXPECT_EQ(run.Results.value(0).Outcome, error.isEmpty() ? QStringLiteral("Success") : QStringLiteral("Failed"))
+            << c.Sqlite;
+        EXPECT_TRUE(error.isEmpty() ? run.Results.value(0).Error.isEmpty() : run.Results.value(0).Error.startsWith(error))
+            << c.Sqlite << run.Results.value(0).Error.toStdString();
+    }
+}
+
+// The counts come from what the destination reported: the rows of an Update that matched no row are
+// not counted as written, and the log says how many there were.
+TEST_P(ConvertSessionRunTest, AnUpdateCountsTheRowsTheDestinationChanged) {
+    FillSource(QStringLiteral("src"), 5);
+    ExecTarget(QStringLiteral("create table dst (id integer, name varchar(40), amount decimal(10,2))"));
+    for (int id : {2, 4, 6})
+        ExecTarget(QStringLiteral("insert into dst values (%1, 'old', 0)").arg(id));
+    const TSessionRun run = RunFile(WriteSession(
+        QStringLiteral("u.uld"), kTableSession + QStringList{QStringLiteral("SourceTable=src"), QStringLiteral("DestTable=dst"),
+                                                             QStringLiteral("LoadType=2"), QStringLiteral("UpdateKey=id")}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from dst order by id")),
+              (QStringList{"2|name 2", "4|name 4", "6|old"}));
+    EXPECT_TRUE(run.Lines.contains(QStringLiteral("Total Convert Records: 2")))
+        << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(WithoutElapsed(run.Lines).filter(QStringLiteral(" records    Elapsed: ")),
+              QStringList{QStringLiteral("2 records    Elapsed: <t>.  3 rows were not written: the destination changed "
+                                         "no row for them.")});
+    EXPECT_EQ(run.Results.value(0).Rows, 2);
+}
+
+// "UpdateKey" takes a list of columns; a key the destination cannot take fails the item before any row,
+// with a message that names no row.
+TEST_P(ConvertSessionRunTest, AnUpdateKeyOfSeveralColumns) {
+    ExecSource(QStringLiteral("create table src (region varchar(10), code integer, qty integer)"));
+    ExecSource(QStringLiteral("insert into src values ('north', 1, 10)"));
+    ExecSource(QStringLiteral("insert into src values ('south', 1, 20)"));
+    ExecTarget(QStringLiteral("create table dst (region varchar(10), code integer, qty integer)"));
+    ExecTarget(QStringLiteral("insert into dst values ('south', 1, 0)"));
+    const auto run = [this](const QString& key) {
+        return RunFile(WriteSession(QStringLiteral("k.uld"),
+                                    kTableSession + QStringList{QStringLiteral("SourceTable=src"), QStringLiteral("DestTable=dst"),
+                                                                QStringLiteral("LoadType=3"),
+                                                                QStringLiteral("UpdateKey=") + key}));
+    };
+    const TSessionRun upsert = run(QStringLiteral("region,code"));
+    EXPECT_EQ(upsert.Results.value(0).Outcome, QStringLiteral("Success")) << upsert.Results.value(0).Error.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select region, code, qty from dst order by region")),
+              (QStringList{"north|1|10", "south|1|20"}));
+
+    const TSessionRun refused = run(QStringLiteral("region,kode"));
+    const QString message = refused.Results.value(0).Error;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The update key region,kode names kode, which is not a column of the "
+                                                  "destination table ")) &&
+                message.endsWith(Pick(QStringLiteral("\"dst\""), QStringLiteral("[dst]")) +
+                                 QStringLiteral("; no row was written.")))
+        << message.toStdString();
+    EXPECT_EQ(refused.Lines.count(message), 2) << refused.Lines.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : refused.Lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("On record index"))) << line.toStdString();
+}

@@ -264,4 +264,52 @@ TEST_P(ReaderTest, DescriptionsAndBadFileName) {
     EXPECT_EQ(QDir::cleanPath(query->GetBadFileName()), QDir(folder).filePath(QStringLiteral("_bad.csv")));
 }
 
+// A source with several result sets (a procedure with several SELECTs, a script with several
+// statements that return rows) copies one of them; the others are named at warn level once the rows
+// were read. Typed date columns are told apart from text columns.
+TEST_P(ReaderTest, IgnoredResultSetsAreLoggedAndDateColumnsKnown) {
+    TMemoryLogAppender log;
+    TLog::Global().AddAppender(&log);
+    const auto warnings = [&log] {
+        QStringList lines;
+        for (const QString& line : log.Lines)
+            if (line.contains(QStringLiteral("further result set")))
+                lines << line;
+        lines.removeDuplicates(); // the global log may reach the appender more than once
+        return lines;
+    };
+    QStringList sources = {QStringLiteral("select 1 as a;\nselect 2 as b;")};
+    if (!IsSqlite()) {
+        Exec(QStringLiteral("create procedure two_sets as begin select 1 as a; select 2 as b; end"));
+        sources << QStringLiteral("exec two_sets");
+    }
+    for (const QString& sql : sources) {
+        SCOPED_TRACE(sql.toStdString());
+        log.Clear();
+        auto reader = NewReader(sql);
+        reader->Open();
+        EXPECT_EQ(ReadAll(*reader).size(), 1);
+        EXPECT_FALSE(reader->HasNext());
+        reader->Close();
+        const QStringList lines = warnings();
+        ASSERT_EQ(lines.size(), 1) << log.Text().toStdString();
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("[warn]"))) << lines.first().toStdString();
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("1 further result set(s) that were ignored")))
+            << lines.first().toStdString();
+    }
+    log.Clear();
+    auto single = NewReader(QStringLiteral("select 1 as a"));
+    single->Open();
+    EXPECT_EQ(ReadAll(*single).size(), 1);
+    EXPECT_TRUE(warnings().isEmpty());
+    TLog::Global().RemoveAppender(&log);
+
+    Exec(QStringLiteral("create table d (id int, d date, t varchar(20), ts %1)").arg(Pick("datetime", "datetime2")));
+    auto typed = NewReader(QStringLiteral("select id, d, t, ts from d"));
+    typed->Open();
+    EXPECT_EQ((QList<bool>{typed->IsDateTimeColumn(0), typed->IsDateTimeColumn(1), typed->IsDateTimeColumn(2),
+                           typed->IsDateTimeColumn(3)}),
+              (QList<bool>{false, true, false, true}));
+}
+
 BW_DATABASE_TEST_SUITE(ReaderTest);

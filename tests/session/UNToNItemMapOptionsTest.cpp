@@ -182,3 +182,119 @@ TEST_P(NToNSessionTest, ManyToOneMarksTheFirstAndTheLastItem) {
         EXPECT_EQ(session->SourceSet()->Item()->GetTableName(), QLatin1String(marks[i].Table));
     }
 }
+
+// Each table of a many-to-one session is read with its own columns, whatever the earlier tables held.
+TEST_P(NToNSessionTest, ManyToOneReadsEachTableWithItsOwnColumns) {
+    ExecSource(QStringLiteral("create table b (id integer, name varchar(20))"));
+    ExecSource(QStringLiteral("insert into b values (1, 'b one')"));
+    ExecSource(QStringLiteral("create table a (id integer, name varchar(20), amount integer, made varchar(10))"));
+    ExecSource(QStringLiteral("insert into a values (2, 'a two', 25, '2024-01-02')"));
+    ExecTarget(QStringLiteral("create table allrows (id integer, name varchar(20), amount integer, made varchar(10))"));
+    const TSessionRun run = RunFile(WriteSession(
+        QStringLiteral("m.uls"), {QStringLiteral("ConvertType=TableSetToTable"), QStringLiteral("SourceType=TableSet"),
+                                  QStringLiteral("DestType=Table"), QStringLiteral("SelectedItems=b,a"),
+                                  QStringLiteral("DestTable=allrows"), QStringLiteral("LoadType=1")}));
+    EXPECT_TRUE(run.AllSucceeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(CommittedTargetRows(QStringLiteral("select id, name, amount, made from allrows order by id")),
+              (QStringList{"1|b one|<null>|<null>", "2|a two|25|2024-01-02"}));
+    EXPECT_TRUE(run.Lines.contains(QStringLiteral("Succeeded 2 tables")));
+}
+
+// A session made for SQL Server names the schema dbo; a database without schemas (SQLite) leaves it out
+// alike where it creates, writes and looks up the tables.
+TEST_P(NToNSessionTest, ASchemaReachesTheTablesOfADatabaseWithoutSchemas) {
+    FillSourceTables();
+    ExecTarget(QStringLiteral("create table customers (id integer, name varchar(40), city varchar(40))"));
+    // SQLite creates orders in the run; on SQL Server, whose schema dbo exists, it is there already.
+    if (!IsSqlite())
+        ExecTarget(QStringLiteral("create table orders (id integer not null, line integer not null, code varchar(10), "
+                                  "qty integer, primary key (id, line))"));
+    const TSessionRun set = RunFile(WriteSession(
+        QStringLiteral("dbo.ula"),
+        {QStringLiteral("ConvertType=TableSetToTableSet"), QStringLiteral("SourceType=TableSet"),
+         QStringLiteral("DestType=TableSet"), QStringLiteral("SelectedItems=orders,customers"),
+         QStringLiteral("SourceSchema=dbo"), QStringLiteral("DestSchema=dbo"), QStringLiteral("LoadType=Append"),
+         QStringLiteral("TableMaps=-1;orders;To Be Created|-1;customers;customers")}));
+    EXPECT_TRUE(set.AllSucceeded) << set.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from orders")), QStringList{"3"});
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from customers")), QStringList{"2"});
+    const TSessionRun table = RunFile(WriteSession(
+        QStringLiteral("dbo.uld"),
+        {QStringLiteral("ConvertType=TableToTable"), QStringLiteral("SourceType=Table"), QStringLiteral("DestType=Table"),
+         QStringLiteral("SourceSchema=dbo"), QStringLiteral("SourceTable=customers"), QStringLiteral("DestSchema=dbo"),
+         QStringLiteral("DestTable=customers"), QStringLiteral("LoadType=0")}));
+    EXPECT_TRUE(table.AllSucceeded) << table.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from customers")), QStringList{"4"});
+}
+
+// A Replace of tables linked by foreign keys empties them children first and loads them parents first,
+// whatever the session's order; a table that another table outside the set still refers to cannot be
+// emptied, which the log says, and it receives no row.
+TEST_P(NToNSessionTest, ReplaceEmptiesChildrenFirstAndLoadsParentsFirst) {
+    ExecSource(QStringLiteral("create table parent (id integer primary key, name varchar(20))"));
+    ExecSource(QStringLiteral("create table child (id integer primary key, parent_id integer)"));
+    ExecSource(QStringLiteral("insert into parent values (1, 'p1')"));
+    ExecSource(QStringLiteral("insert into parent values (2, 'p2')"));
+    ExecSource(QStringLiteral("insert into child values (10, 1)"));
+    ExecSource(QStringLiteral("insert into child values (11, 2)"));
+    if (IsSqlite())
+        ExecTarget(QStringLiteral("pragma foreign_keys = on"));
+    ExecTarget(QStringLiteral("create table parent (id integer primary key, name varchar(20))"));
+    ExecTarget(QStringLiteral("create table child (id integer primary key, parent_id integer references parent (id))"));
+    for (const char* row : {"parent values (1, 'old')", "parent values (2, 'old')", "parent values (3, 'old')",
+                            "child values (20, 3)", "child values (21, 1)"})
+        ExecTarget(QStringLiteral("insert into ") + QLatin1String(row));
+    const QString schema = TargetDB().Dictionary()->GetDefaultSchema();
+    EXPECT_EQ(TargetDB().Dictionary()->GetForeignKeyLinks(schema),
+              (QList<TForeignKeyLink>{{QStringLiteral("child"), QStringLiteral("parent")}}));
+    const QString file = WriteSession(
+        QStringLiteral("fk.ula"),
+        {QStringLiteral("ConvertType=TableSetToTableSet"), QStringLiteral("SourceType=TableSet"),
+         QStringLiteral("DestType=TableSet"), QStringLiteral("SelectedItems=child,parent"),
+         QStringLiteral("LoadType=Replace"), QStringLiteral("TableMaps=-1;child;child|-1;parent;parent")});
+    const TSessionRun run = RunFile(file);
+    ASSERT_EQ(run.Results.size(), 2);
+    EXPECT_EQ(run.Results[0].Source, QStringLiteral("parent"));
+    EXPECT_EQ(run.Results[1].Source, QStringLiteral("child"));
+    EXPECT_TRUE(run.AllSucceeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from parent order by id")), (QStringList{"1|p1", "2|p2"}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, parent_id from child order by id")), (QStringList{"10|1", "11|2"}));
+
+    ExecTarget(QStringLiteral("create table audit (id integer, parent_id integer references parent (id))"));
+    ExecTarget(QStringLiteral("insert into audit values (1, 2)"));
+    const TSessionRun held = RunFile(file);
+    // Said before the first table, and again as the parent's error.
+    const QString said = held.Lines.value(1);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The table ")) &&
+                said.contains(QStringLiteral(" could not be emptied because another table refers to it (audit); no row "
+                                             "was written to it:\r\n")))
+        << held.Lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(held.Results.size(), 2);
+    EXPECT_EQ(held.Results[0].Outcome, QStringLiteral("Failed"));
+    EXPECT_EQ(held.Results[0].Error, said);
+    EXPECT_EQ(held.Results[1].Outcome, QStringLiteral("Success"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, name from parent order by id")), (QStringList{"1|p1", "2|p2"}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, parent_id from child order by id")), (QStringList{"10|1", "11|2"}));
+}
+
+TEST(ParentsFirstTest, EachTableComesAfterTheTablesItRefersTo) {
+    const struct {
+        QStringList Tables;
+        QList<TForeignKeyLink> Links; // child, parent
+        QList<int> Order;
+    } cases[] = {
+        {{"child", "parent"}, {{"child", "parent"}}, {1, 0}},
+        {{"a", "b", "c"}, {}, {0, 1, 2}},
+        {{"c", "a", "b"}, {{"c", "b"}, {"b", "a"}}, {1, 2, 0}},
+        // names compare without letter case; a table loaded twice waits both times
+        {{"p", "c", "P"}, {{"C", "p"}}, {0, 2, 1}},
+        // a reference to itself does not count, nor one to a table outside the set
+        {{"t", "u"}, {{"t", "t"}, {"u", "outside"}}, {0, 1}},
+        // a cycle keeps the session's order and comes where its first table stands
+        {{"x", "y", "z"}, {{"x", "y"}, {"y", "x"}, {"z", "x"}}, {0, 1, 2}},
+        {{"x", "y", "p"}, {{"x", "y"}, {"y", "x"}, {"x", "p"}}, {2, 0, 1}},
+        {{"z", "x", "y"}, {{"x", "y"}, {"y", "x"}, {"z", "x"}}, {1, 2, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TNToNItemMapOptions::ParentsFirst(c.Tables, c.Links), c.Order) << c.Tables.join(QLatin1Char(',')).toStdString();
+}

@@ -134,7 +134,7 @@ TEST_F(SessionFileTest, KeysOfTheSessionOptionsRoundTripAndMissingKeysTakeTheirD
     EXPECT_EQ(defaults->MiscOptions()->LogFile, QString());
 
     // "part" in any letter case selects rows.
-    WriteFileBytes(bare, "[Load]\r\nLoadRowsType=PART\r\nLoadRows=x\r\nErrorsToAllow=\r\n");
+    WriteFileBytes(bare, "[Load]\r\nLoadRowsType=PART\r\nLoadRows=\r\nErrorsToAllow=\r\n");
     auto lenient = Factory.LoadConvertSession(bare);
     EXPECT_TRUE(lenient->RowsSelectOptions()->IsPart());
     EXPECT_EQ(lenient->RowsSelectOptions()->LoadRows, 0);

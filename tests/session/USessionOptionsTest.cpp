@@ -6,6 +6,7 @@
 #include "session/SessionTestSupport.h"
 
 #include "platform/UIniFile.h"
+#include "session/UConvertRowsSelectOptions.h"
 #include "session/UDestBatchDBOptions.h"
 #include "session/UDestSchemaOptions.h"
 #include "session/UDestTableOptions.h"
@@ -95,7 +96,7 @@ TEST(SourceOptionsKeysTest, TableItemKeysAndTheirLegacyNames) {
               QStringLiteral("'x' is not a valid integer value (session key Columns)"));
 }
 
-TEST(SourceOptionsKeysTest, QueryTextKeepsItsLinesAndLosesOneFinalSemicolon) {
+TEST(SourceOptionsKeysTest, QueryTextKeepsItsLinesAndLosesItsFinalSemicolonAndTheCommentsAround) {
     TQuerySourceOptions options;
     LoadInto(options, {"Columns=1", "SelectedColumnNames=a", "MapColumns=0",
                        "Sql=select a{<br>}from t{<br>}where b = ';';"});
@@ -107,7 +108,13 @@ TEST(SourceOptionsKeysTest, QueryTextKeepsItsLinesAndLosesOneFinalSemicolon) {
         const char* Sql;
         const char* Statement;
     } statements[] = {
-        {"select 1;", "select 1"}, {"select 1;;", "select 1;"}, {"  select 1\r\n", "select 1"}, {"select 1", "select 1"}};
+        {"select 1;", "select 1"},
+        {"select 1;;", "select 1"},
+        {"  select 1\r\n", "select 1"},
+        {"select 1", "select 1"},
+        {"-- the report; by hand\r\nselect 1; -- done", "select 1"},
+        {"select a -- the a; column\r\nfrom t;", "select a -- the a; column\r\nfrom t"},
+        {"-- nothing; yet", ""}};
     for (const auto& s : statements) {
         options.Query()->Sql = QString::fromLatin1(s.Sql);
         EXPECT_EQ(options.GetStatement(), QString::fromLatin1(s.Statement)) << s.Sql;
@@ -166,10 +173,10 @@ TEST(DestOptionsKeysTest, TableKeysLoadTypesAndLegacyValues) {
          "s", "t", "Append", "id", "SQL File",
          {"DestSchema=s", "DestTable=t", "LoadType=0", "SaveTo=SQL File", "SaveToSqlFile=", "SqlToSqlEncoding=",
           "DestFields="}},
-        // A number out of range leaves the load type as it was (empty), which a save makes "Replace".
-        {{"DestTable=t", "LoadType=9"},
-         "", "t", "", "", "Database Table",
-         {"DestSchema=", "DestTable=t", "LoadType=1", "SaveTo=Database Table", "SaveToSqlFile=", "SqlToSqlEncoding=",
+        // An empty load type is "Append", like a missing one.
+        {{"DestTable=t", "LoadType="},
+         "", "t", "Append", "", "Database Table",
+         {"DestSchema=", "DestTable=t", "LoadType=0", "SaveTo=Database Table", "SaveToSqlFile=", "SqlToSqlEncoding=",
           "DestFields="}},
         {{"LoadType=3", "UpdateKey=k"},
          "", "", "Upsert", "k", "Database Table",
@@ -237,7 +244,8 @@ TEST(DestOptionsKeysTest, SetLoadTypeAndItemNames) {
     const struct {
         const char* Stored;
         const char* LoadType;
-    } cases[] = {{"0", "Replace"}, {"1", "Append"}, {"Struct Only", "Struct Only"}, {"Append", "Append"}};
+    } cases[] = {{"0", "Replace"},   {"1", "Append"},   {"Struct Only", "Struct Only"}, {"Append", "Append"},
+                 {"replace", "Replace"}, {"struct only", "Struct Only"}};
     for (const auto& c : cases) {
         TDestBatchDBOptions options;
         LoadInto(options, {QStringLiteral("LoadType=") + QLatin1String(c.Stored)});
@@ -249,6 +257,57 @@ TEST(DestOptionsKeysTest, SetLoadTypeAndItemNames) {
     container.ExistingTables = {QStringLiteral("Orders")};
     EXPECT_FALSE(container.IsNewTable(QStringLiteral("ORDERS")));
     EXPECT_TRUE(container.IsNewTable(QStringLiteral("Items")));
+}
+
+// A value the session cannot run with is refused when it loads, naming the key and the value: a load
+// type it does not know would otherwise fall back to "Replace" and empty the destination.
+TEST(SessionValuesTest, ValuesASessionCannotRunWithAreRefused) {
+    const QString tableLoadTypes =
+        QStringLiteral(": not a load type; a table is loaded by 0 (Append), 1 (Replace), 2 (Update) or 3 (Upsert)");
+    const QString rowCount = QStringLiteral(": not a number of rows (a whole number, 0 or more)");
+    const struct {
+        const char* Line;
+        QString Error;
+    } tableCases[] = {
+        {"LoadType=Append", QStringLiteral("LoadType=Append") + tableLoadTypes},
+        {"LoadType=banana", QStringLiteral("LoadType=banana") + tableLoadTypes},
+        {"LoadType=7", QStringLiteral("LoadType=7") + tableLoadTypes},
+        {"LoadType=-1", QStringLiteral("LoadType=-1") + tableLoadTypes},
+        {"LoadType=\" 1\"", QStringLiteral("LoadType=\" 1\"") + tableLoadTypes},
+        {"LoadType=01", QStringLiteral("LoadType=01") + tableLoadTypes},
+    };
+    for (const auto& c : tableCases) {
+        TTableDestOptions options;
+        EXPECT_EQ(ErrorOf([&] { LoadInto(options, {QString::fromLatin1(c.Line)}); }), c.Error) << c.Line;
+    }
+    for (const char* line : {"LoadType=banana", "LoadType=Update", "LoadType=2"}) {
+        TDestBatchDBOptions options;
+        EXPECT_EQ(ErrorOf([&] { LoadInto(options, {QString::fromLatin1(line)}); }),
+                  QString::fromLatin1(line) +
+                      QStringLiteral(": not a load type; a set of tables is loaded by Append, Replace or Struct Only "
+                                     "(or the older 0 for Replace and 1 for Append)"));
+    }
+    const struct {
+        QStringList Lines;
+        QString Error;
+        int LoadRows;
+        int SkipRows;
+    } rowCases[] = {
+        {{"LoadRowsType=Part", "LoadRows=10", "SkipRows=-1"}, QStringLiteral("SkipRows=-1") + rowCount, 0, 0},
+        {{"LoadRowsType=Part", "LoadRows=ten"}, QStringLiteral("LoadRows=ten") + rowCount, 0, 0},
+        {{"LoadRows=-5"}, QStringLiteral("LoadRows=-5") + rowCount, 0, 0},
+        {{"LoadRows=", "SkipRows=$10"}, QString(), 0, 16},
+        {{"LoadRows=100"}, QString(), 100, 0},
+    };
+    for (const auto& c : rowCases) {
+        TConvertRowsSelectOptions options;
+        EXPECT_EQ(ErrorOf([&] { LoadInto(options, c.Lines); }), c.Error.isEmpty() ? QStringLiteral("no error") : c.Error)
+            << c.Lines.join(' ').toStdString();
+        if (c.Error.isEmpty()) {
+            EXPECT_EQ(options.LoadRows, c.LoadRows);
+            EXPECT_EQ(options.SkipRows, c.SkipRows);
+        }
+    }
 }
 
 TEST(ItemMapKeysTest, TableMapsFieldsMapsAndIncludedItems) {

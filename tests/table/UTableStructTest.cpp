@@ -89,6 +89,52 @@ TEST(TableStructTest, ClearTypesAndLookups) {
     EXPECT_FALSE(s.HasFieldDataType(QStringLiteral("Id")));
 }
 
+// Without a column map the destination takes the source's columns by name, else by position when the
+// numbers agree; a smaller source whose names do not fit, or a pairing by position that crosses a
+// column of the same name, is refused. A larger source keeps every column for the item's count check.
+TEST(TableStructTest, MatchSourceColumnsByNameOrPosition) {
+    const QStringList dest = {"rid", "ID", "a", "b"};
+    const struct {
+        QStringList Source;
+        QStringList Chosen; // empty: refused
+    } cases[] = {
+        {{"id", "a", "b"}, {"ID", "a", "b"}},
+        {{"b", "ID"}, {"b", "ID"}},
+        {{"rid", "id", "a", "b"}, {"rid", "ID", "a", "b"}},
+        {{"k", "l", "m", "n"}, {"rid", "ID", "a", "b"}},
+        {{"x", "y", "z", "v", "w"}, {"rid", "ID", "a", "b"}},
+        {{"id", "x", "y"}, {}},
+        {{"id", "id", "a", "b"}, {}}, // two source columns for one destination column; by position id crosses
+        {{"a", "x", "y", "z"}, {}},   // by position a would go to rid
+    };
+    for (const auto& c : cases) {
+        TTableStruct s;
+        s.TableName = QStringLiteral("t");
+        s.AllFieldNames = dest;
+        s.FieldNames = dest;
+        if (c.Chosen.isEmpty()) {
+            EXPECT_THROW(s.MatchSourceColumns(c.Source), Exception) << c.Source.join(QLatin1Char(',')).toStdString();
+            continue;
+        }
+        s.MatchSourceColumns(c.Source);
+        EXPECT_EQ(s.FieldNames, c.Chosen) << c.Source.join(QLatin1Char(',')).toStdString();
+    }
+    TTableStruct s;
+    s.SchemaName = QStringLiteral("dbo");
+    s.TableName = QStringLiteral("t");
+    s.AllFieldNames = dest;
+    try {
+        s.MatchSourceColumns({QStringLiteral("id"), QStringLiteral("x")});
+        FAIL();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("The source columns (id, x) cannot be paired with the columns (rid, ID, a, b) of the "
+                                 "destination table dbo.t: not every source column has a destination column of its "
+                                 "name, and their numbers differ (2 and 4); no row was written. Name the destination "
+                                 "column of each source column in the session's column map (DestFields)."));
+    }
+}
+
 TEST(TableStructTest, DatabaseTypeChoosesTheDateParser) {
     TTableStruct s;
     s.SetDBType(QStringLiteral("MsSql"));

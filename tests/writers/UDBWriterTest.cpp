@@ -129,6 +129,8 @@ TEST_P(WriterTest, ReplaceWritesEveryRowInArrays) {
     EXPECT_EQ(writer->RowIndex, 0);
     writer->AfterWork();
     reader->Close();
+    // The database reported every row of every array as inserted.
+    EXPECT_EQ(writer->GetUnchangedCount(), 0);
     EXPECT_EQ(DestIds(), Range(1, 2500));
     EXPECT_EQ(DestRows(QStringLiteral("select id, name, qty, amount, note from dest order by id")),
               SourceRows(QStringLiteral("select id, name, qty, amount, note from src order by id")));
@@ -268,6 +270,77 @@ TEST_P(WriterTest, UpdateAndUpsertByKey) {
         SourceRows(sql));
 }
 
+// Update and Upsert find a row by every column of the update key (a list in the session's "," form,
+// names quoted where they need it), a NULL part matching NULL. A row whose key matches nothing is
+// not written by Update and is counted; Upsert inserts it once and never again.
+TEST_P(WriterTest, KeysOfSeveralColumnsMatchNullWithNull) {
+    ExecSource(QStringLiteral("create table src (a int, b varchar(10), v varchar(20))"));
+    for (const char* row : {"1, 'x', 'new 1'", "null, 'y', 'new 2'", "2, null, 'new 3'", "null, null, 'new 4'",
+                            "3, 'z', 'new 5'"})
+        ExecSource(QStringLiteral("insert into src values (%1)").arg(QLatin1String(row)));
+    const QString sql = QStringLiteral("select a, b, v from src order by v");
+    Exec(QStringLiteral("create table dest (a int, b varchar(10), v varchar(20))"));
+    const QStringList before = {"1|x|old", "<null>|y|old", "2|<null>|old", "<null>|<null>|old", "1|y|keep"};
+    const QStringList updated = {"1|y|keep", "1|x|new 1", "<null>|y|new 2", "2|<null>|new 3", "<null>|<null>|new 4"};
+    const QString rows = QStringLiteral("select a, b, v from dest order by v");
+    for (const char* key : {"a,b", " A , b ", "\"a\",[b]"}) {
+        Exec(QStringLiteral("delete from dest"));
+        for (const char* row : {"1, 'x', 'old'", "null, 'y', 'old'", "2, null, 'old'", "null, null, 'old'",
+                                "1, 'y', 'keep'"})
+            Exec(QStringLiteral("insert into dest values (%1)").arg(QLatin1String(row)));
+        ASSERT_EQ(DestRows(QStringLiteral("select a, b, v from dest")), before);
+        auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Update"), QLatin1String(key));
+        auto writer = NewWriter(table.get());
+        auto reader = NewReader(sql);
+        const TCopyResult result = CopyRows(*reader, *writer);
+        EXPECT_EQ(result.ErrorCount, 0) << key << " " << result.Errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(DestRows(rows), updated) << key;
+        EXPECT_EQ(writer->GetUnchangedCount(), 1) << key; // (3, 'z') matched no row
+    }
+    for (int run = 1; run <= 2; ++run) {
+        auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Upsert"), QStringLiteral("a,b"));
+        auto writer = NewWriter(table.get());
+        auto reader = NewReader(sql);
+        const TCopyResult result = CopyRows(*reader, *writer);
+        EXPECT_EQ(result.ErrorCount, 0) << result.Errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(DestRows(rows), updated + QStringList{"3|z|new 5"}) << run;
+        EXPECT_EQ(writer->GetUnchangedCount(), 0) << run;
+    }
+    // A name of the list that is no column refuses the load before any row, naming it.
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Upsert"), QStringLiteral("a,c"));
+    auto writer = NewWriter(table.get());
+    try {
+        writer->BeforeWork();
+        FAIL() << "the key must be refused";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The update key a,c names c, which is not a column of the "
+                                                  "destination table ") +
+                                       writer->Creator()->GetQualifiedTableName() +
+                                       QStringLiteral("; no row was written."));
+    }
+}
+
+// The update of Update and Upsert sets the columns that are no key: a key that matched in another
+// letter case keeps its own spelling.
+TEST_P(WriterTest, UpdateAndUpsertLeaveTheKeyAsStored) {
+    ExecSource(QStringLiteral("create table src (code varchar(10), name varchar(20))"));
+    ExecSource(QStringLiteral("insert into src values ('abc', 'new')"));
+    // SQL Server compares without letter case by default; SQLite where the column says so.
+    Exec(QStringLiteral("create table dest (code varchar(10)%1 primary key, name varchar(20))")
+             .arg(Pick(QStringLiteral(" collate nocase"), QString())));
+    Exec(QStringLiteral("insert into dest values ('ABC', 'old')"));
+    for (const QString& load : {QStringLiteral("Update"), QStringLiteral("Upsert")}) {
+        auto table = DestStruct(QStringLiteral("dest"), load, QStringLiteral("code"));
+        auto writer = NewWriter(table.get());
+        auto reader = NewReader(QStringLiteral("select code, name from src"));
+        const TCopyResult result = CopyRows(*reader, *writer);
+        EXPECT_EQ(result.ErrorCount, 0) << load.toStdString() << result.Errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(DestRows(QStringLiteral("select code, name from dest")), QStringList{QStringLiteral("ABC|new")})
+            << load.toStdString();
+        Exec(QStringLiteral("update dest set name = 'old'"));
+    }
+}
+
 // One row per statement: a refused row raises the statement and the database's message from Write;
 // the rows before and after it are committed.
 TEST_P(WriterTest, OneByOneRefusedRowKeepsTheOthers) {
@@ -281,7 +354,8 @@ TEST_P(WriterTest, OneByOneRefusedRowKeepsTheOthers) {
     const TCopyResult result = CopyRows(*reader, *writer, &badFile);
     EXPECT_EQ(result.ErrorCount, 1);
     ASSERT_EQ(result.Errors.size(), 1);
-    const QString statement = writer->Creator()->GetWriteSql();
+    // The statement that refused the row: SQLite's upsert inserts a new row with its second one.
+    const QString statement = writer->Creator()->GetWriteStatements().last();
     EXPECT_TRUE(result.Errors.at(0).startsWith(TDBWriteExecutor::StatementErrorText(statement, QString())))
         << result.Errors.at(0).toStdString();
     EXPECT_EQ(DestIds(), Range(1, 12, {5}));
@@ -304,7 +378,8 @@ TEST_P(WriterTest, OneByOneWritesAgainWhatTheServerRolledBack) {
     const QStringList errors = WriteRows(*writer, *reader, 4);
     ASSERT_EQ(writer->WriteMode, QStringLiteral("one_by_one"));
     ASSERT_EQ(errors.size(), 1);
-    const QString statement = writer->Creator()->GetWriteSql();
+    // The statement that refused the row: SQLite's upsert inserts a new row with its second one.
+    const QString statement = writer->Creator()->GetWriteStatements().last();
     EXPECT_TRUE(errors.at(0).startsWith(TDBWriteExecutor::StatementErrorText(statement, QString())))
         << errors.at(0).toStdString();
     EXPECT_NO_THROW(writer->AfterWork());
@@ -404,8 +479,8 @@ TEST_P(WriterTest, NullIfAndZeroDates) {
             Exec(QStringLiteral("delete from dest"));
         const TCopyResult result = CopyRows(*reader, *writer);
         EXPECT_EQ(result.ErrorCount, 0) << result.Errors.join(QLatin1Char('\n')).toStdString();
-        const QString zero =
-            load == QStringLiteral("Replace") ? QStringLiteral("1900-01-01") : QStringLiteral("<null>");
+        // A zero date read from a date column is a date: it is copied by arrays and row by row alike.
+        const QString zero = QStringLiteral("1900-01-01");
         EXPECT_EQ(DestRows(QStringLiteral("select id, d, s from dest order by id")),
                   (QStringList{QStringLiteral("1|") + zero + QStringLiteral("|<null>"),
                                QStringLiteral("2|2024-01-02|kept"), QStringLiteral("3|<null>|<null>")}))
@@ -495,9 +570,9 @@ TEST_P(MsSqlWriterTest, IdentityInsertOnForTheRun) {
     FillSource(5);
     Exec(QStringLiteral("create table dest (id int identity(1,1) primary key, name nvarchar(40), qty int, "
                         "amount decimal(12,2), note nvarchar(40))"));
-    // Append (arrays) and Update (one row per statement); the dialect's upsert sets every column, and SQL
-    // Server refuses to set an identity column.
-    for (const QString& load : {QStringLiteral("Append"), QStringLiteral("Update")}) {
+    // Append (arrays), Update and Upsert (one row per statement): neither sets the key, which SQL Server
+    // refuses for an identity column ("Cannot update identity column").
+    for (const QString& load : {QStringLiteral("Append"), QStringLiteral("Update"), QStringLiteral("Upsert")}) {
         if (load == QStringLiteral("Append"))
             Exec(QStringLiteral("delete from dest"));
         auto table = DestStruct(QStringLiteral("dest"), load, QStringLiteral("id"));
@@ -513,9 +588,10 @@ TEST_P(MsSqlWriterTest, IdentityInsertOnForTheRun) {
     }
 }
 
-// SQL Server: a destination with a timestamp column ends the item before any row.
-TEST_P(MsSqlWriterTest, TimestampColumnEndsTheItem) {
-    Exec(QStringLiteral("create table dest (id int, stamp timestamp)"));
+// SQL Server: a destination that would be written a timestamp (row version) column ends the item
+// before any row; one that leaves the column out is loaded.
+TEST_P(MsSqlWriterTest, TimestampColumnEndsTheItemWhenItIsWritten) {
+    Exec(QStringLiteral("create table dest (id int, stamp timestamp, name nvarchar(20))"));
     auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
     auto writer = NewWriter(table.get());
     try {
@@ -526,6 +602,14 @@ TEST_P(MsSqlWriterTest, TimestampColumnEndsTheItem) {
                   QStringLiteral("Cannot insert an explicit value into a timestamp column."));
     }
     EXPECT_TRUE(writer->SkipWork);
+
+    table->FieldNames = QStringList{QStringLiteral("id"), QStringLiteral("name")};
+    ExecSource(QStringLiteral("create table src (id int, name nvarchar(20))"));
+    ExecSource(QStringLiteral("insert into src values (1, 'a')"));
+    auto reader = NewReader(QStringLiteral("select id, name from src"));
+    const TCopyResult result = CopyRows(*reader, *writer);
+    EXPECT_EQ(result.ErrorCount, 0) << result.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(DestRows(QStringLiteral("select id, name from dest")), QStringList{QStringLiteral("1|a")});
 }
 
 TEST_P(WriterTest, DescriptionsAndFactory) {

@@ -101,17 +101,20 @@ TEST(SqlCreatorTest, StatementsForSqlServer) {
         creator.GetWriteSql(),
         QStringLiteral(
             "update [dbo].[Orders] set [name]=:p_name_0,[amount]=convert(decimal(18,2),:p_amount_0),"
-            "[created]=convert(datetime,:p_created_0),[data]=:p_data_0\r\nwhere [id]=convert(int,:p_id_0) "));
+            "[created]=convert(datetime,:p_created_0),[data]=:p_data_0\r\nwhere ([id]=convert(int,:p_id_0) or "
+            "([id] is null and convert(int,:p_id_0) is null)) "));
     table->LoadType = QStringLiteral("UPSERT");
     EXPECT_EQ(
         creator.GetWriteSql(),
-        QStringLiteral("if not exists (select 1 from [dbo].[Orders] where [id]=convert(int,:p_id_0))\r\n"
+        QStringLiteral("if not exists (select 1 from [dbo].[Orders] where ([id]=convert(int,:p_id_0) or ([id] is "
+                       "null and convert(int,:p_id_0) is null)))\r\n"
                        "\tinsert into [dbo].[Orders] ([id],[name],[amount],[created],[data]) values (") +
             values +
             QStringLiteral(
-                ")\r\nelse\r\n\tupdate [dbo].[Orders] set [id]=convert(int,:p_id_0),[name]=:p_name_0,"
+                ")\r\nelse\r\n\tupdate [dbo].[Orders] set [name]=:p_name_0,"
                 "[amount]=convert(decimal(18,2),:p_amount_0),[created]=convert(datetime,:p_created_0),"
-                "[data]=:p_data_0 where [id]=convert(int,:p_id_0)"));
+                "[data]=:p_data_0 where ([id]=convert(int,:p_id_0) or ([id] is null and convert(int,:p_id_0) is "
+                "null))"));
     table->LoadType = QStringLiteral("Something");
     EXPECT_EQ(creator.GetWriteSql(), insert);
 }
@@ -122,12 +125,62 @@ TEST(SqlCreatorTest, StatementsForSqlite) {
               QStringLiteral("Upsert"), QStringLiteral("id"));
     TSqlCreator creator;
     creator.SetTableStruct(table.get());
-    EXPECT_EQ(creator.GetWriteSql(),
-              QStringLiteral("insert into \"Orders\" (\"id\",\"name\") values (:p_id_0,:p_name_0)\r\n"
-                             "\ton conflict (\"id\") do update set \"name\"=excluded.\"name\""));
+    EXPECT_EQ(creator.GetWriteStatements(),
+              (QStringList{QStringLiteral("update \"Orders\" set \"name\"=:p_name_0 where \"id\" is :p_id_0"),
+                           QStringLiteral("insert into \"Orders\" (\"id\",\"name\") select :p_id_0,:p_name_0 where "
+                                          "not exists (select 1 from \"Orders\" where \"id\" is :p_id_0)")}));
+    EXPECT_EQ(creator.GetWriteSql(), creator.GetWriteStatements().join(QStringLiteral(";\r\n")));
     table->LoadType = QStringLiteral("Update");
     EXPECT_EQ(creator.GetWriteSql(),
-              QStringLiteral("update \"Orders\" set \"name\"=:p_name_0\r\nwhere \"id\"=:p_id_0 "));
+              QStringLiteral("update \"Orders\" set \"name\"=:p_name_0\r\nwhere \"id\" is :p_id_0 "));
+}
+
+// The update key: the one column the whole text names, or a "," list whose names may be quoted; each
+// name becomes the destination's spelling of its column.
+TEST(SqlCreatorTest, UpdateKeyListsNameTheirColumns) {
+    auto table = Table(QStringLiteral("MsSql"),
+                       {{"Region", ftWideString, "nvarchar(10)"}, {"Code", ftInteger, "int"},
+                        {"Order Id", ftInteger, "int"}, {"a,b", ftInteger, "int"}, {"qty", ftInteger, "int"}},
+                       QStringLiteral("Update"));
+    TSqlCreator creator;
+    creator.SetTableStruct(table.get());
+    const struct {
+        const char* Key;
+        QStringList Columns;
+    } cases[] = {
+        {"code", {"Code"}},
+        {" Order Id ", {"Order Id"}},
+        {"a,b", {"a,b"}},
+        {"region,code", {"Region", "Code"}},
+        {" REGION , code ,", {"Region", "Code"}},
+        {"\"Order Id\",[a,b]", {"Order Id", "a,b"}},
+        {"code,Code", {"Code"}},
+    };
+    for (const auto& c : cases) {
+        table->UpdateKey = QString::fromUtf8(c.Key);
+        EXPECT_EQ(creator.KeyColumns(), c.Columns) << c.Key;
+        EXPECT_NO_THROW(creator.CheckUpdateKey()) << c.Key;
+    }
+    EXPECT_EQ(TSqlCreator::SplitKeyList(QStringLiteral("\"a \"\"x\"\"\", [b]]c] ,, c")),
+              (QStringList{"a \"x\"", "b]c", "c"}));
+    table->UpdateKey = QStringLiteral("region,code");
+    EXPECT_EQ(creator.GetWriteSql(),
+              QStringLiteral("update [dbo].[Orders] set [Order Id]=convert(int,:p_Order_Id_0),[a,b]=convert(int,:p_a_b_0),"
+                             "[qty]=convert(int,:p_qty_0)\r\nwhere ([Region]=:p_Region_0 or ([Region] is null and "
+                             ":p_Region_0 is null)) and ([Code]=convert(int,:p_Code_0) or ([Code] is null and "
+                             "convert(int,:p_Code_0) is null)) "));
+    // An Update whose key takes every column has nothing to set.
+    table->FieldNames = QStringList{QStringLiteral("Region"), QStringLiteral("Code")};
+    try {
+        creator.CheckUpdateKey();
+        FAIL();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The load type Update has no column to set besides the update key "
+                                                  "region,code in the destination table [dbo].[Orders]; no row was "
+                                                  "written."));
+    }
+    table->LoadType = QStringLiteral("Upsert");
+    EXPECT_NO_THROW(creator.CheckUpdateKey());
 }
 
 // An Update or Upsert whose key names no destination column never gets a statement.

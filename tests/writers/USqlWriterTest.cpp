@@ -86,14 +86,17 @@ TEST_F(SqlWriterTest, StatementsOfEachLoadType) {
     EXPECT_EQ(
         QString::fromLatin1(Save(QStringLiteral("Update"), QStringLiteral("ANSI"), Rows().mid(0, 1))),
         QStringLiteral("update [dbo].[Orders] set [name]='O''Brien',[price]=convert(decimal(10,2),'1.50'),"
-                       "[day]=convert(date,'2024-01-02')\r\nwhere [id]=convert(int,1) ;\r\n"));
+                       "[day]=convert(date,'2024-01-02')\r\nwhere ([id]=convert(int,1) or ([id] is null and "
+                       "convert(int,1) is null)) ;\r\n"));
     EXPECT_EQ(
         QString::fromLatin1(Save(QStringLiteral("Upsert"), QStringLiteral("ANSI"), Rows().mid(1, 1))),
         QStringLiteral(
-            "if not exists (select 1 from [dbo].[Orders] where [id]=convert(int,2))\r\n"
+            "if not exists (select 1 from [dbo].[Orders] where ([id]=convert(int,2) or ([id] is null and "
+            "convert(int,2) is null)))\r\n"
             "\tinsert into [dbo].[Orders] ([id],[name],[price],[day]) values (convert(int,2),null,"
-            "convert(decimal(10,2),null),null)\r\nelse\r\n\tupdate [dbo].[Orders] set [id]=convert(int,2),"
-            "[name]=null,[price]=convert(decimal(10,2),null),[day]=null where [id]=convert(int,2);\r\n"));
+            "convert(decimal(10,2),null),null)\r\nelse\r\n\tupdate [dbo].[Orders] set "
+            "[name]=null,[price]=convert(decimal(10,2),null),[day]=null where ([id]=convert(int,2) or ([id] "
+            "is null and convert(int,2) is null));\r\n"));
 }
 
 // Each encoding: its byte order mark and its bytes; ANSI is Windows-1252.
