@@ -70,9 +70,18 @@ TCreateTableDlg::TCreateTableDlg(QWidget* parent)
         grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
         grid->horizontalHeader()->setStretchLastSection(true);
     }
-    ui->grdColumns->setColumnWidth(cName, 150);
-    ui->grdColumns->setColumnWidth(cType, 140);
-    ui->grdColumns->setColumnWidth(cDefault, 110);
+    // The name column takes the room the others leave.
+    ui->grdColumns->horizontalHeader()->setStretchLastSection(false);
+    ui->grdColumns->horizontalHeader()->setSectionResizeMode(cName, QHeaderView::Stretch);
+    ui->grdColumns->setColumnWidth(cType, 130);
+    ui->grdColumns->setColumnWidth(cDefault, 90);
+    // The check-box columns are as wide as their titles, so that all six fit the dialog's width.
+    for (const int column : {cNotNull, cKey, cAutoInc}) {
+        const QString title = ui->grdColumns->horizontalHeaderItem(column)
+                                  ? ui->grdColumns->horizontalHeaderItem(column)->text()
+                                  : QString();
+        ui->grdColumns->setColumnWidth(column, ui->grdColumns->fontMetrics().horizontalAdvance(title) + 16);
+    }
     ui->grdIndexes->setColumnWidth(iName, 180);
     ui->grdIndexes->setColumnWidth(iColumns, 260);
     auto* viewMenu = new QMenu(this);
@@ -310,12 +319,25 @@ void TCreateTableDlg::ViewSql() {
         return;
     TTableInfo info;
     Design().ToTableInfo(info);
-    FCreator->KeepNullFlags = true;
-    FCreator->BuildSql(info);
-    FCreator->SetTableInfo(nullptr);
+    BuildWithMarks(info);
     ui->synSql->setText(FCreator->GetSql());
+    FCreator->SetTableInfo(nullptr);
     ui->btnChangeView->setText(QStringLiteral("View SQL"));
     ui->stkView->setCurrentWidget(ui->pnlSql);
+}
+
+void TCreateTableDlg::BuildWithMarks(TTableInfo& info) {
+    // The Not Null marks the person set reach the statement; the keys add theirs. The creator is
+    // lent by the caller: it keeps its own way of building afterwards.
+    const bool keep = FCreator->KeepNullFlags;
+    FCreator->KeepNullFlags = true;
+    try {
+        FCreator->BuildSql(info);
+    } catch (...) {
+        FCreator->KeepNullFlags = keep;
+        throw;
+    }
+    FCreator->KeepNullFlags = keep;
 }
 
 void TCreateTableDlg::ViewForm() {
@@ -352,9 +374,7 @@ void TCreateTableDlg::Ok() {
     }
     TTableInfo info;
     design.ToTableInfo(info);
-    // The Not Null marks the person set reach the statement; the keys add theirs.
-    FCreator->KeepNullFlags = true;
-    FCreator->BuildSql(info);
+    BuildWithMarks(info);
     FExecuteForm->SetSql(FCreator->GetSql());
     FExecuteForm->exec();
     FCreator->SetTableInfo(nullptr);

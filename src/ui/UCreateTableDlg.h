@@ -69,6 +69,8 @@ private:
     void ColumnItemChanged(int row, int column);
     void ShowProblem(const struct TDesignProblem& problem);
     void SelectSchema(const QString& schema);
+    // The creator's `BuildSql` of `info`, keeping the Not Null marks of the design.
+    void BuildWithMarks(TTableInfo& info);
 
     std::unique_ptr<Ui::TCreateTableDlg> ui;
     std::unique_ptr<TTableCreateExecuteForm> FExecuteForm;

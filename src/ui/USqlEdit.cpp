@@ -39,6 +39,10 @@ TSqlEdit::TSqlEdit(QWidget* parent) : QsciScintilla(parent) {
     setCaretLineVisible(true);
     setCaretLineBackgroundColor(QColor(0xF2, 0xF6, 0xFC));
     setEolMode(QsciScintilla::EolWindows);
+    // The horizontal scroll range follows the longest line shown instead of the control's fixed 2000
+    // pixels, so a short script shows no horizontal scroll bar.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     connect(this, &QsciScintilla::linesChanged, this, &TSqlEdit::UpdateMarginWidth);
 }
 
@@ -51,7 +55,9 @@ void TSqlEdit::SetWordWrap(bool on) { setWrapMode(on ? QsciScintilla::WrapWord :
 bool TSqlEdit::WordWrap() const { return wrapMode() != QsciScintilla::WrapNone; }
 
 void TSqlEdit::UpdateMarginWidth() {
-    setMarginWidth(0, QStringLiteral("0") + QString::number(qMax(lines(), 100)));
+    // Room for the digits of the last line number, at least three, and a little space.
+    const int digits = qMax(3, int(QString::number(lines()).size()));
+    setMarginWidth(0, QString(digits + 1, QLatin1Char('9')));
 }
 
 void TSqlEdit::contextMenuEvent(QContextMenuEvent* event) {

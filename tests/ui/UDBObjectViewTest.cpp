@@ -3,13 +3,18 @@
 #include "app/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
+#include "ui/UCreateTableDlg.h"
 #include "ui/UDBObjectView.h"
+#include "ui/UTableCreateExecuteForm.h"
 #include "ui/UDataSetModel.h"
 #include "ui/UViewDataForm.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QMenu>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -122,6 +127,52 @@ TEST_P(DBObjectViewTest, ListsTablesAndViewsAndDropsNamesThatNeedQuoting) {
     View.ClearTree();
     EXPECT_EQ(Tree.topLevelItemCount(), 0);
     EXPECT_FALSE(View.RefreshAction()->isEnabled());
+}
+
+TEST_P(DBObjectViewTest, CreatesATableFromThePopupAndShowsItsStructure) {
+    View.BindDatabase(Db.get());
+    const QString name = QStringLiteral("new_table");
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TCreateTableDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("edtTableName"))->setText(name);
+        auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("grdColumns"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnInsertColumn")), Qt::LeftButton);
+        grid->item(0, 0)->setText(QStringLiteral("id"));
+        grid->item(0, 1)->setText(QStringLiteral("int"));
+        grid->item(0, 3)->setCheckState(Qt::Checked);
+        grid->item(0, 4)->setCheckState(Qt::Checked);
+        WhenModal([](QWidget* modal) {
+            auto* execute = qobject_cast<TTableCreateExecuteForm*>(modal);
+            ASSERT_NE(execute, nullptr);
+            QTest::mouseClick(execute->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+            if (execute->isVisible())
+                QTest::mouseClick(execute->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    View.CreateTableAction()->trigger();
+    EXPECT_EQ(Ui.Messages, QStringList({QStringLiteral("Table ") + name + QStringLiteral(" created.")}))
+        << Ui.Errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(Children(QStringLiteral("Tables")).contains(name));
+
+    // The structure opens read-only: no insert button, OK only closes.
+    Select(name);
+    QString shownName;
+    int rows = -1;
+    bool insertShown = true;
+    WhenModal([&](QWidget* modal) {
+        shownName = modal->findChild<QLineEdit*>(QStringLiteral("edtTableName"))->text();
+        rows = modal->findChild<QTableWidget*>(QStringLiteral("grdColumns"))->rowCount();
+        insertShown = modal->findChild<QPushButton*>(QStringLiteral("btnInsertColumn"))->isVisible();
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    });
+    View.ViewStructAction()->trigger();
+    EXPECT_EQ(rows, 1);
+    EXPECT_FALSE(insertShown);
+    EXPECT_FALSE(shownName.isEmpty());
 }
 
 TEST_P(DBObjectViewTest, TheDataViewOfALargeTableHoldsOnlyTheRowsShown) {

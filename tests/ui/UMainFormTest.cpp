@@ -5,6 +5,9 @@
 #include "db/UDBLogon.h"
 #include "db/UMsSqlDBLogonOption.h"
 #include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "db/UDBDictionary.h"
+#include "ui/UDBLogonFormBase.h"
 #include "platform/URegistry.h"
 #include "ui/UConvertWizardLauncher.h"
 #include "ui/UDBObjectView.h"
@@ -95,6 +98,15 @@ const char* const kAlwaysActions[] = {"actExit", "actDatabaseInfo", "actSchedule
 
 TEST_F(MainFormTest, LogsOnToTwoSqliteFilesOffAndOnAgainWithTheSavedLogon) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Brindlewick"));
+    // Nothing logged on: only Logon, Exit, the Window and Help items, Database Information and
+    // Scheduled Tasks; the Window items wait for a child window.
+    EXPECT_TRUE(Enabled("actLogon"));
+    for (const char* action : kLoggedOnActions)
+        EXPECT_FALSE(Enabled(action)) << action;
+    for (const char* action : kAlwaysActions)
+        EXPECT_TRUE(Enabled(action)) << action;
+    EXPECT_FALSE(Enabled("actCascade"));
+    EXPECT_FALSE(Form->findChild<QMenu*>(QStringLiteral("mnuOpenSession"))->isEnabled());
     const QString source = Folder.File(QStringLiteral("source.db"));
     const QString target = Folder.File(QStringLiteral("target.db"));
     LogonThroughDialog(source, target);
@@ -155,6 +167,49 @@ TEST_F(MainFormTest, AFailingLogonShowsCannotConnectAndKeepsTheOtherSide) {
         EXPECT_FALSE(Enabled(action)) << action;
     for (const char* action : kAlwaysActions)
         EXPECT_TRUE(Enabled(action)) << action;
+}
+
+TEST_F(MainFormTest, ConnectingAgainReachesTheDatabaseTheFormShows) {
+    const QString first = Folder.File(QStringLiteral("first.db"));
+    const QString second = Folder.File(QStringLiteral("second.db"));
+    const QString missing = Folder.File(QStringLiteral("no/such/folder/third.db"));
+    WriteFileBytes(first, QByteArray());
+    WriteFileBytes(second, QByteArray());
+    QStringList statuses;
+    QStringList tables;
+    bool connectedAfterFailure = true;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TDBToDBLogonForm*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->ChooseDBType(true, QStringLiteral("SQLite"));
+        TDBLogonFormBase* form = dialog->SourceForm();
+        auto connectTo = [&](const QString& file) {
+            auto* edit = form->findChild<QLineEdit*>(QStringLiteral("edDatabase"));
+            edit->clear();
+            QTest::keyClicks(edit, file);
+            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+            statuses << form->StatusText();
+        };
+        connectTo(first);
+        TUniQuery create;
+        create.SetConnection(App->SourceDB()->Connection());
+        create.SetSQL(QStringLiteral("create table only_in_first (id int)"));
+        create.Execute();
+        // Another file while connected: the connection reaches it, not the first one.
+        connectTo(second);
+        tables = App->SourceDB()->Dictionary()->GetTables(QString());
+        // A file that cannot be opened: the side is not left connected to the earlier file.
+        connectTo(missing);
+        connectedAfterFailure = App->SourceDB()->IsConnected();
+        dialog->reject();
+    });
+    Form->Logon();
+    EXPECT_EQ(statuses, QStringList({QStringLiteral("Connected."), QStringLiteral("Connected."),
+                                     QStringLiteral("Cannot Connect.")}));
+    EXPECT_TRUE(tables.isEmpty()) << tables.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(connectedAfterFailure);
+    EXPECT_EQ(Ui.Errors.size(), 1);
+    EXPECT_FALSE(Form->LoggedOn());
 }
 
 TEST_F(MainFormTest, ThePasswordIsKeptExactlyAsTypedAndOtherTextsAreTrimmed) {
