@@ -137,6 +137,8 @@ void TDBObjectView::BuildTree() {
         return;
     auto* root = new QTreeWidgetItem(FTree, {FDictionary->GetDatabaseName()});
     root->setIcon(0, Picture(picDatabase));
+    // A file database's name is its whole path, often wider than the tree.
+    root->setToolTip(0, root->text(0));
     auto* tables = new QTreeWidgetItem(root, {kTables});
     tables->setIcon(0, Picture(picTables));
     tables->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -209,8 +211,10 @@ QString TDBObjectView::GetSelectedObject() const {
 }
 
 void TDBObjectView::SchemaChanged(const QString& schema) {
-    if (QTreeWidgetItem* root = FTree->topLevelItemCount() > 0 ? FTree->topLevelItem(0) : nullptr)
+    if (QTreeWidgetItem* root = FTree->topLevelItemCount() > 0 ? FTree->topLevelItem(0) : nullptr) {
         root->setText(0, schema);
+        root->setToolTip(0, schema);
+    }
     FDatabase->Logon()->ChangeDatabase(schema);
     RefreshTree();
     FDictionary->CurrentSchema = schema;

@@ -18,6 +18,8 @@ TMDIFormManager::TMDIFormManager(QMdiArea* area, QObject* parent) : QObject(pare
     FTabBar = FArea->findChild<QTabBar*>();
     if (FTabBar) {
         FTabBar->setObjectName(QStringLiteral("pgcChild"));
+        // Tabs as wide as their captions, from the left, as on a page control.
+        FTabBar->setExpanding(false);
         FTabBar->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(FTabBar, &QWidget::customContextMenuRequested, this, &TMDIFormManager::TabMenu);
     }

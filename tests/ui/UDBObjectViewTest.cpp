@@ -123,6 +123,15 @@ TEST_P(DBObjectViewTest, ListsTablesAndViewsAndDropsNamesThatNeedQuoting) {
     data.OpenData(Db->Dictionary()->GetSelectAllSql(View.GetSchema(), oddName));
     EXPECT_EQ(data.Model()->rowCount(), 1);
     EXPECT_EQ(data.CountText(), QStringLiteral("1 Records"));
+    // Its structure shows through the catalogue's description of the exact name.
+    Select(oddName);
+    int columns = -1;
+    WhenModal([&](QWidget* modal) {
+        columns = modal->findChild<QTableWidget*>(QStringLiteral("grdColumns"))->rowCount();
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    });
+    View.ViewStructAction()->trigger();
+    EXPECT_EQ(columns, 1);
 
     View.ClearTree();
     EXPECT_EQ(Tree.topLevelItemCount(), 0);

@@ -6,6 +6,7 @@
 #include "db/UMsSqlDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "log/UDebugHelper.h"
 #include "db/UDBDictionary.h"
 #include "ui/UDBLogonFormBase.h"
 #include "platform/URegistry.h"
@@ -243,6 +244,8 @@ TEST_F(MainFormTest, LogsOnToSqlServerThroughItsForm) {
     TUniConnection settings;
     ApplyMsSqlEnvironment(settings);
     const QString target = Folder.File(QStringLiteral("target.db"));
+    const QString wrongPassword = QStringLiteral(" Wr0ng pass ") + settings.Password;
+    QString failedStatus;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TDBToDBLogonForm*>(modal);
         dialog->ChooseDBType(true, QStringLiteral("SQL Server"));
@@ -256,8 +259,12 @@ TEST_F(MainFormTest, LogsOnToSqlServerThroughItsForm) {
         form->findChild<QSpinBox*>(QStringLiteral("edtPort"))->setValue(settings.Port > 0 ? settings.Port : 1433);
         form->findChild<QComboBox*>(QStringLiteral("cbbAuthentication"))->setCurrentIndex(1);
         set("edUsername", settings.Username);
-        set("edPassword", settings.Password);
         form->findChild<QComboBox*>(QStringLiteral("cbbDatabase"))->setCurrentText(QStringLiteral("master"));
+        // A wrong password first: refused, and shown nowhere.
+        set("edPassword", wrongPassword);
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+        failedStatus = dialog->SourceForm()->StatusText();
+        set("edPassword", settings.Password);
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
         dialog->ChooseDBType(false, QStringLiteral("SQLite"));
         dialog->TargetForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase"))->clear();
@@ -270,7 +277,13 @@ TEST_F(MainFormTest, LogsOnToSqlServerThroughItsForm) {
     Form->Logon();
     ASSERT_TRUE(Form->LoggedOn()) << Ui.Errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Form->windowTitle().startsWith(QStringLiteral("Brindlewick -- Source SQL Server: ")));
-    EXPECT_FALSE(Form->windowTitle().contains(settings.Password));
+    if (!settings.Password.isEmpty()) {
+        EXPECT_FALSE(Form->windowTitle().contains(settings.Password));
+    }
+    EXPECT_EQ(failedStatus, QStringLiteral("Cannot Connect."));
+    ASSERT_EQ(Ui.Errors.size(), 1);
+    EXPECT_FALSE(Ui.Errors.at(0).contains(wrongPassword));
+    EXPECT_FALSE(TDebugHelper::GetLogText().contains(wrongPassword));
     // The source tree shows the schemas of SQL Server, with dbo chosen.
     EXPECT_EQ(Form->findChild<QComboBox*>(QStringLiteral("cbbSourceSchema"))->currentText(), QStringLiteral("dbo"));
     EXPECT_FALSE(TRegistryKey(QStringLiteral("SqlServerList")).SubKeyNames().isEmpty());

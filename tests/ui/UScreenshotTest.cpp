@@ -8,9 +8,14 @@
 #include "table/UTableCreator.h"
 #include "table/UTableInfo.h"
 #include "ui/UCreateTableDlg.h"
+#include "ui/UDBInfoDlg.h"
 #include "ui/UDBToDBLogonForm.h"
+#include "ui/ULogForm.h"
 #include "ui/UMainForm.h"
+#include "ui/USqlEdit.h"
 #include "ui/USqlForm.h"
+#include "ui/UStartTaskDlg.h"
+#include "ui/UTableCreateExecuteForm.h"
 #include "ui/UViewDataForm.h"
 
 #include <QDir>
@@ -66,7 +71,7 @@ TEST(ScreenshotTest, SavesEveryWindow) {
         form->resize(1100, 700);
         form->LoggedOnNow();
         TSqlForm* editor = form->QuerySource();
-        editor->SetSqlText(QStringLiteral("-- Orders with their customers\nselect o.order_id, c.name, c.city, o.ordered_at, o.total\n"
+        editor->SetSqlText(QStringLiteral("select o.order_id, c.name, c.city, o.ordered_at, o.total\n"
                                           "from orders o join customers c on c.customer_id = o.customer_id\norder by o.order_id"));
         editor->Run();
         ASSERT_TRUE(WaitFor([editor] { return !editor->Running(); }));
@@ -90,6 +95,16 @@ TEST(ScreenshotTest, SavesEveryWindow) {
         Save(&data, folder, QStringLiteral("data-view.png"));
         data.hide();
 
+        TDBInfoDlg information(app.SourceDatabaseInfo(), app.TargetDatabaseInfo());
+        Save(&information, folder, QStringLiteral("database-information.png"));
+        information.hide();
+        TStartTaskDlg start(nullptr, nullptr, nullptr);
+        Save(&start, folder, QStringLiteral("start-dialog.png"));
+        start.hide();
+        TLogForm log;
+        Save(&log, folder, QStringLiteral("log.png"));
+        log.hide();
+
         std::unique_ptr<TTableCreator> creator = TDBObjectFactory::NewTableCreator(QStringLiteral("Sqlite"));
         TCreateTableDlg create;
         create.SetCreator(creator.get());
@@ -100,6 +115,10 @@ TEST(ScreenshotTest, SavesEveryWindow) {
         Save(&create, folder, QStringLiteral("create-table.png"));
         create.ViewSql();
         Save(&create, folder, QStringLiteral("create-table-sql.png"));
+        TTableCreateExecuteForm execute;
+        execute.SetSql(create.findChild<TSqlEdit*>(QStringLiteral("synSql"))->text());
+        Save(&execute, folder, QStringLiteral("create-table-execute.png"));
+        execute.hide();
         create.hide();
         create.SetCreator(nullptr);
         form.reset();
