@@ -3,6 +3,7 @@
 #include "app/UExceptions.h"
 #include "app/UStartup.h"
 #include "automation/UCmdLineUsage.h"
+#include "ui/UWindowedRun.h"
 #include "wizard/UWizardLauncher.h"
 
 #include <QFileInfo>
@@ -22,7 +23,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     TApp::SetCommandLine(argc, argv);
-    // "--wizard=" and "--open=" open the copy wizard in a windowed run instead of a command-line run.
+    // Without arguments the program opens its main window; with any, it runs without one.
+    TWindowedRun::Install();
+    // "--wizard=" and "--open=" open the copy wizard alone in a windowed run instead of a command-line
+    // run (after the main window's runner, which they replace).
     TWizardLauncher::TakeArguments(argc, argv);
     StartUnits();
     int exitCode = 0;

@@ -162,7 +162,9 @@ QString TDBDictionary::GetDatabaseName() const {
 
 QString TDBDictionary::GetQualifiedName(const QString& schema, const QString& table) const {
     RequireConnection("GetQualifiedName");
-    return FHelper->QualifiedName(schema, table);
+    // A database without schemas names its tables alone, so that a session made for SQL Server ("dbo")
+    // reaches the same table.
+    return FHelper->QualifiedExactName(FHelper->HasSchemas() ? schema : QString(), table);
 }
 
 QString TDBDictionary::GetSelectAllSql(const QString& schema, const QString& table) const {

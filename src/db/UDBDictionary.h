@@ -89,7 +89,8 @@ public:
     static bool ProviderHasSchemas(const QString& providerName);
     // The connection's database (for SQLite, the file).
     QString GetDatabaseName() const;
-    // The helper's qualified name: [dbo].[Orders].
+    // The helper's exact qualified name of a schema and table as the catalogue lists them: [dbo].[Orders];
+    // a table named "[x]" is written [[x]]], not [x].
     QString GetQualifiedName(const QString& schema, const QString& table) const;
     // "select * from " + the qualified name.
     QString GetSelectAllSql(const QString& schema, const QString& table) const;

@@ -4,6 +4,8 @@
 
 QString TDBHelper::QuoteName(const QString& name) const { return name; }
 
+QString TDBHelper::QuoteExactName(const QString& name) const { return QuoteName(name); }
+
 QString TDBHelper::EscapeQuotes(const QString& text) const {
     QString result = text;
     result.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -83,6 +85,11 @@ QString TDBHelper::QualifiedName(const QString& schema, const QString& name) con
     const QString quoted = QuoteName(name.trimmed());
     const QString s = HasSchemas() ? schema.trimmed() : QString();
     return s.isEmpty() ? quoted : QuoteName(s) + QLatin1Char('.') + quoted;
+}
+
+QString TDBHelper::QualifiedExactName(const QString& schema, const QString& name) const {
+    const QString quoted = QuoteExactName(name);
+    return schema.isEmpty() ? quoted : QuoteExactName(schema) + QLatin1Char('.') + quoted;
 }
 
 QString TDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QStringList& keyFields,

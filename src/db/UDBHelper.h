@@ -14,8 +14,12 @@ class TUniConnection;
 class TDBHelper : public TObject {
     BW_CLASS(TDBHelper)
 public:
-    // A name as the dialect quotes it; the default leaves it unchanged.
+    // A name as the dialect quotes it; the default leaves it unchanged. A name that is already wholly
+    // quoted is left as it is, so that names a person typed quoted stay as typed.
     virtual QString QuoteName(const QString& name) const;
+    // A name exactly as a catalogue lists it, always quoted: its quote characters are doubled even when
+    // it looks quoted already (a table named "[x]" is not the table x). The default leaves it unchanged.
+    virtual QString QuoteExactName(const QString& name) const;
     // Text for inside a string literal: every "'" doubled.
     virtual QString EscapeQuotes(const QString& text) const;
     // A character string literal of `text` that the database reads back as exactly `text`: "'" +
@@ -80,6 +84,9 @@ public:
     // `QuoteName` of the trimmed name, preceded by the quoted trimmed schema and "." when the schema is
     // not empty and the dialect has schemas: [dbo].[Orders].
     QString QualifiedName(const QString& schema, const QString& name) const;
+    // `QuoteExactName` of the name as it is (not trimmed), preceded by the quoted schema and "." when the
+    // schema is not empty: for names taken from a catalogue.
+    QString QualifiedExactName(const QString& schema, const QString& name) const;
     // `QuoteName` of each name, joined by "," without blanks.
     QString QuoteNameList(const QStringList& names) const;
 

@@ -39,6 +39,7 @@ TDBLogonForm* TDBLogon::LogonForm() {
     if (!FLogonForm) {
         FLogonForm = TDBObjectFactory::NewLogonForm(FDBType);
         FLogonForm->SetLogonObjects(FSSHConnection.get(), FLogonOption.get());
+        FLogonForm->SetLogon(this);
     }
     FLogonForm->SetConnection(FConnection.get());
     return FLogonForm.get();
@@ -93,6 +94,11 @@ void TDBLogon::LogonByForm() {
     form->SetStatus(QStringLiteral("Connecting ..."), false);
     form->SetBusy(true);
     try {
+        // An open connection ignores new settings until it is opened again: without closing it first,
+        // a person who changed the server or database would read "Connected." while the connection
+        // still reached the database of the earlier logon.
+        if (FConnection->Connected())
+            Disconnect();
         form->ControlsToOption();
         FLogonOption->ApplyToConnection(FConnection.get(), FSSHConnection.get());
         if (FLogonOption->UseSSH)

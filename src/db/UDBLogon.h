@@ -45,7 +45,8 @@ public:
     // tunnel). Errors raise "Can not via cmd login database " + database + ". " + message.
     bool LogonByCmd(const QStringList& params);
     // The form's connect button: check, copy the controls, connect (through the tunnel when asked),
-    // remember the connection in the registry. On an error the status reads "Cannot Connect." and the
+    // remember the connection in the registry. An open connection is closed first, so that it always
+    // reaches what the form shows; a failure leaves it closed. On an error the status reads "Cannot Connect." and the
     // error is raised again with the form's extra text. Nothing happens when the form's check fails.
     void LogonByForm();
     // Fills the form's database list: connects without a database; an error is shown in an error box

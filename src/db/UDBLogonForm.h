@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class TDBLogon;
 class TDBLogonOption;
 class TSSHConnection;
 class TUniConnection;
@@ -17,6 +18,8 @@ public:
 
     // The tunnel and the settings the form edits; given once, when the logon object makes the form.
     virtual void SetLogonObjects(TSSHConnection* tunnel, TDBLogonOption* option) = 0;
+    // The logon that made the form (not owned): its connect button and database list call it.
+    virtual void SetLogon(TDBLogon* logon) { Q_UNUSED(logon); }
     // Given each time the form is handed out: the form fills itself again from the saved connections.
     virtual void SetConnection(TUniConnection* connection) = 0;
     // Checks the controls ("Please input Server." for an empty server) and shows what is missing.

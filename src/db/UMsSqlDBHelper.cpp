@@ -23,6 +23,12 @@ QString TMsSqlDBHelper::QuoteName(const QString& name) const {
     return QLatin1Char('[') + escaped + QLatin1Char(']');
 }
 
+QString TMsSqlDBHelper::QuoteExactName(const QString& name) const {
+    QString escaped = name;
+    escaped.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return QLatin1Char('[') + escaped + QLatin1Char(']');
+}
+
 QString TMsSqlDBHelper::GetStringLiteral(const QString& text) const {
     for (const QChar c : text)
         if (c.unicode() > 127)

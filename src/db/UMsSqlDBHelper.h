@@ -10,6 +10,7 @@ public:
     // "[" + name + "]" with every "]" inside doubled ("x]y" gives "[x]]y]"), so that no name can end
     // its brackets early; a name that is already wholly bracketed ("[Order Details]") stays unchanged.
     QString QuoteName(const QString& name) const override;
+    QString QuoteExactName(const QString& name) const override;
     int GetCommitInterval() const override { return 100; }
     // 'text' for plain ASCII text; N'text' when any character lies outside ASCII, since a literal
     // without N is read in the database's 8-bit code page and loses every character that the code

@@ -22,6 +22,12 @@ QString TSqliteDBHelper::QuoteName(const QString& name) const {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+QString TSqliteDBHelper::QuoteExactName(const QString& name) const {
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
 QStringList TSqliteDBHelper::GetUpsertStatements(const QString& schema, const QString& table,
                                                  const QStringList& keyFields, const QStringList& fieldNames,
                                                  const QStringList& values) const {

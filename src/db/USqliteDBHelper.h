@@ -10,6 +10,7 @@ public:
     // "\"" + name + "\"" with every "\"" inside doubled; a name that is already wholly double-quoted
     // stays unchanged.
     QString QuoteName(const QString& name) const override;
+    QString QuoteExactName(const QString& name) const override;
     // 'text' with quotes doubled. Characters beyond the basic plane are written as char(code point)
     // joined to the quoted parts with ||: the SQLite ODBC driver (0.9998) mangles them in statement
     // text ("unrecognized token: \"'name äö=\"" for a literal holding U+1F600), though it takes them

@@ -518,15 +518,23 @@ void TUniQuery::EnsureStatement() {
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     UOdbcUtil::Check(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(Connection()->Handle()), &stmt), SQL_HANDLE_DBC,
                      Connection()->Handle(), QStringLiteral("SQLAllocHandle"));
+    const std::lock_guard<std::mutex> lock(FStatementMutex);
     FStatement = stmt;
 }
 
 void TUniQuery::FreeStatement() {
     if (!FStatement)
         return;
+    const std::lock_guard<std::mutex> lock(FStatementMutex);
     SQLFreeHandle(SQL_HANDLE_STMT, Stmt(FStatement));
     FStatement = nullptr;
     FPrepared = false;
+}
+
+void TUniQuery::Cancel() {
+    const std::lock_guard<std::mutex> lock(FStatementMutex);
+    if (FStatement)
+        SQLCancel(Stmt(FStatement));
 }
 
 void TUniQuery::ConnectionClosing() {

@@ -4,6 +4,8 @@
 #include "db/UUniDataSet.h"
 #include "db/UUniParams.h"
 
+#include <mutex>
+
 // A statement on a connection, with parameters, and the rows it returns.
 //
 //   TUniQuery q;
@@ -60,6 +62,11 @@ public:
     void UnPrepare();
     bool Prepared() const { return FPrepared; }
 
+    // Asks the driver to stop the statement that runs now on another thread (ODBC lets SQLCancel be
+    // called from a second thread while the first waits in SQLExecute). The interrupted execution
+    // raises the driver's error. Nothing happens when no statement is allocated.
+    void Cancel();
+
     // Rows changed by the last execution (summed over all rows of an array); -1 when unknown.
     qint64 RowsAffected() const { return FRowsAffected; }
 
@@ -78,6 +85,8 @@ private:
     QString FSQL;
     TUniParams FParams;
     void* FStatement = nullptr; // SQLHSTMT
+    // Guards `FStatement` against `Cancel` from another thread while it is made or freed.
+    std::mutex FStatementMutex;
     bool FPrepared = false;
     qint64 FRowsAffected = -1;
     int FSavepointCounter = 0;

@@ -1,6 +1,7 @@
 #include "log/ULog.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -11,6 +12,9 @@ std::vector<std::unique_ptr<TLogger>>& Registry() {
 } // namespace
 
 TLogger& TLog::GetLogger(const QString& name) {
+    // Loggers are asked for from the worker thread of the SQL editor too.
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
     auto& loggers = Registry();
     for (const auto& logger : loggers) {
         if (logger->Name().compare(name, Qt::CaseInsensitive) == 0)

@@ -3,11 +3,15 @@
 #include "log/ULogAppender.h"
 
 #include <QString>
+#include <mutex>
 #include <vector>
 
 // A named logger: hands each message, prefixed with its level, to every attached appender whose
 // `Level` accepts it, in the order of attachment. The logger does not own its appenders; whoever
 // attaches one detaches and releases it.
+//
+// Messages may come from more than one thread (the SQL editor runs scripts on a worker thread with
+// its own connection): one message at a time reaches the appenders.
 class TLogger {
 public:
     explicit TLogger(QString name) : FName(std::move(name)) {}
@@ -28,4 +32,6 @@ public:
 private:
     QString FName;
     std::vector<TLogAppender*> FAppenders;
+    // Recursive, because an appender may log while it handles a message.
+    std::recursive_mutex FMutex;
 };

@@ -212,8 +212,10 @@ void TTableCreator::BuildSql(TTableInfo& info) {
     FTableInfo = &info;
     const int limit = GetMaxFieldNameLength();
 
-    // Keys: only primary-key columns and the columns of one-column unique indexes are not null.
-    info.NullFlags.Clear();
+    // Keys: only primary-key columns and the columns of one-column unique indexes are not null, and,
+    // when asked to keep them, the columns the description marks so.
+    if (!KeepNullFlags)
+        info.NullFlags.Clear();
     for (qsizetype i = 0; i < info.PrimaryKeys.Count(); ++i)
         if (ReadBoolText(info.PrimaryKeys.ValueFromIndex(i)))
             info.NullFlags.SetValue(info.PrimaryKeys.Name(i), BoolText(true));

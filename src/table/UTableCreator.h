@@ -49,6 +49,10 @@ public:
     QStringList TypeModes;
     // Types that may not be primary-key columns.
     QStringList NoKeyTypes;
+    // Whether `BuildSql` keeps the description's not-null flags and only adds those of the keys. The
+    // create-table dialog sets it: the Not Null marks a person set there must reach the statement.
+    // Off for the unattended roads, which rebuild the flags from the keys alone.
+    bool KeepNullFlags = false;
 
     TTableInfo* TableInfo() const { return FTableInfo; }
     const TFieldInfo& FieldInfo() const { return FFieldInfo; }
@@ -101,7 +105,7 @@ public:
 
     // Builds `CreateSql` and `IndexSqls` from `info`, which becomes the creator's description. Its
     // `NullFlags` are rebuilt first: only primary-key columns and the columns of one-column unique
-    // indexes are not null.
+    // indexes are not null (with `KeepNullFlags`, these are added to the flags `info` already has).
     void BuildSql(TTableInfo& info);
     // `CreateSql`, CR LF, and the index statements, one per line.
     QString GetSql() const;

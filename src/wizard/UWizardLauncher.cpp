@@ -66,6 +66,13 @@ void TWizardLauncher::RunGui(const TRequest& request, int argc, char** argv) {
     RunConvertWizard(request.ConvertType, request.SessionFile, nullptr);
 }
 
+void TWizardLauncher::OpenSessionFile(const QString& fileName) {
+    TRequest request;
+    request.SessionFile = fileName;
+    if (Logon(request))
+        RunConvertWizard(QString(), fileName, nullptr);
+}
+
 bool TWizardLauncher::Logon(const TRequest& request) {
     try {
         TDBConvertApp& app = TDBConvertApp::DBConvertInstance();

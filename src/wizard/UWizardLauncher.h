@@ -26,6 +26,10 @@ public:
     // When `argv` opens a wizard: the application's arguments become none (so it starts its windowed
     // run) and the windowed run opens the wizard. True when it did.
     static bool TakeArguments(int argc, char** argv);
+    // Inside a running windowed application: logs both databases on from the sections of the session
+    // file `fileName` and opens it in the wizard of its kind at the summary page, as "--open=" does.
+    // This is how a session file given alone (from a file manager) is opened.
+    static void OpenSessionFile(const QString& fileName);
 
 private:
     static void RunGui(const TRequest& request, int argc, char** argv);

@@ -149,10 +149,13 @@ TEST(RunModeTest, AnArgumentRunsTheCommandLineAndNoneTheWindowedRoad) {
     EXPECT_TRUE(text.contains(QStringLiteral("[error]\tCan not logon Source DB, no cmd params, no ini values.")))
         << text.toStdString();
 
+    // Without arguments the main window opens and waits for the person (here at the logon window):
+    // the program is still running a while later.
     QProcess windowed;
     windowed.setProcessEnvironment(env);
     windowed.start(binary, {});
-    ASSERT_TRUE(windowed.waitForFinished(30000));
-    EXPECT_EQ(windowed.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(windowed.exitCode(), 0);
+    ASSERT_TRUE(windowed.waitForStarted(30000));
+    EXPECT_FALSE(windowed.waitForFinished(5000)) << windowed.readAllStandardError().toStdString();
+    windowed.kill();
+    windowed.waitForFinished(30000);
 }

@@ -51,6 +51,8 @@ enum class TServerGap {
     IndexNamesAsCreated,
     // A new database holds no user view; the test server adds dbo.sysdatabases to every database.
     NoExtraViews,
+    // A "]" inside a bracketed name is written "]]" ([a]]b] names a]b); the test server refuses it.
+    ClosingBracketInNames,
     // A lock wait that runs out (SET LOCK_TIMEOUT) is error 1222 "Lock request time out period
     // exceeded."; the test server reports "canceling statement due to lock timeout".
     LockTimeoutError,

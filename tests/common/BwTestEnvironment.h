@@ -27,3 +27,4 @@ QByteArray ReadFileBytes(const QString& fileName);
 // The folder that stands for the user's home in this test process: application data, documents and
 // the per-user settings store all live below it.
 QString TestHomeFolder();
+

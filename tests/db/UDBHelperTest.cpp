@@ -154,3 +154,21 @@ TEST(SqlServerProviderTest, CountsLeaveOutAFinalOrderBy) {
     for (const auto& [sql, count] : cases)
         EXPECT_EQ(provider.CountSql(QString::fromUtf8(sql)), QString::fromUtf8(count)) << sql;
 }
+
+// Names taken from a catalogue are quoted exactly: one that looks quoted already names another table.
+TEST(DBHelperTest, CatalogueNamesAreQuotedExactly) {
+    const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+        {"[plain]", {"[[plain]]]", "\"[plain]\""}},
+        {"x]; drop table y", {"[x]]; drop table y]", "\"x]; drop table y\""}},
+        {"\"q\"", {"[\"q\"]", "\"\"\"q\"\"\""}},
+        {" lead", {"[ lead]", "\" lead\""}},
+    };
+    const auto mssql = TDBObjectFactory::NewDBHelper(QStringLiteral("MsSql"));
+    const auto sqlite = TDBObjectFactory::NewDBHelper(QStringLiteral("Sqlite"));
+    for (const auto& [name, quoted] : cases) {
+        EXPECT_EQ(mssql->QuoteExactName(QString::fromUtf8(name)), QString::fromUtf8(quoted.first)) << name;
+        EXPECT_EQ(sqlite->QuoteExactName(QString::fromUtf8(name)), QString::fromUtf8(quoted.second)) << name;
+    }
+    EXPECT_EQ(mssql->QualifiedExactName(QStringLiteral("dbo"), QStringLiteral("[plain]")),
+              QStringLiteral("[dbo].[[plain]]]"));
+}

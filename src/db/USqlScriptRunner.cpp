@@ -1,0 +1,202 @@
+#include "db/USqlScriptRunner.h"
+
+#include "app/UExceptions.h"
+#include "db/USqlScriptSplitter.h"
+#include "db/UUniConnection.h"
+#include "db/UUniCursor.h"
+#include "db/UUniProvider.h"
+#include "db/UUniQuery.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+TSqlScriptRunner::TSqlScriptRunner(QObject* parent)
+    : QObject(parent), FConnection(std::make_unique<TUniConnection>()), FQuery(std::make_unique<TUniQuery>()) {
+    FQuery->SetConnection(FConnection.get());
+    // The editor's text goes to the server as written: ":name" is no parameter.
+    FQuery->ParamCheck = false;
+    // The window keeps the rows it shows; the data set need not keep them too.
+    FQuery->UniDirectional = true;
+    FQuery->TrimFixedChar = false;
+}
+
+TSqlScriptRunner::~TSqlScriptRunner() {
+    Stop();
+    if (FThread)
+        FThread->wait();
+    FQuery.reset();
+    try {
+        FConnection->Disconnect();
+    } catch (...) {
+        // Nothing more can be done while the editor goes away.
+    }
+}
+
+void TSqlScriptRunner::UseSettingsOf(const TUniConnection& connection) {
+    if (FRunning)
+        return;
+    const bool changed = FConnection->ProviderName != connection.ProviderName ||
+                         FConnection->Server != connection.Server || FConnection->Port != connection.Port ||
+                         FConnection->Database != connection.Database ||
+                         FConnection->Username != connection.Username ||
+                         FConnection->Password != connection.Password;
+    if (changed && FConnection->Connected()) {
+        FQuery->Close();
+        FConnection->Disconnect();
+    }
+    FConnection->ProviderName = connection.ProviderName;
+    FConnection->Server = connection.Server;
+    FConnection->Port = connection.Port;
+    FConnection->Database = connection.Database;
+    FConnection->Username = connection.Username;
+    FConnection->Password = connection.Password;
+    FConnection->SpecificOptions = connection.SpecificOptions;
+    FConnection->LoginTimeout = connection.LoginTimeout;
+}
+
+bool TSqlScriptRunner::IsQueryText(const QString& text) {
+    const QString lowered = text.trimmed().toLower();
+    return lowered.startsWith(QStringLiteral("select")) || lowered.startsWith(QStringLiteral("pragma"));
+}
+
+void TSqlScriptRunner::Start(const QString& text, bool countRecords) {
+    if (FRunning)
+        return;
+    if (FThread) {
+        FThread->wait();
+        FThread.reset();
+    }
+    FStop = false;
+    FRunning = true;
+    FQuery->Close();
+    FThread.reset(QThread::create([this, text, countRecords] { Work(text, countRecords); }));
+    FThread->start();
+}
+
+void TSqlScriptRunner::Stop() {
+    if (!FRunning)
+        return;
+    FStop = true;
+    FQuery->Cancel();
+}
+
+void TSqlScriptRunner::Work(const QString& text, bool countRecords) {
+    TSqlRunResult result;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        if (!FConnection->Connected())
+            FConnection->Connect();
+        if (IsQueryText(text))
+            RunQuery(text, countRecords, result);
+        else
+            RunScript(text, result);
+    } catch (const std::exception& e) {
+        result.Errors << QString::fromUtf8(e.what());
+    }
+    if (FStop)
+        result.Stopped = true;
+    result.ElapsedMs = clock.elapsed();
+    Deliver(result);
+}
+
+void TSqlScriptRunner::Deliver(const TSqlRunResult& result) {
+    // The result reaches the window's thread as an event; the run counts as over only there, so the
+    // window never sees a finished run whose thread still holds the connection.
+    QMetaObject::invokeMethod(
+        this,
+        [this, result] {
+            if (FThread)
+                FThread->wait();
+            FRunning = false;
+            Q_EMIT Finished(result);
+        },
+        Qt::QueuedConnection);
+}
+
+void TSqlScriptRunner::RunScript(const QString& text, TSqlRunResult& result) {
+    const QList<TSqlScriptStatement> statements =
+        TSqlScriptSplitter::Split(text, FConnection->Provider() ? FConnection->Provider()->ScriptOptions()
+                                                                 : TSqlScriptOptions());
+    std::unique_ptr<TUniResult> kept;
+    QString keptSql;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        if (FStop)
+            break;
+        const QString& statement = statements.at(i).Text;
+        FQuery->SetSQL(statement);
+        FQuery->QueryRecCount = false;
+        try {
+            FQuery->Execute();
+        } catch (const Exception& e) {
+            if (!FStop)
+                result.Errors << statement + QStringLiteral("\r\n") + e.Message();
+            break;
+        }
+        if (FQuery->Active()) {
+            if (i + 1 < statements.size()) {
+                // Later statements need the connection: the rows are kept in memory meanwhile.
+                kept = FQuery->TakeResult();
+                keptSql = statement;
+            } else {
+                kept.reset();
+            }
+            continue;
+        }
+        const qint64 affected = FQuery->RowsAffected();
+        if (affected > 0) {
+            const qint64 before = result.TotalAffected;
+            result.TotalAffected += affected;
+            if (result.TotalAffected / 1000 > before / 1000 && result.TotalAffected % 1000 == 0) {
+                const qint64 total = result.TotalAffected;
+                QMetaObject::invokeMethod(this, [this, total] { Q_EMIT Progress(total); }, Qt::QueuedConnection);
+            }
+        }
+    }
+    if (!FQuery->Active() && kept) {
+        FQuery->SetSQL(keptSql);
+        FQuery->AdoptResult(std::move(kept));
+    }
+    result.HasResultSet = FQuery->Active();
+}
+
+void TSqlScriptRunner::RunQuery(const QString& text, bool countRecords, TSqlRunResult& result) {
+    result.RanAsQuery = true;
+    const QString lowered = text.trimmed().toLower();
+    bool count = countRecords && !lowered.startsWith(QStringLiteral("pragma")) && !lowered.contains(QStringLiteral(" pivot"));
+    bool triedAgain = false;
+    for (;;) {
+        FQuery->SetSQL(text);
+        FQuery->QueryRecCount = count;
+        try {
+            FQuery->Open();
+            break;
+        } catch (const Exception& e) {
+            if (FStop)
+                return;
+            const QString message = e.Message().trimmed();
+            if (message == QStringLiteral("Invalid expression") && !triedAgain) {
+                triedAgain = true;
+                continue;
+            }
+            if (count && (message.startsWith(QStringLiteral("23")) ||
+                          message.startsWith(QStringLiteral("Cannot access field 'count(*)' as type Integer")))) {
+                count = false;
+                continue;
+            }
+            result.Errors << e.Message();
+            return;
+        }
+    }
+    result.QueryRowsAffected = FQuery->RowsAffected();
+    result.HasResultSet = FQuery->Active();
+    if (result.HasResultSet && count) {
+        // A count the server could not give only leaves the number out.
+        try {
+            result.RecordCount = FQuery->RecordCount();
+            result.RecordCountKnown = true;
+        } catch (const Exception&) {
+            result.RecordCountKnown = false;
+        }
+    }
+}

@@ -1,0 +1,356 @@
+#include "UiTestSupport.h"
+
+#include "app/UBrindlewick.h"
+#include "app/UDBObjectFactory.h"
+#include "db/UDBLogon.h"
+#include "db/UMsSqlDBLogonOption.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "log/UDebugHelper.h"
+#include "db/UDBDictionary.h"
+#include "ui/UDBLogonFormBase.h"
+#include "platform/URegistry.h"
+#include "ui/UConvertWizardLauncher.h"
+#include "ui/UDBObjectView.h"
+#include "ui/UDBToDBLogonForm.h"
+#include "ui/UMDIFormManager.h"
+#include "ui/UMainForm.h"
+#include "ui/UMsSqlLogonForm.h"
+#include "ui/USqlForm.h"
+#include "ui/UStartTaskDlg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+// The application object with its two databases, and the main window over it.
+struct MainFormTest : ::testing::Test {
+    void SetUp() override {
+        RegisterWindowClassesForTests();
+        TApp::SetArguments({}, QStringLiteral("/opt/bin/brindlewick"));
+        App = &TBrindlewick::Instance();
+        Form = std::make_unique<TMainForm>(*App);
+        Form->AutoLogonOnShow = false;
+    }
+    void TearDown() override {
+        Form.reset();
+        TApp::FreeInstance();
+        TApp::SetArguments({});
+        TConvertWizardLauncher::SetRunner(nullptr);
+    }
+
+    // Drives the logon window: both sides SQLite on `source` and `target` (empty: keep what the form
+    // shows), Connect on each page, then Ok.
+    void LogonThroughDialog(const QString& source, const QString& target, bool pressOk = true) {
+        // A source file must exist; the target's is made when it is missing.
+        if (!source.isEmpty() && !QFileInfo::exists(source))
+            WriteFileBytes(source, QByteArray());
+        WhenModal([=](QWidget* modal) {
+            auto* dialog = qobject_cast<TDBToDBLogonForm*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            for (const bool side : {true, false}) {
+                dialog->findChild<QComboBox*>(side ? QStringLiteral("cbbSourceDBType") : QStringLiteral("cbbDestDBType"))
+                    ->setCurrentText(QStringLiteral("SQLite"));
+                QWidget* form = side ? static_cast<QWidget*>(dialog->SourceForm()) : dialog->TargetForm();
+                ASSERT_NE(form, nullptr);
+                const QString file = side ? source : target;
+                if (!file.isEmpty()) {
+                    auto* edit = form->findChild<QLineEdit*>(QStringLiteral("edDatabase"));
+                    edit->clear();
+                    QTest::keyClicks(edit, file);
+                }
+                QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+            }
+            if (pressOk)
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btConnect")), Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        Form->Logon();
+    }
+
+    bool Enabled(const char* action) const { return Form->Action(QLatin1String(action))->isEnabled(); }
+
+    TTempFolder Folder;
+    TUiRecorder Ui;
+    TBrindlewick* App = nullptr;
+    std::unique_ptr<TMainForm> Form;
+};
+
+const char* const kLoggedOnActions[] = {
+    "actLogoff", "actOpenTableSession", "actOpenQuerySession", "actOpenAllTableSession", "actOpenSimilarTableSession",
+    "actQuerySource", "actQueryTarget", "actOpenSourceSql", "actOpenTargetSql", "actWizardTable", "actWizardQuery",
+    "actWizardAllTables", "actWizardSimilarTables", "actCreateBatchFile", "actWizardButton", "actSessionButton",
+    "actTaskListButton", "actQueryButton"};
+const char* const kAlwaysActions[] = {"actExit", "actDatabaseInfo", "actScheduledTasks", "actContent", "actShowLog",
+                                      "actOpenExceptionFile", "actAbout"};
+} // namespace
+
+TEST_F(MainFormTest, LogsOnToTwoSqliteFilesOffAndOnAgainWithTheSavedLogon) {
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Brindlewick"));
+    // Nothing logged on: only Logon, Exit, the Window and Help items, Database Information and
+    // Scheduled Tasks; the Window items wait for a child window.
+    EXPECT_TRUE(Enabled("actLogon"));
+    for (const char* action : kLoggedOnActions)
+        EXPECT_FALSE(Enabled(action)) << action;
+    for (const char* action : kAlwaysActions)
+        EXPECT_TRUE(Enabled(action)) << action;
+    EXPECT_FALSE(Enabled("actCascade"));
+    EXPECT_FALSE(Form->findChild<QMenu*>(QStringLiteral("mnuOpenSession"))->isEnabled());
+    const QString source = Folder.File(QStringLiteral("source.db"));
+    const QString target = Folder.File(QStringLiteral("target.db"));
+    LogonThroughDialog(source, target);
+    ASSERT_TRUE(Form->LoggedOn()) << Ui.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(App->SourceDB()->DBType(), QStringLiteral("Sqlite"));
+    EXPECT_EQ(Form->windowTitle(), TMainForm::LoggedOnCaption(QStringLiteral("SQLite"), source,
+                                                              QStringLiteral("SQLite"), target));
+    EXPECT_TRUE(Form->windowTitle().contains(QStringLiteral("  Target SQLite: ")));
+    EXPECT_EQ(Form->findChild<QTreeWidget*>(QStringLiteral("tvSourceDB"))->topLevelItem(0)->text(0), source);
+    for (const char* action : kLoggedOnActions)
+        EXPECT_TRUE(Enabled(action)) << action;
+    EXPECT_FALSE(Enabled("actLogon"));
+
+    Form->QuerySource();
+    Form->Logoff();
+    EXPECT_FALSE(Form->LoggedOn());
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Brindlewick -- Not Logged On"));
+    EXPECT_EQ(Form->Children()->Count(), 0);
+    EXPECT_EQ(Form->findChild<QTreeWidget*>(QStringLiteral("tvSourceDB"))->topLevelItemCount(), 0);
+    EXPECT_FALSE(App->SourceDB()->IsConnected());
+
+    // The saved logon fills the forms again: Connect and Ok suffice.
+    LogonThroughDialog(QString(), QString());
+    EXPECT_TRUE(Form->LoggedOn());
+    EXPECT_EQ(App->TargetDB()->Connection()->Database, target);
+}
+
+TEST_F(MainFormTest, AFailingLogonShowsCannotConnectAndKeepsTheOtherSide) {
+    const QString source = Folder.File(QStringLiteral("source.db"));
+    const QString missing = Folder.File(QStringLiteral("no/such/folder/target.db"));
+    WriteFileBytes(source, QByteArray());
+    QString status;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TDBToDBLogonForm*>(modal);
+        dialog->ChooseDBType(true, QStringLiteral("SQLite"));
+        dialog->ChooseDBType(false, QStringLiteral("SQLite"));
+        dialog->SourceForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase"))->clear();
+        QTest::keyClicks(dialog->SourceForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase")), source);
+        QTest::mouseClick(dialog->SourceForm()->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+        dialog->TargetForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase"))->clear();
+        QTest::keyClicks(dialog->TargetForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase")), missing);
+        QTest::mouseClick(dialog->TargetForm()->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+        status = dialog->TargetForm()->StatusText();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btConnect")), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->reject();
+    });
+    Form->Logon();
+    EXPECT_EQ(status, QStringLiteral("Cannot Connect."));
+    EXPECT_EQ(Ui.Errors.size(), 1);
+    EXPECT_EQ(Ui.Messages.value(0), QStringLiteral("Please log on to target SQLite"));
+    EXPECT_FALSE(Form->LoggedOn());
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Brindlewick"));
+    EXPECT_TRUE(App->SourceDB()->IsConnected());
+    // One side alone is still the logged-off state.
+    EXPECT_TRUE(Enabled("actLogon"));
+    for (const char* action : kLoggedOnActions)
+        EXPECT_FALSE(Enabled(action)) << action;
+    for (const char* action : kAlwaysActions)
+        EXPECT_TRUE(Enabled(action)) << action;
+}
+
+TEST_F(MainFormTest, ConnectingAgainReachesTheDatabaseTheFormShows) {
+    const QString first = Folder.File(QStringLiteral("first.db"));
+    const QString second = Folder.File(QStringLiteral("second.db"));
+    const QString missing = Folder.File(QStringLiteral("no/such/folder/third.db"));
+    WriteFileBytes(first, QByteArray());
+    WriteFileBytes(second, QByteArray());
+    QStringList statuses;
+    QStringList tables;
+    bool connectedAfterFailure = true;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TDBToDBLogonForm*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->ChooseDBType(true, QStringLiteral("SQLite"));
+        TDBLogonFormBase* form = dialog->SourceForm();
+        auto connectTo = [&](const QString& file) {
+            auto* edit = form->findChild<QLineEdit*>(QStringLiteral("edDatabase"));
+            edit->clear();
+            QTest::keyClicks(edit, file);
+            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+            statuses << form->StatusText();
+        };
+        connectTo(first);
+        TUniQuery create;
+        create.SetConnection(App->SourceDB()->Connection());
+        create.SetSQL(QStringLiteral("create table only_in_first (id int)"));
+        create.Execute();
+        // Another file while connected: the connection reaches it, not the first one.
+        connectTo(second);
+        tables = App->SourceDB()->Dictionary()->GetTables(QString());
+        // A file that cannot be opened: the side is not left connected to the earlier file.
+        connectTo(missing);
+        connectedAfterFailure = App->SourceDB()->IsConnected();
+        dialog->reject();
+    });
+    Form->Logon();
+    EXPECT_EQ(statuses, QStringList({QStringLiteral("Connected."), QStringLiteral("Connected."),
+                                     QStringLiteral("Cannot Connect.")}));
+    EXPECT_TRUE(tables.isEmpty()) << tables.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(connectedAfterFailure);
+    EXPECT_EQ(Ui.Errors.size(), 1);
+    EXPECT_FALSE(Form->LoggedOn());
+}
+
+TEST_F(MainFormTest, ThePasswordIsKeptExactlyAsTypedAndOtherTextsAreTrimmed) {
+    auto* form = dynamic_cast<TMsSqlLogonForm*>(App->SourceDB()->Logon()->LogonForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("edServer"))->text(), QStringLiteral("localhost"));
+    auto* auth = form->findChild<QComboBox*>(QStringLiteral("cbbAuthentication"));
+    auto* password = form->findChild<QLineEdit*>(QStringLiteral("edPassword"));
+    EXPECT_FALSE(password->isEnabled());
+    auth->setCurrentIndex(1);
+    EXPECT_TRUE(password->isEnabled());
+    auto* server = form->findChild<QLineEdit*>(QStringLiteral("edServer"));
+    server->clear();
+    QTest::keyClicks(server, QStringLiteral("  dbhost  "));
+    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("edUsername")), QStringLiteral(" sa "));
+    QTest::keyClicks(password, QStringLiteral("  pa ss  "));
+    auth->setCurrentIndex(0);
+    EXPECT_EQ(password->text(), QStringLiteral("  pa ss  ")) << "switching back disables without clearing";
+    auth->setCurrentIndex(1);
+    form->ControlsToOption();
+    auto* option = dynamic_cast<TMsSqlDBLogonOption*>(App->SourceDB()->Logon()->LogonOption());
+    EXPECT_EQ(option->Password, QStringLiteral("  pa ss  "));
+    EXPECT_EQ(option->Server, QStringLiteral("dbhost"));
+    EXPECT_EQ(option->Username, QStringLiteral("sa"));
+    EXPECT_EQ(option->Authentication, QStringLiteral("SQL Server Authentication"));
+}
+
+TEST_F(MainFormTest, LogsOnToSqlServerThroughItsForm) {
+    if (qEnvironmentVariableIsEmpty("BRINDLEWICK_MSSQL"))
+        GTEST_SKIP() << "BRINDLEWICK_MSSQL is not set: no SQL Server to log on to";
+    TUniConnection settings;
+    ApplyMsSqlEnvironment(settings);
+    const QString target = Folder.File(QStringLiteral("target.db"));
+    const QString wrongPassword = QStringLiteral(" Wr0ng pass ") + settings.Password;
+    QString failedStatus;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TDBToDBLogonForm*>(modal);
+        dialog->ChooseDBType(true, QStringLiteral("SQL Server"));
+        QWidget* form = dialog->SourceForm();
+        auto set = [form](const char* name, const QString& text) {
+            auto* edit = form->findChild<QLineEdit*>(QLatin1String(name));
+            edit->clear();
+            QTest::keyClicks(edit, text);
+        };
+        set("edServer", settings.Server);
+        form->findChild<QSpinBox*>(QStringLiteral("edtPort"))->setValue(settings.Port > 0 ? settings.Port : 1433);
+        form->findChild<QComboBox*>(QStringLiteral("cbbAuthentication"))->setCurrentIndex(1);
+        set("edUsername", settings.Username);
+        form->findChild<QComboBox*>(QStringLiteral("cbbDatabase"))->setCurrentText(QStringLiteral("master"));
+        // A wrong password first: refused, and shown nowhere.
+        set("edPassword", wrongPassword);
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+        failedStatus = dialog->SourceForm()->StatusText();
+        set("edPassword", settings.Password);
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+        dialog->ChooseDBType(false, QStringLiteral("SQLite"));
+        dialog->TargetForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase"))->clear();
+        QTest::keyClicks(dialog->TargetForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase")), target);
+        QTest::mouseClick(dialog->TargetForm()->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btConnect")), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    Form->Logon();
+    ASSERT_TRUE(Form->LoggedOn()) << Ui.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Form->windowTitle().startsWith(QStringLiteral("Brindlewick -- Source SQL Server: ")));
+    if (!settings.Password.isEmpty()) {
+        EXPECT_FALSE(Form->windowTitle().contains(settings.Password));
+    }
+    EXPECT_EQ(failedStatus, QStringLiteral("Cannot Connect."));
+    ASSERT_EQ(Ui.Errors.size(), 1);
+    EXPECT_FALSE(Ui.Errors.at(0).contains(wrongPassword));
+    EXPECT_FALSE(TDebugHelper::GetLogText().contains(wrongPassword));
+    // The source tree shows the schemas of SQL Server, with dbo chosen.
+    EXPECT_EQ(Form->findChild<QComboBox*>(QStringLiteral("cbbSourceSchema"))->currentText(), QStringLiteral("dbo"));
+    EXPECT_FALSE(TRegistryKey(QStringLiteral("SqlServerList")).SubKeyNames().isEmpty());
+}
+
+TEST_F(MainFormTest, OpensSessionFilesFromTheMenuAndTheRecentListAndDropsMissingOnes) {
+    QStringList runs;
+    TConvertWizardLauncher::SetRunner([&runs](const QString& type, const QString& file, QWidget*) {
+        runs << type + QLatin1Char('|') + file;
+    });
+    LogonThroughDialog(Folder.File(QStringLiteral("s.db")), Folder.File(QStringLiteral("t.db")));
+    ASSERT_TRUE(Form->LoggedOn());
+    const QString session = Folder.File(QStringLiteral("copy.ula"));
+    WriteFileBytes(session, "[Load]\r\n");
+    Ui.OpenFiles << session;
+    Form->Action(QStringLiteral("actOpenAllTableSession"))->trigger();
+    Form->Action(QStringLiteral("actWizardQuery"))->trigger();
+    EXPECT_EQ(runs, QStringList({QStringLiteral("TableSetToTableSet|") + session, QStringLiteral("QueryToTable|")}));
+
+    const QString gone = Folder.File(QStringLiteral("gone.ula"));
+    TRecentFileList recent(QStringLiteral("Brindlewick\\AllSessions"));
+    recent.Add(session);
+    recent.Add(gone);
+    runs.clear();
+    for (const QString& file : {session, gone}) {
+        WhenModal([file](QWidget* modal) {
+            auto* dialog = qobject_cast<TStartTaskDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Start a task - Brindlewick"));
+            QMenu* menu = dialog->findChild<QToolButton*>(QStringLiteral("btnRecentAllTables"))->menu();
+            for (QAction* action : menu->actions())
+                if (action->text() == file)
+                    action->trigger();
+        });
+        Form->Action(QStringLiteral("actTaskListButton"))->trigger();
+    }
+    EXPECT_EQ(runs, QStringList({QStringLiteral("TableSetToTableSet|") + session}));
+    EXPECT_EQ(Ui.Messages.value(0), QStringLiteral("session file: ") + gone + QStringLiteral(" not exists."));
+    EXPECT_EQ(recent.Items(), QStringList({session}));
+}
+
+TEST_F(MainFormTest, ChildWindowsAreTabbedAndTheTabBeforeTheClosedOneIsSelected) {
+    LogonThroughDialog(Folder.File(QStringLiteral("s.db")), Folder.File(QStringLiteral("t.db")));
+    ASSERT_TRUE(Form->LoggedOn());
+    EXPECT_FALSE(Enabled("actCascade"));
+    TSqlForm* first = Form->QuerySource();
+    TSqlForm* second = Form->QueryTarget();
+    TSqlForm* third = Form->QuerySource();
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("Target SQLite: Query"));
+    QTabBar* tabs = Form->Children()->TabBar();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->objectName(), QStringLiteral("pgcChild"));
+    EXPECT_FALSE(tabs->isHidden());
+    EXPECT_TRUE(Enabled("actCascade"));
+
+    Form->Children()->Rename(second, QStringLiteral("   "));
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("Target SQLite: Query"));
+    Form->Children()->Rename(second, QStringLiteral(" Totals "));
+    EXPECT_EQ(second->windowTitle(), QStringLiteral(" Totals "));
+
+    Form->Children()->Area()->setActiveSubWindow(Form->Children()->Area()->subWindowList().at(1));
+    Form->Children()->Area()->closeActiveSubWindow();
+    EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 2 && Form->Children()->ActiveChild() == first; }));
+    Form->Children()->Area()->closeActiveSubWindow();
+    // The first tab closed: the last one is selected.
+    EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 1 && Form->Children()->ActiveChild() == third; }));
+    Form->Children()->CloseAll();
+    EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 0 && tabs->isHidden(); }));
+}

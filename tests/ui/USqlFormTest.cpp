@@ -1,0 +1,160 @@
+#include "UiTestSupport.h"
+
+#include "app/UDBObjectFactory.h"
+#include "db/UDBLogon.h"
+#include "db/UUniConnection.h"
+#include "ui/UDataSetModel.h"
+#include "ui/UPanDBGrid.h"
+#include "ui/USqlEdit.h"
+#include "ui/USqlForm.h"
+
+#include <QClipboard>
+#include <QHeaderView>
+#include <gtest/gtest.h>
+
+namespace {
+// An SQL editor on the test database.
+struct SqlFormTest : TDatabaseTest {
+    void SetUp() override {
+        TDatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        Db = ConnectedDatabase(Conn());
+        Form = std::make_unique<TSqlForm>();
+        Form->SetLogon(Db->Logon());
+    }
+    void TearDown() override {
+        Form.reset();
+        Db.reset();
+        TDatabaseTest::TearDown();
+    }
+    // Runs `text` and waits for the end of the run.
+    void Run(const QString& text) {
+        Form->SetSqlText(text);
+        Form->Run();
+        ASSERT_TRUE(WaitFor([this] { return !Form->Running(); }));
+    }
+    QString Count(const QString& table) { return QueryRows(Conn(), QStringLiteral("select count(*) from ") + table).value(0); }
+
+    TUiRecorder Ui;
+    std::unique_ptr<TDBObjectFactory> Db;
+    std::unique_ptr<TSqlForm> Form;
+};
+} // namespace
+
+TEST_P(SqlFormTest, AScriptStopsAtItsFailingStatementAndAQueryShowsItsRows) {
+    Run(QStringLiteral("create table t (id int primary key, name varchar(20))\nGO\n"
+                       "insert into t values (1, 'a');\ninsert into t values (2, 'b');\nGO\n"
+                       "insert into no_such_table values (1);\ninsert into t values (3, 'c');"));
+    EXPECT_FALSE(Form->GridShown());
+    const QString info = Form->InfoText();
+    EXPECT_TRUE(info.startsWith(QStringLiteral("insert into no_such_table values (1);"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("\n2 Affected\n"))) << info.toStdString();
+    EXPECT_TRUE(info.endsWith(QStringLiteral(" seconds. "))) << info.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("t")), QStringLiteral("2"));
+
+    Run(QStringLiteral("  SELECT * FROM t order by id"));
+    EXPECT_TRUE(Form->GridShown());
+    EXPECT_EQ(Form->Model()->rowCount(), 2);
+    EXPECT_TRUE(Form->StatusText().startsWith(QStringLiteral("2 record(s)  "))) << Form->StatusText().toStdString();
+    EXPECT_TRUE(Form->StatusText().endsWith(QStringLiteral(" second(s)")));
+
+    // A query after a WITH runs as a script, and its rows still show.
+    Run(QStringLiteral("with c as (select 1 as x) select * from c"));
+    EXPECT_TRUE(Form->GridShown());
+    EXPECT_EQ(Form->Model()->Text(0, 0), QStringLiteral("1"));
+    EXPECT_FALSE(Form->StatusText().contains(QStringLiteral("record(s)")));
+
+    // Only the selection runs.
+    Form->SetSqlText(QStringLiteral("delete from t;\nselect * from t"));
+    Form->Editor()->setSelection(1, 0, 1, 15);
+    Form->Run();
+    ASSERT_TRUE(WaitFor([this] { return !Form->Running(); }));
+    EXPECT_EQ(Form->Model()->rowCount(), 2);
+}
+
+TEST_P(SqlFormTest, SubstitutesDefinedValuesAndAsksForMacros) {
+    Exec(QStringLiteral("create table orders (id int, region varchar(10))"));
+    Exec(QStringLiteral("insert into orders values (1, 'north')"));
+    Exec(QStringLiteral("insert into orders values (2, 'south')"));
+    Ui.Answers << QStringLiteral("'south'");
+    Run(QStringLiteral("DEFINE tbl = orders\nselect id from &&tbl where region = &region"));
+    EXPECT_EQ(Ui.Prompts, QStringList({QStringLiteral("Enter value for \"region\"")}));
+    ASSERT_TRUE(Form->GridShown()) << Form->InfoText().toStdString();
+    EXPECT_EQ(Form->Model()->rowCount(), 1);
+    EXPECT_EQ(Form->Model()->Text(0, 0), QStringLiteral("2"));
+}
+
+TEST_P(SqlFormTest, AnEditedRowIsWrittenBackAndAFailedWriteIsAbandoned) {
+    Exec(QStringLiteral("create table people (id int primary key, name varchar(20), note varchar(20))"));
+    Exec(QStringLiteral("insert into people values (1, 'Ann', null)"));
+    Exec(QStringLiteral("insert into people values (2, 'Bob', 'x')"));
+    Run(QStringLiteral("select * from people order by id"));
+    ASSERT_TRUE(Form->GridShown());
+    TDataSetModel* model = Form->Model();
+    ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("Bo'b]")));
+    ASSERT_TRUE(model->setData(model->index(0, 2), QStringLiteral("first")));
+    Form->PostEdits();
+    EXPECT_FALSE(model->HasPendingChanges()) << Form->InfoText().toStdString();
+    EXPECT_EQ(QueryRows(Conn(), QStringLiteral("select id, name, note from people order by id")),
+              QStringList({QStringLiteral("1|Ann|first"), QStringLiteral("2|Bo'b]|x")}));
+
+    // A value the column cannot take: the error in the memo, the edit abandoned.
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("a name far too long for twenty")));
+    Form->PostEdits();
+    if (!IsSqlite()) {
+        EXPECT_FALSE(Form->InfoText().isEmpty());
+        EXPECT_EQ(model->Text(0, 1), QStringLiteral("Ann"));
+    }
+    EXPECT_FALSE(model->HasPendingChanges());
+}
+
+TEST_P(SqlFormTest, ALongScriptReportsProgressAndCanBeStopped) {
+    Exec(QStringLiteral("create table n (i int)"));
+    // One transaction keeps the thousands of rows quick on a file database.
+    QString script = QStringLiteral("begin transaction;\n");
+    for (int i = 1; i <= 2500; ++i)
+        script += QStringLiteral("insert into n values (%1);\n").arg(i);
+    QStringList progress;
+    QObject::connect(&Form->Runner(), &TSqlScriptRunner::Progress, Form.get(),
+                     [&](qint64 total) { progress << Form->InfoText(); Q_UNUSED(total); });
+    script += QStringLiteral("commit;\n");
+    Run(script);
+    EXPECT_EQ(progress, QStringList({QStringLiteral("Executing... 1000 Affected"),
+                                     QStringLiteral("Executing... 2000 Affected")}));
+    EXPECT_TRUE(Form->InfoText().startsWith(QStringLiteral("2500 Affected\n")));
+
+    // Stopped after the first thousand: the rest does not run, and the window says so.
+    Exec(QStringLiteral("delete from n"));
+    QString longScript = QStringLiteral("begin transaction;\n");
+    for (int i = 1; i <= 20000; ++i)
+        longScript += QStringLiteral("insert into n values (%1);\n").arg(i);
+    QObject::connect(&Form->Runner(), &TSqlScriptRunner::Progress, Form.get(), [&](qint64) { Form->Stop(); });
+    Run(longScript);
+    EXPECT_TRUE(Form->InfoText().startsWith(QStringLiteral("Stopped."))) << Form->InfoText().toStdString();
+    // The editor's own connection sees the rows of its open transaction.
+    Run(QStringLiteral("select count(*) from n"));
+    const int inserted = Form->Model()->Text(0, 0).toInt();
+    EXPECT_LT(inserted, 20000);
+    EXPECT_GE(inserted, 1000);
+}
+
+TEST_P(SqlFormTest, TheGridCopiesAColumnARowACellAndEverything) {
+    Exec(QStringLiteral("create table c (a int, b varchar(5))"));
+    Exec(QStringLiteral("insert into c values (1, 'x')"));
+    Exec(QStringLiteral("insert into c values (2, null)"));
+    Exec(QStringLiteral("insert into c values (3, 'z')"));
+    Run(QStringLiteral("select a, b from c order by a"));
+    TDBGridSelectOptions& select = Form->Grid()->SelectOptions();
+    select.SelectColumn(0);
+    EXPECT_EQ(select.SelectionText(), QStringLiteral("a\r\n1\r\n2\r\n3\r\n"));
+    select.SelectRow(0);
+    EXPECT_EQ(select.SelectionText(), QStringLiteral("1\tx"));
+    select.SelectCell(1, 2);
+    EXPECT_EQ(select.SelectionText(), QStringLiteral("z"));
+    select.SelectAll();
+    select.CopySelection();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\tb\r\n1\tx\r\n2\t\r\n3\tz\r\n"));
+}
+
+BW_DATABASE_TEST_SUITE(SqlFormTest);
