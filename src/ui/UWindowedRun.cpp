@@ -7,8 +7,10 @@
 #include "log/UExceptionStat.h"
 #include "ui/UCreateTableCommand.h"
 #include "ui/UMainForm.h"
+#include "ui/ULogonBatchFileCreateDlg.h"
 #include "ui/UMsSqlLogonForm.h"
 #include "ui/USqliteLogonForm.h"
+#include "ui/UTaskListForm.h"
 #include "ui/UUiDialogs.h"
 
 #include <QApplication>
@@ -51,6 +53,8 @@ void TWindowedRun::RegisterClasses() {
     TRttiUtil::Register<TSqliteLogonForm>(QStringLiteral("USqliteLogonForm"));
     TRttiUtil::RegisterCreator(TCreateTableDialogCommand::QualifiedName(),
                                []() -> TObject* { return new TCreateTableCommand(); });
+    TRttiUtil::Register<TLogonBatchFileCreateDlg>(QStringLiteral("ULogonBatchFileCreateDlg"));
+    TTaskListForm::InstallLauncher();
 }
 
 void TWindowedRun::Install() {
