@@ -1,4 +1,4 @@
-#include "common/BwTestEnvironment.h"
+#include "common/BwFakeCrontab.h"
 
 #include "app/UExceptions.h"
 #include "automation/UCronSchedule.h"
@@ -34,28 +34,14 @@ TTaskTrigger At(TTaskTriggerType type, const QDateTime& start) {
     return trigger;
 }
 
-// A crontab of the test's own: a `crontab` command that keeps the table in a file of a temporary
-// folder, answers "-l" and "-" like the real one, and refuses to write while a file "refuse" exists.
 class CronTaskSchedulerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QByteArray table = Folder.File(QStringLiteral("table")).toUtf8();
-        const QByteArray refuse = Folder.File(QStringLiteral("refuse")).toUtf8();
-        WriteScript(Folder.File(QStringLiteral("crontab")),
-                    "#!/bin/sh\n"
-                    "case \"$1\" in\n"
-                    "-l) if [ -f '" + table + "' ]; then cat '" + table + "'; else echo 'no crontab for tester' >&2; exit 1; fi ;;\n"
-                    "-) if [ -e '" + refuse + "' ]; then cat >/dev/null; "
-                    "echo 'crontab: installing new crontab failed: Permission denied' >&2; exit 1; fi\n"
-                    "   cat > '" + table + ".new' && mv '" + table + ".new' '" + table + "' ;;\n"
-                    "*) echo 'usage: crontab [-l | -]' >&2; exit 2 ;;\n"
-                    "esac\n");
-        Scheduler = std::make_unique<TCronTaskScheduler>(Folder.File(QStringLiteral("crontab")),
-                                                         Folder.File(QStringLiteral("stamps")));
+        Scheduler = std::make_unique<TCronTaskScheduler>(Cron.Command(), Cron.StampFolder());
     }
 
-    QByteArray Table() const { return ReadAll(Folder.File(QStringLiteral("table"))); }
-    void SetTable(const QByteArray& bytes) { WriteAll(Folder.File(QStringLiteral("table")), bytes); }
+    QByteArray Table() const { return Cron.Table(); }
+    void SetTable(const QByteArray& bytes) { Cron.SetTable(bytes); }
 
     TScheduledTask Task(const QString& name, const TTaskTrigger& trigger) const {
         TScheduledTask task;
@@ -66,7 +52,8 @@ protected:
         return task;
     }
 
-    TTempFolder Folder;
+    TFakeCrontab Cron;
+    TTempFolder& Folder = Cron.Folder;
     std::unique_ptr<TCronTaskScheduler> Scheduler;
 };
 
@@ -128,7 +115,7 @@ TEST_F(CronTaskSchedulerTest, TheCommentLineKeepsNameAndFields) {
     task.Triggers[0].MonthWeekDay = 7;
     task.Triggers[0].Months = 0x041;
     Scheduler->SaveTask(task);
-    TCronTaskScheduler other(Folder.File(QStringLiteral("crontab")), Folder.File(QStringLiteral("stamps")));
+    TCronTaskScheduler other(Cron.Command(), Cron.StampFolder());
     other.Refresh();
     const auto read = other.FindTask(task.Name);
     ASSERT_TRUE(read.has_value());
@@ -294,7 +281,7 @@ TEST_F(CronTaskSchedulerTest, ATableThatCannotBeWrittenStaysAsItWasAndSaysWhy) {
     Scheduler->Refresh();
     EXPECT_TRUE(Scheduler->Tasks().isEmpty()); // no crontab yet
     SetTable(kUserTable);
-    WriteAll(Folder.File(QStringLiteral("refuse")), "");
+    Cron.Refuse(true);
     const TScheduledTask task = Task(QStringLiteral("x"), At(TTaskTriggerType::Daily, QDateTime::currentDateTime()));
     try {
         Scheduler->SaveTask(task);
