@@ -5,6 +5,11 @@
 
 #include <QLocale>
 
+#ifndef Q_OS_WIN
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace {
 const char* const kDayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -93,6 +98,11 @@ std::optional<TScheduledTask> TTaskScheduler::FindTask(const QString& name) cons
 }
 
 QString TTaskScheduler::CurrentUser() const {
+#ifndef Q_OS_WIN
+    // The crontab belongs to the effective user, whatever the environment says.
+    if (const passwd* entry = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+#endif
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty())
         user = qEnvironmentVariable("USERNAME");

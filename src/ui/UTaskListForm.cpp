@@ -37,7 +37,10 @@ TTaskListForm::TTaskListForm(TTaskScheduler& scheduler, QWidget* parent)
 TTaskListForm::~TTaskListForm() = default;
 
 QString TTaskListForm::TimeText(const QDateTime& time) {
-    return time.isValid() ? QLocale().toString(time, QLocale::ShortFormat) : QStringLiteral("Never");
+    if (!time.isValid())
+        return QStringLiteral("Never");
+    return QLocale().toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           time.time().toString(QStringLiteral("HH:mm"));
 }
 
 bool TTaskListForm::Guarded(const std::function<void()>& action) {
@@ -62,7 +65,7 @@ void TTaskListForm::RefreshList() {
     for (int column : {0, 1, 2, 3, 4})
         ui->ListView->resizeColumnToContents(column);
     ui->ListView->setColumnWidth(0, std::min(ui->ListView->columnWidth(0), 260));
-    ui->ListView->setColumnWidth(1, std::min(ui->ListView->columnWidth(1), 260));
+    ui->ListView->setColumnWidth(1, std::min(ui->ListView->columnWidth(1), 340));
     UpdateButtons();
 }
 

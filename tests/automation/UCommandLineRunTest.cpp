@@ -4,6 +4,7 @@
 #include "app/UConfigSettings.h"
 #include "app/UExceptions.h"
 #include "app/UDBObjectFactory.h"
+#include "automation/UCronTaskScheduler.h"
 #include "automation/ULogonBatchOptions.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
@@ -11,10 +12,12 @@
 #include "db/UUniQuery.h"
 #include "platform/UIniFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 // Runs the real program, as a scheduler or a batch file would, against the test database: the source
 // tables live there, the target is a second SQLite file (or the same SQL Server database). Session
@@ -250,6 +253,74 @@ TEST_P(CommandLineRunTest, GeneratedBatchFileRunsTheSession) {
     EXPECT_EQ(run.ExitCode, kSuccess) << log.toStdString();
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from people_copy")), QStringList{"3"});
     EXPECT_FALSE(QString::fromUtf8(ReadFileBytes(options.BatchFile)).contains(QStringLiteral("password"), Qt::CaseInsensitive));
+}
+
+namespace {
+// Whether a cron daemon runs on this machine (its process is named "cron" or "crond").
+bool CronDaemonRuns() {
+    for (const QFileInfo& process : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray name = ReadFileBytes(process.filePath() + QStringLiteral("/comm")).trimmed();
+        if (name == "cron" || name == "crond")
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// The whole road on a machine with cron: a generated batch file, scheduled through the user's real
+// crontab for the next minute, runs the session and writes its log; the task is removed afterwards
+// and the user's own lines stay as they were.
+TEST_P(CommandLineRunTest, CronRunsAScheduledBatchFile) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "cron runs on other systems";
+#endif
+    if (!CronDaemonRuns())
+        GTEST_SKIP() << "no cron daemon runs here";
+    if (!IsSqlite())
+        GTEST_SKIP() << "the run under cron reads the ODBC settings of the real home folder";
+    FillPeople();
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
+    const QString session = WriteSession(QStringLiteral("cron run.uld"),
+                                         TableSession(QStringLiteral("people"), QStringLiteral("people_copy")));
+    TBatchOptions options;
+    options.SessionFile = session;
+    options.LogFile = TBatchOptions::LogFileFor(session);
+    options.BatchFile = TBatchOptions::BatchFileFor(session);
+    options.ExecutableFile = QStringLiteral(BW_BINARY_PATH);
+    options.Create();
+
+    TCronTaskScheduler scheduler(QStringLiteral("crontab"), Folder().File(QStringLiteral("stamps")));
+    scheduler.Refresh();
+    QByteArray before;
+    {
+        QProcess list;
+        list.start(QStringLiteral("crontab"), {QStringLiteral("-l")});
+        list.waitForFinished();
+        before = list.readAllStandardOutput();
+    }
+    TScheduledTask task;
+    task.Name = QStringLiteral("brindlewick test ") + QString::number(QCoreApplication::applicationPid());
+    task.ApplicationName = options.BatchFile;
+    task.WorkingDirectory = Folder().Path();
+    TTaskTrigger trigger;
+    trigger.Type = TTaskTriggerType::OneTime;
+    const QDateTime now = QDateTime::currentDateTime();
+    trigger.Start = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(now.time().second() > 50 ? 120 : 60);
+    task.Triggers = {trigger};
+    scheduler.SaveTask(task);
+    bool ran = false;
+    for (int second = 0; second < 200 && !ran; ++second) {
+        QThread::sleep(1);
+        ran = QFileInfo::exists(options.LogFile) &&
+              TargetRows(QStringLiteral("select count(*) from people_copy")) == QStringList{"3"};
+    }
+    scheduler.DeleteTask(task.Name);
+    QProcess list;
+    list.start(QStringLiteral("crontab"), {QStringLiteral("-l")});
+    list.waitForFinished();
+    EXPECT_EQ(list.readAllStandardOutput(), before);
+    EXPECT_TRUE(ran) << ReadFileBytes(options.LogFile).toStdString();
+    EXPECT_TRUE(QString::fromUtf8(ReadFileBytes(options.LogFile)).contains(session));
 }
 
 // The indexes of a target table with their columns (SQLite: their statements), as the catalogue keeps them.
