@@ -62,10 +62,15 @@ void TTaskListForm::RefreshList() {
         item->setToolTip(0, task.Name);
         item->setToolTip(1, task.ScheduleText);
     }
-    for (int column : {0, 1, 2, 3, 4})
-        ui->ListView->resizeColumnToContents(column);
-    ui->ListView->setColumnWidth(0, std::min(ui->ListView->columnWidth(0), 260));
-    ui->ListView->setColumnWidth(1, std::min(ui->ListView->columnWidth(1), 340));
+    // Each column as wide as its widest text, the free texts of name and schedule within a limit (their
+    // tool tips show the whole text).
+    const QFontMetrics metrics(ui->ListView->font());
+    for (int column : {0, 1, 2, 3, 4}) {
+        int width = metrics.horizontalAdvance(ui->ListView->headerItem()->text(column));
+        for (int row = 0; row < ui->ListView->topLevelItemCount(); ++row)
+            width = std::max(width, metrics.horizontalAdvance(ui->ListView->topLevelItem(row)->text(column)));
+        ui->ListView->setColumnWidth(column, std::min(width + 24, column <= 1 ? 340 : 200));
+    }
     UpdateButtons();
 }
 

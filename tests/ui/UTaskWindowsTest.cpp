@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "app/UBrindlewick.h"
 #include "automation/UCronTaskScheduler.h"
 #include "automation/ULogonBatchFileCreator.h"
 #include "automation/ULogonBatchOptions.h"
@@ -8,11 +9,13 @@
 #include "db/USqliteDBLogonOption.h"
 #include "platform/UIniFile.h"
 #include "ui/ULogonBatchFileCreateDlg.h"
+#include "ui/UMainForm.h"
 #include "ui/UNewTaskWizard.h"
 #include "ui/UTaskListForm.h"
 #include "ui/UTaskListLauncher.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -390,6 +393,35 @@ TEST_F(TaskListTest, ReplacingAsksFirstAndDeleteRemovesEverySelectedTask) {
     EXPECT_EQ(questions.last(), QStringLiteral("Are you sure you want to delete the selected task(s)?"));
     EXPECT_EQ(Cron.Table(), QByteArray(kUserLines).replace("*/5 * * * * /usr/bin/backup --all\n", ""));
     EXPECT_EQ(Column(list, 0), QStringList{QStringLiteral("/usr/local/bin/rotate")});
+}
+
+// The main window's "Create Batch File" and "Scheduled Tasks" open these windows.
+TEST_F(TaskListTest, TheMainWindowOpensTheBatchDialogAndTheTaskList) {
+    TApp::SetArguments({}, QStringLiteral("/opt/bin/brindlewick"));
+    TBrindlewick& app = TBrindlewick::Instance();
+    app.ReplaceDatabase(TDBConvertApp::TDBSide::Source, QStringLiteral("Sqlite"));
+    app.ReplaceDatabase(TDBConvertApp::TDBSide::Target, QStringLiteral("Sqlite"));
+    {
+        TMainForm form(app);
+        form.AutoLogonOnShow = false;
+        QStringList seen;
+        WhenModalOf<TLogonBatchFileCreateDlg>([&](TLogonBatchFileCreateDlg* dialog) {
+            seen << dialog->windowTitle() << Text(dialog, "lblSourceDBType") << Text(dialog, "lblDestDBType");
+            Click(dialog, "btnCancel");
+        });
+        form.CreateBatchFile();
+        TTaskListForm::InstallLauncher(
+            [this] { return std::make_unique<TCronTaskScheduler>(Cron.Command(), Cron.StampFolder()); });
+        WhenModalOf<TTaskListForm>([&](TTaskListForm* list) {
+            seen << list->windowTitle();
+            Click(list, "btnClose");
+        });
+        form.Action(QStringLiteral("actScheduledTasks"))->trigger();
+        EXPECT_EQ(seen, QStringList({"Create Batch File", "SQLite (Source DB)", "SQLite (Target DB)",
+                                     "Task Scheduler (Kestrelo Software)"}));
+    }
+    TApp::FreeInstance();
+    TApp::SetArguments({});
 }
 
 // Saves pictures of the batch-file dialog, the task list and every page of the task wizard into the
