@@ -4,8 +4,13 @@
 
 #include "app/UExceptions.h"
 
+#include <algorithm>
+
 // Windows headers come after Qt's; taskschd.h declares the Task Scheduler 2.0 interfaces, and the
 // CLSID and IIDs used here are defined in taskschd.lib (libtaskschd.a with MinGW).
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #include <oleauto.h>
 #include <taskschd.h>

@@ -1,4 +1,5 @@
 #include "common/BwDatabaseFixture.h"
+#include "common/BwFakeCrontab.h"
 
 #include "app/UAppConstants.h"
 #include "app/UConfigSettings.h"
@@ -253,6 +254,57 @@ TEST_P(CommandLineRunTest, GeneratedBatchFileRunsTheSession) {
     EXPECT_EQ(run.ExitCode, kSuccess) << log.toStdString();
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from people_copy")), QStringList{"3"});
     EXPECT_FALSE(QString::fromUtf8(ReadFileBytes(options.BatchFile)).contains(QStringLiteral("password"), Qt::CaseInsensitive));
+}
+
+// A generated batch file, scheduled as a task and started with the task list's Run: the copy is done
+// and its log written. The crontab is the test's own.
+TEST_P(CommandLineRunTest, ScheduledBatchFileRunsFromTheTaskList) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the crontab's tasks run on other systems";
+#endif
+    FillPeople();
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
+    const QString session = WriteSession(QStringLiteral("task's run $1.uld"),
+                                         TableSession(QStringLiteral("people"), QStringLiteral("people_copy")));
+    TBatchOptions options;
+    options.SessionFile = session;
+    options.LogFile = TBatchOptions::LogFileFor(session);
+    options.BatchFile = TBatchOptions::BatchFileFor(session);
+    options.ExecutableFile = QStringLiteral(BW_BINARY_PATH);
+    options.Create();
+
+    TFakeCrontab cron;
+    TCronTaskScheduler scheduler(cron.Command(), cron.StampFolder());
+    TScheduledTask task;
+    task.Name = QStringLiteral("nightly people");
+    task.ApplicationName = options.BatchFile;
+    task.WorkingDirectory = Folder().Path();
+    TTaskTrigger trigger;
+    trigger.Type = TTaskTriggerType::Daily;
+    trigger.Start = QDateTime(QDate(2030, 1, 1), QTime(2, 0));
+    task.Triggers = {trigger};
+    scheduler.SaveTask(task);
+    {
+        // The started program inherits this environment: the test's home with its config.ini.
+        const QProcessEnvironment saved = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            qputenv(name, FEnv.value(QLatin1String(name)).toLocal8Bit());
+        scheduler.RunTask(task.Name);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            if (saved.contains(QLatin1String(name)))
+                qputenv(name, saved.value(QLatin1String(name)).toLocal8Bit());
+            else
+                qunsetenv(name);
+    }
+    bool done = false;
+    for (int i = 0; i < 1200 && !done; ++i) {
+        QThread::msleep(100);
+        done = ReadFileBytes(options.LogFile).contains("End Convert");
+    }
+    const QString log = QString::fromUtf8(ReadFileBytes(options.LogFile));
+    EXPECT_TRUE(done) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[info]\t") + session)) << log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from people_copy")), QStringList{"3"});
 }
 
 namespace {

@@ -37,6 +37,9 @@ TTaskTrigger At(TTaskTriggerType type, const QDateTime& start) {
 class CronTaskSchedulerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef Q_OS_WIN
+        GTEST_SKIP() << "the crontab is kept on other systems";
+#endif
         Scheduler = std::make_unique<TCronTaskScheduler>(Cron.Command(), Cron.StampFolder());
     }
 

@@ -143,6 +143,9 @@ struct BatchFileDialogTest : ::testing::Test {
 // The task list over a crontab of the test's own that holds lines of the user's.
 struct TaskListTest : ::testing::Test {
     void SetUp() override {
+#ifdef Q_OS_WIN
+        GTEST_SKIP() << "the crontab is kept on other systems";
+#endif
         RegisterWindowClassesForTests();
         Cron.SetTable(kUserLines);
     }
