@@ -14,7 +14,7 @@ void TBatchFileCreateDlg::FillForSessionFile(const QString& sessionFile) {
     SetBatchFileText(TBatchOptions::BatchFileFor(sessionFile));
 }
 
-bool TBatchFileCreateDlg::CreateFromEdits() {
+bool TBatchFileCreateDlg::CreateFromEdits(bool announce) {
     TBatchOptions& options = Options();
     options.SessionFile = GetSessionFileText();
     options.LogFile = GetLogFileText();
@@ -24,6 +24,7 @@ bool TBatchFileCreateDlg::CreateFromEdits() {
         return false;
     }
     options.Create();
-    TUserPrompt::ShowMessage(QStringLiteral("File ") + options.BatchFile + QStringLiteral(" Created."));
+    if (announce)
+        TUserPrompt::ShowMessage(QStringLiteral("File ") + options.BatchFile + QStringLiteral(" Created."));
     return true;
 }

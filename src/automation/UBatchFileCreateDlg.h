@@ -37,9 +37,10 @@ public:
     // (`TBatchOptions::LogFileFor`, `BatchFileFor`).
     void FillForSessionFile(const QString& sessionFile);
     // The OK steps before the batch file is shown: the edits are copied into the options; a failing
-    // `Check` shows its `ErrorText` and creates nothing; otherwise `Create` and the message "File " +
-    // the batch file + " Created.". True when the batch file was created. Write errors are raised.
-    bool CreateFromEdits();
+    // `Check` shows its `ErrorText` and creates nothing; otherwise `Create` and, with `announce`, the
+    // message "File " + the batch file + " Created.". True when the batch file was created. Write
+    // errors are raised.
+    bool CreateFromEdits(bool announce = true);
 
 protected:
     TBatchFileCreateDlg(std::unique_ptr<TBatchOptions> options, TComponent* owner);

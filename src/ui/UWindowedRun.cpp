@@ -4,12 +4,16 @@
 #include "app/UDBConvertApp.h"
 #include "app/URowfarer.h"
 #include "app/URttiUtil.h"
+#include "automation/ULogonBatchFileCreator.h"
 #include "log/UExceptionStat.h"
+#include "session/USessionManager.h"
 #include "ui/UCreateTableCommand.h"
+#include "ui/UConvertWizardLauncher.h"
+#include "ui/ULogonBatchFileCreateDlg.h"
 #include "ui/UMainForm.h"
 #include "ui/UMsSqlLogonForm.h"
 #include "ui/USqliteLogonForm.h"
-#include "ui/UConvertWizardLauncher.h"
+#include "ui/UTaskListForm.h"
 #include "ui/UUiDialogs.h"
 #include "wizard/UConvertWizard.h"
 #include "wizard/UWizardLauncher.h"
@@ -55,6 +59,13 @@ void TWindowedRun::RegisterClasses() {
     TRttiUtil::RegisterCreator(TCreateTableDialogCommand::QualifiedName(),
                                []() -> TObject* { return new TCreateTableCommand(); });
     TConvertWizardLauncher::SetRunner(&RunConvertWizard);
+    TRttiUtil::Register<TLogonBatchFileCreateDlg>(QStringLiteral("ULogonBatchFileCreateDlg"));
+    TTaskListForm::InstallLauncher();
+    // "Save && Make Batch File" of the wizard's save dialog opens the batch-file dialog for the file.
+    TSessionManager::SetBatchFileDialogRunner([](TLogonBatchFileCreator* creator, const QString& sessionFile) {
+        if (creator)
+            creator->CreateBatchFileFor(sessionFile);
+    });
 }
 
 void TWindowedRun::Install() {

@@ -1,9 +1,11 @@
 #include "common/BwDatabaseFixture.h"
+#include "common/BwFakeCrontab.h"
 
 #include "app/UAppConstants.h"
 #include "app/UConfigSettings.h"
 #include "app/UExceptions.h"
 #include "app/UDBObjectFactory.h"
+#include "automation/UCronTaskScheduler.h"
 #include "automation/ULogonBatchOptions.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
@@ -11,11 +13,13 @@
 #include "db/UUniQuery.h"
 #include "platform/UIniFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -502,6 +506,123 @@ TEST_P(CommandLineRunTest, QueryBadFilesAreNamedAfterTheirSessionAndWriteFailure
     EXPECT_EQ(run.Log.count(QStringLiteral("is a file, not a folder")), 2) << run.Log.toStdString();
     EXPECT_EQ(run.Log.count(QStringLiteral("2 rows can not convert.")), 2) << run.Log.toStdString();
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from named")), QStringList{"4"});
+// A generated batch file, scheduled as a task and started with the task list's Run: the copy is done
+// and its log written. The crontab is the test's own.
+TEST_P(CommandLineRunTest, ScheduledBatchFileRunsFromTheTaskList) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the crontab's tasks run on other systems";
+#endif
+    FillPeople();
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
+    const QString session = WriteSession(QStringLiteral("task's run $1.uld"),
+                                         TableSession(QStringLiteral("people"), QStringLiteral("people_copy")));
+    TBatchOptions options;
+    options.SessionFile = session;
+    options.LogFile = TBatchOptions::LogFileFor(session);
+    options.BatchFile = TBatchOptions::BatchFileFor(session);
+    options.ExecutableFile = QStringLiteral(BW_BINARY_PATH);
+    options.Create();
+
+    TFakeCrontab cron;
+    TCronTaskScheduler scheduler(cron.Command(), cron.StampFolder());
+    TScheduledTask task;
+    task.Name = QStringLiteral("nightly people");
+    task.ApplicationName = options.BatchFile;
+    task.WorkingDirectory = Folder().Path();
+    TTaskTrigger trigger;
+    trigger.Type = TTaskTriggerType::Daily;
+    trigger.Start = QDateTime(QDate(2030, 1, 1), QTime(2, 0));
+    task.Triggers = {trigger};
+    scheduler.SaveTask(task);
+    {
+        // The started program inherits this environment: the test's home with its config.ini.
+        const QProcessEnvironment saved = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            qputenv(name, FEnv.value(QLatin1String(name)).toLocal8Bit());
+        scheduler.RunTask(task.Name);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            if (saved.contains(QLatin1String(name)))
+                qputenv(name, saved.value(QLatin1String(name)).toLocal8Bit());
+            else
+                qunsetenv(name);
+    }
+    bool done = false;
+    for (int i = 0; i < 1200 && !done; ++i) {
+        QThread::msleep(100);
+        done = ReadFileBytes(options.LogFile).contains("End Convert");
+    }
+    const QString log = QString::fromUtf8(ReadFileBytes(options.LogFile));
+    EXPECT_TRUE(done) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[info]\t") + session)) << log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from people_copy")), QStringList{"3"});
+}
+
+namespace {
+// Whether a cron daemon runs on this machine (its process is named "cron" or "crond").
+bool CronDaemonRuns() {
+    for (const QFileInfo& process : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray name = ReadFileBytes(process.filePath() + QStringLiteral("/comm")).trimmed();
+        if (name == "cron" || name == "crond")
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// The whole road on a machine with cron: a generated batch file, scheduled through the user's real
+// crontab for the next minute, runs the session and writes its log; the task is removed afterwards
+// and the user's own lines stay as they were.
+TEST_P(CommandLineRunTest, CronRunsAScheduledBatchFile) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "cron runs on other systems";
+#endif
+    if (!CronDaemonRuns())
+        GTEST_SKIP() << "no cron daemon runs here";
+    if (!IsSqlite())
+        GTEST_SKIP() << "the run under cron reads the ODBC settings of the real home folder";
+    FillPeople();
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
+    const QString session = WriteSession(QStringLiteral("cron run.uld"),
+                                         TableSession(QStringLiteral("people"), QStringLiteral("people_copy")));
+    TBatchOptions options;
+    options.SessionFile = session;
+    options.LogFile = TBatchOptions::LogFileFor(session);
+    options.BatchFile = TBatchOptions::BatchFileFor(session);
+    options.ExecutableFile = QStringLiteral(BW_BINARY_PATH);
+    options.Create();
+
+    TCronTaskScheduler scheduler(QStringLiteral("crontab"), Folder().File(QStringLiteral("stamps")));
+    scheduler.Refresh();
+    QByteArray before;
+    {
+        QProcess list;
+        list.start(QStringLiteral("crontab"), {QStringLiteral("-l")});
+        list.waitForFinished();
+        before = list.readAllStandardOutput();
+    }
+    TScheduledTask task;
+    task.Name = QStringLiteral("brindlewick test ") + QString::number(QCoreApplication::applicationPid());
+    task.ApplicationName = options.BatchFile;
+    task.WorkingDirectory = Folder().Path();
+    TTaskTrigger trigger;
+    trigger.Type = TTaskTriggerType::OneTime;
+    const QDateTime now = QDateTime::currentDateTime();
+    trigger.Start = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(now.time().second() > 50 ? 120 : 60);
+    task.Triggers = {trigger};
+    scheduler.SaveTask(task);
+    bool ran = false;
+    for (int second = 0; second < 200 && !ran; ++second) {
+        QThread::sleep(1);
+        ran = QFileInfo::exists(options.LogFile) &&
+              TargetRows(QStringLiteral("select count(*) from people_copy")) == QStringList{"3"};
+    }
+    scheduler.DeleteTask(task.Name);
+    QProcess list;
+    list.start(QStringLiteral("crontab"), {QStringLiteral("-l")});
+    list.waitForFinished();
+    EXPECT_EQ(list.readAllStandardOutput(), before);
+    EXPECT_TRUE(ran) << ReadFileBytes(options.LogFile).toStdString();
+    EXPECT_TRUE(QString::fromUtf8(ReadFileBytes(options.LogFile)).contains(session));
 }
 
 // The indexes of a target table with their columns (SQLite: their statements), as the catalogue keeps them.
