@@ -506,6 +506,8 @@ TEST_P(CommandLineRunTest, QueryBadFilesAreNamedAfterTheirSessionAndWriteFailure
     EXPECT_EQ(run.Log.count(QStringLiteral("is a file, not a folder")), 2) << run.Log.toStdString();
     EXPECT_EQ(run.Log.count(QStringLiteral("2 rows can not convert.")), 2) << run.Log.toStdString();
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from named")), QStringList{"4"});
+}
+
 // A generated batch file, scheduled as a task and started with the task list's Run: the copy is done
 // and its log written. The crontab is the test's own.
 TEST_P(CommandLineRunTest, ScheduledBatchFileRunsFromTheTaskList) {
@@ -571,15 +573,16 @@ bool CronDaemonRuns() {
 
 // The whole road on a machine with cron: a generated batch file, scheduled through the user's real
 // crontab for the next minute, runs the session and writes its log; the task is removed afterwards
-// and the user's own lines stay as they were.
-TEST_P(CommandLineRunTest, CronRunsAScheduledBatchFile) {
+// and the user's own lines stay as they were. SQLite only: the run under cron reads the ODBC settings
+// of the real home folder.
+class CronRunTest : public CommandLineRunTest {};
+
+TEST_P(CronRunTest, CronRunsAScheduledBatchFile) {
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "cron runs on other systems";
 #endif
     if (!CronDaemonRuns())
         GTEST_SKIP() << "no cron daemon runs here";
-    if (!IsSqlite())
-        GTEST_SKIP() << "the run under cron reads the ODBC settings of the real home folder";
     FillPeople();
     Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
     const QString session = WriteSession(QStringLiteral("cron run.uld"),
@@ -840,5 +843,6 @@ TEST_P(MsSqlCommandLineRunTest, TimestampDestinationColumnIsLeftToTheServer) {
 }
 
 BW_DATABASE_TEST_SUITE(CommandLineRunTest);
+BW_SQLITE_TEST_SUITE(CronRunTest);
 BW_MSSQL_TEST_SUITE(MsSqlCommandLineRunTest);
 
