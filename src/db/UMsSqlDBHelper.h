@@ -11,6 +11,13 @@ public:
     // its brackets early; a name that is already wholly bracketed ("[Order Details]") stays unchanged.
     QString QuoteName(const QString& name) const override;
     int GetCommitInterval() const override { return 100; }
+    // Multi-row statements of literals: on the test server they ran five times as fast as the same
+    // statements with parameters, which the server handles slowly (see the copy benchmark).
+    TBatchInsertRoad GetBatchInsertRoad() const override { return TBatchInsertRoad::LiteralRows; }
+    // A request carries at most 2100 parameters, of which the driver's own call that runs a prepared
+    // statement takes up to 3 (handle, parameter list, statement text): "Too many parameters were
+    // provided in this RPC request. The maximum is 2100" for 2100 of the statement's own.
+    int GetMaxStatementParameters() const override { return 2100 - 3; }
     // 'text' for plain ASCII text; N'text' when any character lies outside ASCII, since a literal
     // without N is read in the database's 8-bit code page and loses every character that the code
     // page does not hold.

@@ -4,6 +4,8 @@
 #include "db/UUniDataSet.h"
 #include "db/UUniParams.h"
 
+#include <functional>
+
 // A statement on a connection, with parameters, and the rows it returns.
 //
 //   TUniQuery q;
@@ -59,6 +61,11 @@ public:
     void Prepare();
     void UnPrepare();
     bool Prepared() const { return FPrepared; }
+
+    // Runs `work` (statements on this query's connection) as one all-or-nothing unit: in a transaction
+    // of its own, committed at the end, or, inside the caller's transaction, under a savepoint. When
+    // `work` raises, everything it did is rolled back and the error raised again.
+    void ExecuteAtomically(const std::function<void()>& work);
 
     // Rows changed by the last execution (summed over all rows of an array); -1 when unknown.
     qint64 RowsAffected() const { return FRowsAffected; }
