@@ -11,9 +11,11 @@ public:
     // its brackets early; a name that is already wholly bracketed ("[Order Details]") stays unchanged.
     QString QuoteName(const QString& name) const override;
     int GetCommitInterval() const override { return 100; }
-    // Multi-row statements of literals: on the test server they ran five times as fast as the same
-    // statements with parameters, which the server handles slowly (see the copy benchmark).
-    TBatchInsertRoad GetBatchInsertRoad() const override { return TBatchInsertRoad::LiteralRows; }
+    // Multi-row statements of typed parameters. The exact literals wrap every number and date in
+    // convert(type, ...), which made the test server about four times slower than with parameters
+    // (plain untyped literals would be faster still, but would leave the value's type to the server);
+    // parameter arrays cost one remote call per row (see the copy benchmark).
+    TBatchInsertRoad GetBatchInsertRoad() const override { return TBatchInsertRoad::PreparedRows; }
     // A request carries at most 2100 parameters, of which the driver's own call that runs a prepared
     // statement takes up to 3 (handle, parameter list, statement text): "Too many parameters were
     // provided in this RPC request. The maximum is 2100" for 2100 of the statement's own.

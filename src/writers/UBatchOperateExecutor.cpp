@@ -18,9 +18,8 @@ constexpr int kMaxStatementRows = 1000;
 
 TBatchOperateExecutor::TBatchOperateExecutor()
     : FRetryQuery(std::make_unique<TUniQuery>()), FFullRowsQuery(std::make_unique<TUniQuery>()),
-      FShortRowsQuery(std::make_unique<TUniQuery>()), FLiteralRowsQuery(std::make_unique<TUniQuery>()) {
+      FShortRowsQuery(std::make_unique<TUniQuery>()) {
     FRetryQuery->ParamCheck = false;
-    FLiteralRowsQuery->ParamCheck = false;
 }
 
 TBatchOperateExecutor::~TBatchOperateExecutor() = default;
@@ -82,7 +81,7 @@ void TBatchOperateExecutor::Init() {
     if (Road == TDBHelper::TBatchInsertRoad::PreparedRows)
         StatementRows = std::clamp(FCreator->Helper()->GetMaxStatementParameters() / std::max(columns, 1), 1,
                                    kMaxStatementRows);
-    for (TUniQuery* q : {FFullRowsQuery.get(), FShortRowsQuery.get(), FLiteralRowsQuery.get()}) {
+    for (TUniQuery* q : {FFullRowsQuery.get(), FShortRowsQuery.get()}) {
         q->SetSQL(QString());
         q->SetConnection(FQuery->Connection());
     }
@@ -228,6 +227,7 @@ qint64 TBatchOperateExecutor::ExecuteRowStatements(int rows) {
                 ++count;
             }
             TUniQuery* statement = nullptr;
+            qint64 n = -1;
             if (literal) {
                 sql.clear();
                 sql.reserve(qsizetype(bytes / 2 + InlineHead.size() + count * 4));
@@ -237,13 +237,14 @@ qint64 TBatchOperateExecutor::ExecuteRowStatements(int rows) {
                         sql += QLatin1Char(',');
                     sql += LiteralRowText(FRows[size_t(from + r)]);
                 }
-                FLiteralRowsQuery->SetSQL(sql);
-                statement = FLiteralRowsQuery.get();
+                // Run directly: a statement of literals is run once, and preparing it would cost the
+                // server a second pass over its text.
+                n = FQuery->Connection()->ExecSQL(sql);
             } else {
                 statement = &BindRowsStatement(from, count);
+                statement->Execute();
+                n = statement->RowsAffected();
             }
-            statement->Execute();
-            const qint64 n = statement->RowsAffected();
             if (n < 0)
                 known = false;
             else
@@ -251,8 +252,6 @@ qint64 TBatchOperateExecutor::ExecuteRowStatements(int rows) {
             from += count;
         }
     });
-    if (literal)
-        FLiteralRowsQuery->SetSQL(QString()); // the text of a batch is not kept beyond it
     return known ? changed : -1;
 }
 
@@ -344,7 +343,7 @@ void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& co
 
 void TBatchOperateExecutor::Finish() {
     FRetryQuery->Close();
-    for (TUniQuery* q : {FFullRowsQuery.get(), FShortRowsQuery.get(), FLiteralRowsQuery.get()}) {
+    for (TUniQuery* q : {FFullRowsQuery.get(), FShortRowsQuery.get()}) {
         q->UnPrepare();
         q->SetSQL(QString());
     }

@@ -69,8 +69,6 @@ private:
     // The prepared multi-row statements: of `StatementRows` rows, and of the last shorter count used.
     std::unique_ptr<TUniQuery> FFullRowsQuery;
     std::unique_ptr<TUniQuery> FShortRowsQuery;
-    // The literal multi-row statements.
-    std::unique_ptr<TUniQuery> FLiteralRowsQuery;
     // Reused by `LiteralRowText`.
     QStringList FLiterals;
     std::vector<bool> FWhole;
