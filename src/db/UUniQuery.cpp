@@ -735,6 +735,9 @@ void TUniQuery::ExecuteArray(int iterations) {
             }
         });
     } catch (const EUniError& error) {
+        // A commit whose answer was lost is raised as it is: whether the rows were written is unknown.
+        if (error.CommitOutcomeUnknown())
+            throw;
         // No row is to blame when the connection broke: the server undoes the array with the
         // connection.
         if (const std::optional<EUniError> broken = connection->BrokenConnectionError(error))

@@ -212,46 +212,59 @@ qint64 TBatchOperateExecutor::ExecuteRowStatements(int rows) {
     const bool literal = Road == TDBHelper::TBatchInsertRoad::LiteralRows;
     QString sql;
     // The statements of one batch stand or fall together; a failure leaves none of its rows written.
-    FQuery->ExecuteAtomically([&] {
-        int from = 0;
-        while (from < rows) {
-            int count = 0;
-            qint64 bytes = 0;
-            while (from + count < rows && count < StatementRows) {
-                qint64 row = 0;
-                for (const QString& value : FRows[size_t(from + count)].Values)
-                    row += (value.size() + 4) * 2;
-                if (count > 0 && bytes + row > kMaxStatementBytes)
-                    break;
-                bytes += row;
-                ++count;
-            }
-            TUniQuery* statement = nullptr;
-            qint64 n = -1;
-            if (literal) {
-                sql.clear();
-                sql.reserve(qsizetype(bytes / 2 + InlineHead.size() + count * 4));
-                sql += InlineHead;
-                for (int r = 0; r < count; ++r) {
-                    if (r > 0)
-                        sql += QLatin1Char(',');
-                    sql += LiteralRowText(FRows[size_t(from + r)]);
+    try {
+        FQuery->ExecuteAtomically([&] {
+            int from = 0;
+            while (from < rows) {
+                int count = 0;
+                qint64 bytes = 0;
+                while (from + count < rows && count < StatementRows) {
+                    qint64 row = 0;
+                    for (const QString& value : FRows[size_t(from + count)].Values)
+                        row += (value.size() + 4) * 2;
+                    if (count > 0 && bytes + row > kMaxStatementBytes)
+                        break;
+                    bytes += row;
+                    ++count;
                 }
-                // Run directly: a statement of literals is run once, and preparing it would cost the
-                // server a second pass over its text.
-                n = FQuery->Connection()->ExecSQL(sql);
-            } else {
-                statement = &BindRowsStatement(from, count);
-                statement->Execute();
-                n = statement->RowsAffected();
+                TUniQuery* statement = nullptr;
+                qint64 n = -1;
+                if (literal) {
+                    sql.clear();
+                    sql.reserve(qsizetype(bytes / 2 + InlineHead.size() + count * 4));
+                    sql += InlineHead;
+                    for (int r = 0; r < count; ++r) {
+                        if (r > 0)
+                            sql += QLatin1Char(',');
+                        sql += LiteralRowText(FRows[size_t(from + r)]);
+                    }
+                    // Run directly: a statement of literals is run once, and preparing it would cost the
+                    // server a second pass over its text.
+                    n = FQuery->Connection()->ExecSQL(sql);
+                } else {
+                    statement = &BindRowsStatement(from, count);
+                    statement->Execute();
+                    n = statement->RowsAffected();
+                }
+                if (n < 0)
+                    known = false;
+                else
+                    changed += n;
+                from += count;
             }
-            if (n < 0)
-                known = false;
-            else
-                changed += n;
-            from += count;
-        }
-    });
+        });
+    } catch (const EUniError& error) {
+        // A commit whose answer was lost is raised as it is: whether its rows were written is unknown.
+        if (error.CommitOutcomeUnknown())
+            throw;
+        // FreeTDS reports a connection that broke under a statement only as "Unknown error" (state
+        // HY000); the connection's own error says what happened.
+        if (const std::optional<EUniError> broken = FQuery->Connection()->BrokenConnectionError(error))
+            throw EUniError(broken->Message() + QStringLiteral("\r\nThe connection broke during the batch, "
+                                                               "which the server rolls back."),
+                            broken->SqlState(), broken->NativeError());
+        throw;
+    }
     return known ? changed : -1;
 }
 
