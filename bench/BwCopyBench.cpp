@@ -9,9 +9,12 @@
 // of the rows and for all of them: it must not grow with the number of rows.
 //
 // The table: 10 columns (integers, a decimal, a float, a date, a date-time, short and long texts).
-// Usage: BwCopyBench [rows [one-by-one rows]]   (default 1000000 and 1000000)
+// Usage: BwCopyBench [rows [one-by-one rows [SQL Server rows [SQL Server one-by-one rows]]]]
+//   (default 1000000, 1000000, 100000, 10000)
 // With BRINDLEWICK_MSSQL set (an ODBC connection string to a server where a database may be created),
-// the same runs from SQL Server to SQL Server follow.
+// the same runs from SQL Server to SQL Server follow, with plain ODBC reference programs (no Qt, none of
+// our classes) in the same run: prepared multi-row and literal multi-row inserts, and a prepared
+// single-row insert committed every 100 rows. Each goal is printed with its ratio.
 
 #include "app/UClassInit.h"
 #include "app/UConfigSettings.h"
@@ -19,6 +22,7 @@
 #include "app/UDBObjectFactory.h"
 #include "app/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UOdbcUtil.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "readers/UUniDBReader.h"
@@ -34,6 +38,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
+#include <vector>
 #include <string>
 
 namespace {
@@ -135,6 +141,235 @@ TRun Copy(TUniConnection& source, TUniConnection& dest, TUniDBWriter& writer, TT
     return run;
 }
 
+// Plain ODBC reference programs: no Qt, no reader or writer of ours. Each reads the rows of src in
+// blocks (row-wise bound buffers of text) on one connection and inserts them into dest on a second
+// connection, by one of the roads a program can take through ODBC.
+namespace plain {
+enum class TRoad {
+    // Multi-row INSERT ... VALUES (?, ...), (...) with typed parameters, as many rows a statement as
+    // 1000 rows and the server's parameter limit allow; prepared once per shape.
+    PreparedRows,
+    // Multi-row INSERT ... VALUES of literals, 1000 rows a statement.
+    LiteralRows,
+    // A single-row prepared INSERT executed row by row, committed every 100 rows.
+    OneByOne
+};
+
+struct TColumn {
+    const char* Name;
+    SQLLEN Width; // bytes of the text buffer, terminating zero included
+    SQLSMALLINT SqlType;
+    SQLULEN Size;
+    SQLSMALLINT Digits;
+    const char* Quote; // "" for numbers, "'" or "N'" for texts
+};
+
+// The bench table's columns (see kMsSqlColumns).
+const TColumn kColumns[] = {
+    {"id", 24, SQL_INTEGER, 10, 0, ""},
+    {"n", 24, SQL_INTEGER, 10, 0, ""},
+    {"amount", 40, SQL_DECIMAL, 12, 2, ""},
+    {"rate", 48, SQL_DOUBLE, 15, 0, ""},
+    {"day", 24, SQL_TYPE_DATE, 10, 0, "'"},
+    {"stamp", 40, SQL_TYPE_TIMESTAMP, 27, 7, "'"},
+    {"code", 24, SQL_VARCHAR, 10, 0, "'"},
+    {"name", 256, SQL_WVARCHAR, 40, 0, "N'"},
+    {"note", 1024, SQL_WVARCHAR, 200, 0, "N'"},
+    {"body", 4096, SQL_WLONGVARCHAR, 0, 0, "N'"},
+};
+constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
+
+void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what) {
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA)
+        return;
+    std::string message = what;
+    SQLCHAR state[6] = {};
+    SQLCHAR text[1024] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    for (SQLSMALLINT i = 1; SQLGetDiagRecA(type, handle, i, state, &native, text, sizeof text, &length) == SQL_SUCCESS; ++i)
+        message += std::string(": ") + reinterpret_cast<char*>(state) + " " + reinterpret_cast<char*>(text);
+    throw std::runtime_error(message);
+}
+
+struct TConnection {
+    SQLHENV Env = SQL_NULL_HENV;
+    SQLHDBC Dbc = SQL_NULL_HDBC;
+    explicit TConnection(const std::string& connectionString) {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &Env);
+        SQLSetEnvAttr(Env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, Env, &Dbc);
+        Check(SQLDriverConnectA(Dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str())),
+                                SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+              SQL_HANDLE_DBC, Dbc, "connect");
+    }
+    ~TConnection() {
+        SQLDisconnect(Dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, Dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, Env);
+    }
+    SQLHSTMT NewStatement() const {
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        Check(SQLAllocHandle(SQL_HANDLE_STMT, Dbc, &stmt), SQL_HANDLE_DBC, Dbc, "statement");
+        return stmt;
+    }
+    void Exec(const std::string& sql) const {
+        SQLHSTMT stmt = NewStatement();
+        Check(SQLExecDirectA(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS), SQL_HANDLE_STMT,
+              stmt, sql.substr(0, 200).c_str());
+        while (SQLMoreResults(stmt) == SQL_SUCCESS) {
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }
+};
+
+// One fetched row: per column an indicator followed by the text.
+struct TRowLayout {
+    std::vector<size_t> Offsets; // of each column's indicator; the text follows it
+    size_t RowSize = 0;
+    TRowLayout() {
+        for (const TColumn& c : kColumns) {
+            Offsets.push_back(RowSize);
+            RowSize += sizeof(SQLLEN) + size_t((c.Width + 7) / 8 * 8);
+        }
+    }
+};
+
+std::string InsertHead() {
+    std::string head = "insert into dest (";
+    for (int c = 0; c < kColumnCount; ++c)
+        head += std::string(c ? "," : "") + kColumns[c].Name;
+    return head + ") values ";
+}
+
+// Binds the parameters of `rows` rows to the rows of `buffer` from row `first` on.
+void BindRows(SQLHSTMT stmt, const TRowLayout& layout, std::vector<char>& buffer, int first, int rows) {
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < kColumnCount; ++c) {
+            char* at = buffer.data() + size_t(first + r) * layout.RowSize + layout.Offsets[size_t(c)];
+            auto* indicator = reinterpret_cast<SQLLEN*>(at);
+            Check(SQLBindParameter(stmt, SQLUSMALLINT(r * kColumnCount + c + 1), SQL_PARAM_INPUT, SQL_C_CHAR,
+                                   kColumns[c].SqlType, kColumns[c].Size, kColumns[c].Digits, at + sizeof(SQLLEN),
+                                   kColumns[c].Width, indicator),
+                  SQL_HANDLE_STMT, stmt, "bind");
+        }
+}
+
+// Prepares an insert of `rows` rows of parameters bound to the first `rows` rows of `buffer`.
+SQLHSTMT PrepareRows(const TConnection& dest, const TRowLayout& layout, std::vector<char>& buffer, int rows) {
+    std::string sql = InsertHead();
+    for (int r = 0; r < rows; ++r) {
+        sql += r ? ",(" : "(";
+        for (int c = 0; c < kColumnCount; ++c)
+            sql += c ? ",?" : "?";
+        sql += ")";
+    }
+    SQLHSTMT stmt = dest.NewStatement();
+    Check(SQLPrepareA(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS), SQL_HANDLE_STMT, stmt, "prepare");
+    BindRows(stmt, layout, buffer, 0, rows);
+    return stmt;
+}
+
+// Copies the rows of src with id <= limit into dest; returns the rows copied.
+int Copy(const std::string& connectionString, TRoad road, int limit, int maxParameters) {
+    TConnection source(connectionString);
+    TConnection dest(connectionString);
+    const TRowLayout layout;
+    const int statementRows =
+        road == TRoad::OneByOne ? 100 : road == TRoad::LiteralRows ? 1000 : std::min(1000, maxParameters / kColumnCount);
+    std::vector<char> buffer(layout.RowSize * size_t(statementRows));
+    SQLHSTMT read = source.NewStatement();
+    SQLULEN fetched = 0;
+    SQLSetStmtAttr(read, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(layout.RowSize), 0);
+    SQLSetStmtAttr(read, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(statementRows)), 0);
+    SQLSetStmtAttr(read, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    for (int c = 0; c < kColumnCount; ++c) {
+        char* at = buffer.data() + layout.Offsets[size_t(c)];
+        Check(SQLBindCol(read, SQLUSMALLINT(c + 1), SQL_C_CHAR, at + sizeof(SQLLEN), kColumns[c].Width,
+                         reinterpret_cast<SQLLEN*>(at)),
+              SQL_HANDLE_STMT, read, "bind column");
+    }
+    std::string select = "select ";
+    for (int c = 0; c < kColumnCount; ++c)
+        select += std::string(c ? "," : "") + kColumns[c].Name;
+    select += " from src where id <= " + std::to_string(limit);
+    Check(SQLExecDirectA(read, reinterpret_cast<SQLCHAR*>(select.data()), SQL_NTS), SQL_HANDLE_STMT, read, "select");
+
+    SQLHSTMT full = SQL_NULL_HSTMT;
+    SQLHSTMT single = SQL_NULL_HSTMT;
+    if (road == TRoad::PreparedRows)
+        full = PrepareRows(dest, layout, buffer, statementRows);
+    if (road == TRoad::OneByOne) {
+        single = PrepareRows(dest, layout, buffer, 1);
+        SQLSetConnectAttr(dest.Dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    }
+    SQLHSTMT literal = dest.NewStatement();
+    const std::string head = InsertHead();
+    std::string sql;
+    int copied = 0;
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(read);
+        if (rc == SQL_NO_DATA)
+            break;
+        Check(rc, SQL_HANDLE_STMT, read, "fetch");
+        const int rows = int(fetched);
+        if (rows == 0)
+            break;
+        if (road == TRoad::PreparedRows) {
+            SQLHSTMT stmt = rows == statementRows ? full : PrepareRows(dest, layout, buffer, rows);
+            Check(SQLExecute(stmt), SQL_HANDLE_STMT, stmt, "execute");
+            if (stmt != full)
+                SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        } else if (road == TRoad::LiteralRows) {
+            sql = head;
+            for (int r = 0; r < rows; ++r) {
+                sql += r ? ",(" : "(";
+                for (int c = 0; c < kColumnCount; ++c) {
+                    if (c)
+                        sql += ',';
+                    const char* at = buffer.data() + size_t(r) * layout.RowSize + layout.Offsets[size_t(c)];
+                    const SQLLEN indicator = *reinterpret_cast<const SQLLEN*>(at);
+                    if (indicator == SQL_NULL_DATA) {
+                        sql += "null";
+                        continue;
+                    }
+                    const char* text = at + sizeof(SQLLEN);
+                    if (!*kColumns[c].Quote) {
+                        sql += text;
+                        continue;
+                    }
+                    sql += kColumns[c].Quote;
+                    for (const char* p = text; *p; ++p) {
+                        if (*p == '\'')
+                            sql += '\'';
+                        sql += *p;
+                    }
+                    sql += '\'';
+                }
+                sql += ')';
+            }
+            Check(SQLExecDirectA(literal, reinterpret_cast<SQLCHAR*>(sql.data()), SQLINTEGER(sql.size())),
+                  SQL_HANDLE_STMT, literal, "execute");
+            while (SQLMoreResults(literal) == SQL_SUCCESS) {
+            }
+            SQLFreeStmt(literal, SQL_CLOSE);
+        } else {
+            // FreeTDS does not apply a parameter bind offset: each row is bound anew.
+            for (int r = 0; r < rows; ++r) {
+                BindRows(single, layout, buffer, r, 1);
+                Check(SQLExecute(single), SQL_HANDLE_STMT, single, "execute");
+            }
+            Check(SQLEndTran(SQL_HANDLE_DBC, dest.Dbc, SQL_COMMIT), SQL_HANDLE_DBC, dest.Dbc, "commit");
+        }
+        copied += rows;
+    }
+    for (SQLHSTMT stmt : {read, full, single, literal})
+        if (stmt != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return copied;
+}
+} // namespace plain
+
 struct TDatabase {
     QString DBType;
     QString Schema;
@@ -142,13 +377,21 @@ struct TDatabase {
     std::function<std::unique_ptr<TUniConnection>()> NewDest;
     std::function<void(TUniConnection& dest, int rows)> Reference;
     std::function<void(TUniConnection& dest)> EmptyDest;
+    // The plain ODBC reference programs (SQL Server only): copies rows with id <= limit by a road.
+    std::function<int(plain::TRoad road, int limit)> Plain;
 };
 
+// Ratios are the run's rate divided by the reference's rate: 0.5 x is half as fast.
 void Report(const char* label, const TRun& run, double referenceRate) {
     const double rate = run.Rows / run.Seconds;
-    std::printf("  %-28s %8d rows %8.2f s %9.0f rows/s  ratio to reference %5.2f  peak resident %ld kB%s\n",
-                label, run.Rows, run.Seconds, rate, referenceRate / rate, run.PeakKb,
-                run.Errors ? " (ERRORS)" : "");
+    std::printf("  %-34s %8d rows %8.2f s %9.0f rows/s  %5.2f x reference  peak resident %ld kB%s\n", label,
+                run.Rows, run.Seconds, rate, rate / referenceRate, run.PeakKb, run.Errors ? " (ERRORS)" : "");
+}
+
+void Goal(const char* text, double value, double goal, bool atMost = false) {
+    const bool met = atMost ? value <= goal : value >= goal;
+    std::printf("  goal: %-62s %6.2f (goal %s %.2f) %s\n", text, value, atMost ? "<=" : ">=", goal,
+                met ? "met" : "NOT MET");
 }
 
 void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
@@ -163,7 +406,7 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
     db.Reference(*dest, rows);
     const double referenceSeconds = timer.nsecsElapsed() / 1e9;
     const double referenceRate = rows / referenceSeconds;
-    std::printf("  %-28s %8d rows %8.2f s %9.0f rows/s  (reference)\n", "INSERT INTO ... SELECT", rows,
+    std::printf("  %-34s %8d rows %8.2f s %9.0f rows/s  (reference)\n", "INSERT INTO ... SELECT", rows,
                 referenceSeconds, referenceRate);
 
     const auto copyWith = [&](const QString& mode, int limit) {
@@ -177,6 +420,17 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
         TModeWriter<TMsSqlWriter> writer;
         writer.Mode = mode;
         return Copy(*source, *dest, writer, *table, limit);
+    };
+    const auto plainRun = [&](plain::TRoad road, int limit) {
+        db.EmptyDest(*dest);
+        TRun run;
+        ResetPeak();
+        QElapsedTimer plainTimer;
+        plainTimer.start();
+        run.Rows = db.Plain(road, limit);
+        run.Seconds = plainTimer.nsecsElapsed() / 1e9;
+        run.PeakKb = StatusKb("VmHWM:");
+        return run;
     };
     {
         // The reader alone: every value of every row as the converter asks for it, nothing written.
@@ -198,6 +452,18 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
         Report("reader alone", run, referenceRate);
         Q_UNUSED(characters);
     }
+    double plainBestRate = 0;
+    double plainOneByOneRate = 0;
+    if (db.Plain) {
+        const TRun prepared = plainRun(plain::TRoad::PreparedRows, rows);
+        Report("plain ODBC, prepared multi-row", prepared, referenceRate);
+        const TRun literal = plainRun(plain::TRoad::LiteralRows, rows);
+        Report("plain ODBC, literal multi-row", literal, referenceRate);
+        const TRun oneByOne = plainRun(plain::TRoad::OneByOne, oneByOneRows);
+        Report("plain ODBC, prepared row by row", oneByOne, referenceRate);
+        plainBestRate = std::max(prepared.Rows / prepared.Seconds, literal.Rows / literal.Seconds);
+        plainOneByOneRate = oneByOne.Rows / oneByOne.Seconds;
+    }
     const TRun arrayTenth = copyWith(QStringLiteral("batch_operate"), rows / 10);
     const TRun arrayAll = copyWith(QStringLiteral("batch_operate"), rows);
     Report("array executor (1/10)", arrayTenth, referenceRate);
@@ -208,6 +474,15 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
     Report("one-by-one executor", oneAll, referenceRate);
     std::printf("  peak resident size growth from 1/10 to all rows: array %+ld kB, one-by-one %+ld kB\n",
                 arrayAll.PeakKb - arrayTenth.PeakKb, oneAll.PeakKb - oneTenth.PeakKb);
+    const double arrayRate = arrayAll.Rows / arrayAll.Seconds;
+    Goal("peak memory, array executor, all rows / 1/10 of the rows", double(arrayAll.PeakKb) / arrayTenth.PeakKb,
+         1.10, true);
+    if (db.Plain) {
+        Goal("array executor / faster plain ODBC multi-row program", arrayRate / plainBestRate, 1.0);
+        Goal("one-by-one executor / plain ODBC row by row", (oneAll.Rows / oneAll.Seconds) / plainOneByOneRate, 0.8);
+    } else {
+        Goal("array executor / INSERT INTO ... SELECT (attached)", arrayRate / referenceRate, 0.3);
+    }
     if (db.DBType == QStringLiteral("Sqlite")) {
         // The same array copy with the source's declared types trusted: the reader then fetches in
         // blocks of 50 rows instead of reading every value whole, one row at a time.
@@ -271,42 +546,51 @@ TDatabase SqliteDatabase(const QString& folder, int rows) {
 }
 
 // SQL Server: a fresh database named bw_bench_<random> on the server of BRINDLEWICK_MSSQL, dropped at the
-// end by the caller.
-QMap<QString, QString> OdbcAttributes(const QString& text) {
-    QMap<QString, QString> result;
-    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0) {
-            QString value = part.mid(eq + 1).trimmed();
-            if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}')))
-                value = value.mid(1, value.size() - 2);
-            result.insert(part.left(eq).trimmed().toUpper(), value);
-        }
-    }
-    return result;
-}
-
+// end by the caller. The connection string is read as the tests read it: the server, port, login and
+// driver go into the connection, every other attribute into the driver attributes of config.ini.
 std::unique_ptr<TUniConnection> MsSqlConnection(const QString& database) {
-    const QMap<QString, QString> a = OdbcAttributes(qEnvironmentVariable("BRINDLEWICK_MSSQL"));
+    const QMap<QString, QString> a = UOdbcUtil::ParseOdbcConnectionString(qEnvironmentVariable("BRINDLEWICK_MSSQL"));
     auto c = std::make_unique<TUniConnection>();
     c->ProviderName = QStringLiteral("SQL Server");
-    QString server = a.value(QStringLiteral("SERVER"));
+    QString server = a.value(QStringLiteral("SERVER"), a.value(QStringLiteral("ADDRESS")));
     if (server.startsWith(QStringLiteral("tcp:"), Qt::CaseInsensitive))
         server = server.mid(4);
     const qsizetype comma = server.indexOf(QLatin1Char(','));
     c->Server = comma >= 0 ? server.left(comma) : server;
-    c->Port = comma >= 0 ? server.mid(comma + 1).toInt() : 0;
+    c->Port = comma >= 0 ? server.mid(comma + 1).toInt() : a.value(QStringLiteral("PORT")).toInt();
     c->Username = a.value(QStringLiteral("UID"));
     c->Password = a.value(QStringLiteral("PWD"));
     c->Database = database;
     c->SpecificOptions.SetValue(QStringLiteral("Authentication"), QStringLiteral("auServer"));
     TConfigSettings settings = TConfigSettings::Current();
     settings.SqlServerDriver = a.value(QStringLiteral("DRIVER"));
-    if (a.contains(QStringLiteral("TRUSTSERVERCERTIFICATE")))
-        settings.SqlServerAttributes =
-            QStringLiteral("TrustServerCertificate=") + a.value(QStringLiteral("TRUSTSERVERCERTIFICATE"));
+    QStringList extra;
+    static const QStringList known = {QStringLiteral("SERVER"), QStringLiteral("ADDRESS"), QStringLiteral("PORT"),
+                                      QStringLiteral("UID"),    QStringLiteral("PWD"),     QStringLiteral("DRIVER"),
+                                      QStringLiteral("DATABASE")};
+    for (auto it = a.begin(); it != a.end(); ++it)
+        if (!known.contains(it.key()))
+            extra << it.key() + QLatin1Char('=') + UOdbcUtil::QuoteValue(it.value());
+    settings.SqlServerAttributes = extra.join(QLatin1Char(';'));
     TConfigSettings::Set(settings);
     return c;
+}
+
+// The ODBC connection string of BRINDLEWICK_MSSQL with `database` as its database, for the plain
+// reference programs.
+std::string PlainConnectionString(const QString& database) {
+    QMap<QString, QString> a = UOdbcUtil::ParseOdbcConnectionString(qEnvironmentVariable("BRINDLEWICK_MSSQL"));
+    a.insert(QStringLiteral("DATABASE"), database);
+    QStringList parts;
+    // FreeTDS keeps the closing brace of a braced value ("{bw_admin}" logs on as "bw_admin}"): values
+    // are braced only where they must be.
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        const QString& v = it.value();
+        const bool plainText = !v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('{')) &&
+                               !v.contains(QLatin1Char('}')) && v == v.trimmed();
+        parts << it.key() + QLatin1Char('=') + (plainText ? v : UOdbcUtil::QuoteValue(v));
+    }
+    return parts.join(QLatin1Char(';')).toStdString();
 }
 
 const char* const kMsSqlColumns =
@@ -346,7 +630,23 @@ TDatabase MsSqlDatabase(const QString& database, int rows) {
     db.Reference = [](TUniConnection& dest, int) {
         dest.ExecSQL(QStringLiteral("insert into dest select * from src"));
     };
+    // SQL Server takes at most 2100 parameters in a request, of which the driver's own call to run a
+    // prepared statement takes up to 3 (handle, parameter list, statement): "Too many parameters were
+    // provided in this RPC request. The maximum is 2100" for 2100 of ours.
+    db.Plain = [database](plain::TRoad road, int limit) {
+        return plain::Copy(PlainConnectionString(database), road, limit, 2100 - 3);
+    };
     return db;
+} // namespace
+
+// Drops the bench database; the server may refuse SINGLE_USER, which the drop then does without.
+void DropDatabase(TUniConnection& master, const QString& database) {
+    try {
+        master.ExecSQL(QStringLiteral("alter database ") + database +
+                       QStringLiteral(" set single_user with rollback immediate"));
+    } catch (const Exception&) {
+    }
+    master.ExecSQL(QStringLiteral("drop database ") + database);
 }
 } // namespace
 
@@ -358,30 +658,33 @@ int main(int argc, char** argv) {
     RegisterSqliteConvertClasses();
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int oneByOneRows = argc > 2 ? std::atoi(argv[2]) : rows;
+    const int msSqlRows = argc > 3 ? std::atoi(argv[3]) : 100000;
+    const int msSqlOneByOneRows = argc > 4 ? std::atoi(argv[4]) : 10000;
     try {
-        QTemporaryDir folder;
-        std::printf("SQLite to SQLite, %d rows x 10 columns\n", rows);
-        RunAll(SqliteDatabase(folder.path(), rows), rows, oneByOneRows);
+        {
+            QTemporaryDir folder;
+            std::printf("SQLite to SQLite, %d rows x 10 columns\n", rows);
+            RunAll(SqliteDatabase(folder.path(), rows), rows, oneByOneRows);
+        }
         if (!qEnvironmentVariableIsEmpty("BRINDLEWICK_MSSQL")) {
             const QString database =
                 QStringLiteral("bw_bench_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
             auto master = MsSqlConnection(QStringLiteral("master"));
             master->Connect();
             master->ExecSQL(QStringLiteral("create database ") + database);
-            std::printf("SQL Server to SQL Server, %d rows x 10 columns\n", rows);
+            std::printf("SQL Server to SQL Server, %d rows x 10 columns\n", msSqlRows);
             try {
-                RunAll(MsSqlDatabase(database, rows), rows, oneByOneRows);
+                RunAll(MsSqlDatabase(database, msSqlRows), msSqlRows, msSqlOneByOneRows);
             } catch (...) {
-                master->ExecSQL(QStringLiteral("alter database ") + database +
-                                QStringLiteral(" set single_user with rollback immediate"));
-                master->ExecSQL(QStringLiteral("drop database ") + database);
+                DropDatabase(*master, database);
                 throw;
             }
-            master->ExecSQL(QStringLiteral("alter database ") + database +
-                            QStringLiteral(" set single_user with rollback immediate"));
-            master->ExecSQL(QStringLiteral("drop database ") + database);
+            DropDatabase(*master, database);
         }
     } catch (const Exception& error) {
+        std::fprintf(stderr, "error: %s\n", error.what());
+        return 1;
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "error: %s\n", error.what());
         return 1;
     }

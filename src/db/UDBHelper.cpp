@@ -24,6 +24,10 @@ bool TDBHelper::UseTransaction() const { return true; }
 
 int TDBHelper::GetCommitInterval() const { return 1000; }
 
+TDBHelper::TBatchInsertRoad TDBHelper::GetBatchInsertRoad() const { return TBatchInsertRoad::ParameterArray; }
+
+int TDBHelper::GetMaxStatementParameters() const { return 999; }
+
 QString TDBHelper::GetTypedParam(const QString& paramName, const QString& typeText) const {
     Q_UNUSED(typeText);
     return QLatin1Char(':') + paramName;

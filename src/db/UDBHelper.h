@@ -30,6 +30,14 @@ public:
     // Whether the one-by-one writer works in transactions, and after how many rows it commits.
     virtual bool UseTransaction() const;
     virtual int GetCommitInterval() const;
+    // How the batch executor sends the rows of a batch: as one parameter set per row of a parameter
+    // array, or as multi-row INSERT ... VALUES statements of typed parameters (each shape prepared once)
+    // or of exact literals. Each database type takes the road that the copy benchmark measures fastest
+    // on it; the base takes parameter arrays.
+    enum class TBatchInsertRoad { ParameterArray, PreparedRows, LiteralRows };
+    virtual TBatchInsertRoad GetBatchInsertRoad() const;
+    // The most parameters one statement may carry (the base: 999, SQLite's oldest limit).
+    virtual int GetMaxStatementParameters() const;
     // The statements that insert a row, or update it when a row with the same key exists, run in this
     // order for every row. `fieldNames` and `values` are parallel (values are formatted SQL values or
     // parameter markers); every name of `keyFields` must be one of `fieldNames` (compared without regard

@@ -12,6 +12,17 @@ public:
     QString QuoteName(const QString& name) const override;
     QString QuoteExactName(const QString& name) const override;
     int GetCommitInterval() const override { return 100; }
+    // Parameter arrays. The driver sends an array as one request of a remote call per row; measured
+    // against the local test server on a quiet machine (copy benchmark, 10 columns) they ran at about
+    // 3,100-3,600 rows/s, multi-row statements of typed parameters at 2,350-3,050 and multi-row
+    // statements of exact literals at about 1,200 (the exact literals wrap every number and date in
+    // convert(type, ...)). Plain untyped literals would be faster still but leave the value's type to
+    // the server. The other roads stay available and tested: measure again before choosing another.
+    TBatchInsertRoad GetBatchInsertRoad() const override { return TBatchInsertRoad::ParameterArray; }
+    // A request carries at most 2100 parameters, of which the driver's own call that runs a prepared
+    // statement takes up to 3 (handle, parameter list, statement text): "Too many parameters were
+    // provided in this RPC request. The maximum is 2100" for 2100 of the statement's own.
+    int GetMaxStatementParameters() const override { return 2100 - 3; }
     // 'text' for plain ASCII text; N'text' when any character lies outside ASCII, since a literal
     // without N is read in the database's 8-bit code page and loses every character that the code
     // page does not hold.

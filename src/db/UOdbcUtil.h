@@ -15,6 +15,7 @@
 #include "db/UUniTypes.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -105,5 +106,9 @@ QStringList InstalledDrivers();
 // A connection-string attribute value quoted the ODBC way: in braces, with every "}" doubled, so
 // that no value can end its attribute early or add another one.
 QString QuoteValue(const QString& value);
+
+// The attributes of an ODBC connection string: keys in upper case, values unquoted ("{a}}b}" is
+// "a}b"), blanks around plain values dropped. A key given twice keeps its last value.
+QMap<QString, QString> ParseOdbcConnectionString(const QString& text);
 
 } // namespace UOdbcUtil

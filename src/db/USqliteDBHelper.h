@@ -18,6 +18,13 @@ public:
     QString GetStringLiteral(const QString& text) const override;
     // SQLite writes fastest in large transactions.
     int GetCommitInterval() const override { return 5000; }
+    // Parameter arrays, which the provider runs row by row on one prepared statement inside the
+    // batch's transaction: an execution costs little in-process, and multi-row statements (of
+    // parameters or of literals) ran 20 to 40 % slower in the copy benchmark, with a higher peak
+    // memory.
+    TBatchInsertRoad GetBatchInsertRoad() const override { return TBatchInsertRoad::ParameterArray; }
+    // SQLITE_MAX_VARIABLE_NUMBER of SQLite 3.32 and later.
+    int GetMaxStatementParameters() const override { return 32766; }
     // Two statements: update T set <the columns that are no key> where K (left out when every column
     // is a key column), then insert into T (columns) select values where not exists (select 1 from T
     // where K). They need no unique index on the key, take a key of several columns, and find a row

@@ -61,6 +61,11 @@ TUniCell TUniRowStore::Cell(qint64 row, int column) const {
 
 namespace {
 constexpr qint64 kLongChunkBytes = 65536;
+// The first part of a value is asked for in a buffer of this size: the SQLite driver copies a value
+// with strncpy, which fills the whole rest of the buffer with zeros, so that a first buffer of
+// kLongChunkBytes cost 64 KB of writes for every value read. A longer value's rest follows in one
+// call of its known length (or in parts of kLongChunkBytes when the driver does not tell it).
+constexpr qint64 kFirstPartBytes = 1024;
 
 // The SQL Server structures of time(n) and datetimeoffset(n), as Microsoft's drivers and FreeTDS hand
 // them over for SQL_C_BINARY. Their own C type codes (SQL_C_SS_TIME2, SQL_C_SS_TIMESTAMPOFFSET) are
@@ -382,7 +387,9 @@ void TUniCursor::ReadLongValue(size_t index) {
         // The first part and parts of unknown length go through the part buffer; a rest of known length
         // is read in one call straight behind what the value has so far.
         const bool whole = !first && previous != SQL_NO_TOTAL && previous >= 0;
-        const qint64 size = whole ? qint64(previous) + terminator : qint64(FChunk.size());
+        const qint64 size = whole ? qint64(previous) + terminator
+                                  : first ? std::min(kFirstPartBytes, qint64(FChunk.size()))
+                                          : qint64(FChunk.size());
         const qsizetype at = value.size();
         if (whole)
             value.resize(at + qsizetype(size));

@@ -60,6 +60,8 @@ public:
     void SetAsSQLTimeStamp(int item, const TSQLTimeStamp& value) { SetValue(item, value, ftTimeStamp); }
     void SetAsBytes(int item, const QByteArray& value) { SetValue(item, value, ftBlob); }
     void SetNull(int item);
+    // Item `item` set to `value` as it stands (a value taken from another parameter's item).
+    void SetItem(int item, const TUniParamValue& value) { SetValue(item, value, FDataType); }
     bool IsNull(int item) const;
     const TUniParamValue& Item(int item) const;
 

@@ -667,10 +667,9 @@ void TUniQuery::OpenResult() {
     SetResult(std::move(result));
 }
 
-void TUniQuery::ExecuteArray(int iterations) {
+void TUniQuery::ExecuteAtomically(const std::function<void()>& work) {
+    RequireConnection();
     TUniConnection* connection = Connection();
-    connection->ReleaseOpenResults(this);
-    Prepare();
     const TUniProvider* provider = connection->Provider();
     const bool ownTransaction = !connection->InTransaction();
     QString savepoint;
@@ -694,24 +693,9 @@ void TUniQuery::ExecuteArray(int iterations) {
                 throw;
         }
     }
-    qint64 affected = 0;
     try {
-        int from = 0;
-        while (from < iterations) {
-            // Parts of at most kMaxArrayBytes, every row in some part, at least one row per part.
-            int count = 0;
-            qint64 bytes = 0;
-            while (from + count < iterations) {
-                const qint64 row = RowBytes(FParams, from + count);
-                if (count > 0 && bytes + row > kMaxArrayBytes)
-                    break;
-                bytes += row;
-                ++count;
-            }
-            RunArrayChunk(from, count, affected);
-            from += count;
-        }
-    } catch (const EUniError& error) {
+        work();
+    } catch (...) {
         try {
             if (ownTransaction) {
                 connection->Rollback();
@@ -726,6 +710,42 @@ void TUniQuery::ExecuteArray(int iterations) {
         } catch (const Exception&) {
             // The rollback's own failure must not hide the error that caused it.
         }
+        throw;
+    }
+    if (ownTransaction) {
+        connection->Commit();
+    } else if (savepointSet && !provider->ReleaseSavepointSql(savepoint).isEmpty()) {
+        connection->ExecSQL(provider->ReleaseSavepointSql(savepoint));
+    }
+}
+
+void TUniQuery::ExecuteArray(int iterations) {
+    TUniConnection* connection = Connection();
+    connection->ReleaseOpenResults(this);
+    Prepare();
+    qint64 affected = 0;
+    try {
+        ExecuteAtomically([this, iterations, &affected] {
+            int from = 0;
+            while (from < iterations) {
+                // Parts of at most kMaxArrayBytes, every row in some part, at least one row per part.
+                int count = 0;
+                qint64 bytes = 0;
+                while (from + count < iterations) {
+                    const qint64 row = RowBytes(FParams, from + count);
+                    if (count > 0 && bytes + row > kMaxArrayBytes)
+                        break;
+                    bytes += row;
+                    ++count;
+                }
+                RunArrayChunk(from, count, affected);
+                from += count;
+            }
+        });
+    } catch (const EUniError& error) {
+        // A commit whose answer was lost is raised as it is: whether the rows were written is unknown.
+        if (error.CommitOutcomeUnknown())
+            throw;
         // No row is to blame when the connection broke: the server undoes the array with the
         // connection.
         if (const std::optional<EUniError> broken = connection->BrokenConnectionError(error))
@@ -733,11 +753,6 @@ void TUniQuery::ExecuteArray(int iterations) {
                                                                "which the server rolls back."),
                             broken->SqlState(), broken->NativeError());
         throw WithRow(error, error.ErrorRow(), iterations);
-    }
-    if (ownTransaction) {
-        connection->Commit();
-    } else if (savepointSet && !provider->ReleaseSavepointSql(savepoint).isEmpty()) {
-        connection->ExecSQL(provider->ReleaseSavepointSql(savepoint));
     }
     FRowsAffected = affected;
 }

@@ -4,6 +4,7 @@
 #include "db/UUniDataSet.h"
 #include "db/UUniParams.h"
 
+#include <functional>
 #include <mutex>
 
 // A statement on a connection, with parameters, and the rows it returns.
@@ -66,6 +67,11 @@ public:
     // called from a second thread while the first waits in SQLExecute). The interrupted execution
     // raises the driver's error. Nothing happens when no statement is allocated.
     void Cancel();
+
+    // Runs `work` (statements on this query's connection) as one all-or-nothing unit: in a transaction
+    // of its own, committed at the end, or, inside the caller's transaction, under a savepoint. When
+    // `work` raises, everything it did is rolled back and the error raised again.
+    void ExecuteAtomically(const std::function<void()>& work);
 
     // Rows changed by the last execution (summed over all rows of an array); -1 when unknown.
     qint64 RowsAffected() const { return FRowsAffected; }

@@ -9,7 +9,16 @@
 
 #include <algorithm>
 
-TBatchOperateExecutor::TBatchOperateExecutor() : FRetryQuery(std::make_unique<TUniQuery>()) {
+namespace {
+// A multi-row statement is cut before its values pass this many bytes (as UTF-16 text), as the access
+// layer cuts parameter arrays.
+constexpr qint64 kMaxStatementBytes = 64LL * 1024 * 1024;
+constexpr int kMaxStatementRows = 1000;
+} // namespace
+
+TBatchOperateExecutor::TBatchOperateExecutor()
+    : FRetryQuery(std::make_unique<TUniQuery>()), FFullRowsQuery(std::make_unique<TUniQuery>()),
+      FShortRowsQuery(std::make_unique<TUniQuery>()) {
     FRetryQuery->ParamCheck = false;
 }
 
@@ -67,6 +76,20 @@ void TBatchOperateExecutor::Init() {
     RowTemplate = QStringLiteral("\r\n") + insert.mid(at + marker.size());
     FRowParts = FCreator->MakeTemplate(RowTemplate);
     FRetryQuery->SetConnection(FQuery->Connection());
+    Road = FCreator->Helper()->GetBatchInsertRoad();
+    StatementRows = kMaxStatementRows;
+    if (Road == TDBHelper::TBatchInsertRoad::PreparedRows)
+        StatementRows = std::clamp(FCreator->Helper()->GetMaxStatementParameters() / std::max(columns, 1), 1,
+                                   kMaxStatementRows);
+    for (TUniQuery* q : {FFullRowsQuery.get(), FShortRowsQuery.get()}) {
+        q->SetSQL(QString());
+        q->SetConnection(FQuery->Connection());
+    }
+    FLiterals.clear();
+    for (int i = 0; i < columns; ++i)
+        FLiterals << QString();
+    FWhole.assign(size_t(columns), false);
+    FAllLiterals.assign(size_t(columns), true);
     FRows.assign(size_t(BatchSize), TRowValues());
     FStoredCount = 0;
     FRowStarted = false;
@@ -143,10 +166,15 @@ void TBatchOperateExecutor::Flush() {
 
 void TBatchOperateExecutor::ExecuteBatch(int rows) {
     try {
-        FQuery->Execute(rows);
+        qint64 changed = -1;
+        if (Road == TDBHelper::TBatchInsertRoad::ParameterArray) {
+            FQuery->Execute(rows);
+            changed = FQuery->RowsAffected();
+        } else {
+            changed = ExecuteRowStatements(rows);
+        }
         // Each row inserts one row; a count below the rows sent says that some of them changed nothing
         // (a trigger that took them instead of the table, for one).
-        const qint64 changed = FQuery->RowsAffected();
         if (changed >= 0 && changed < rows)
             UnchangedRows += rows - int(changed);
     } catch (const Exception& error) {
@@ -178,18 +206,120 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
     FStoredCount = 0;
 }
 
+qint64 TBatchOperateExecutor::ExecuteRowStatements(int rows) {
+    qint64 changed = 0;
+    bool known = true;
+    const bool literal = Road == TDBHelper::TBatchInsertRoad::LiteralRows;
+    QString sql;
+    // The statements of one batch stand or fall together; a failure leaves none of its rows written.
+    try {
+        FQuery->ExecuteAtomically([&] {
+            int from = 0;
+            while (from < rows) {
+                int count = 0;
+                qint64 bytes = 0;
+                while (from + count < rows && count < StatementRows) {
+                    qint64 row = 0;
+                    for (const QString& value : FRows[size_t(from + count)].Values)
+                        row += (value.size() + 4) * 2;
+                    if (count > 0 && bytes + row > kMaxStatementBytes)
+                        break;
+                    bytes += row;
+                    ++count;
+                }
+                TUniQuery* statement = nullptr;
+                qint64 n = -1;
+                if (literal) {
+                    sql.clear();
+                    sql.reserve(qsizetype(bytes / 2 + InlineHead.size() + count * 4));
+                    sql += InlineHead;
+                    for (int r = 0; r < count; ++r) {
+                        if (r > 0)
+                            sql += QLatin1Char(',');
+                        sql += LiteralRowText(FRows[size_t(from + r)]);
+                    }
+                    // Run directly: a statement of literals is run once, and preparing it would cost the
+                    // server a second pass over its text.
+                    n = FQuery->Connection()->ExecSQL(sql);
+                } else {
+                    statement = &BindRowsStatement(from, count);
+                    statement->Execute();
+                    n = statement->RowsAffected();
+                }
+                if (n < 0)
+                    known = false;
+                else
+                    changed += n;
+                from += count;
+            }
+        });
+    } catch (const EUniError& error) {
+        // A commit whose answer was lost is raised as it is: whether its rows were written is unknown.
+        if (error.CommitOutcomeUnknown())
+            throw;
+        // FreeTDS reports a connection that broke under a statement only as "Unknown error" (state
+        // HY000); the connection's own error says what happened.
+        if (const std::optional<EUniError> broken = FQuery->Connection()->BrokenConnectionError(error))
+            throw EUniError(broken->Message() + QStringLiteral("\r\nThe connection broke during the batch, "
+                                                               "which the server rolls back."),
+                            broken->SqlState(), broken->NativeError());
+        throw;
+    }
+    return known ? changed : -1;
+}
+
+TUniQuery& TBatchOperateExecutor::BindRowsStatement(int from, int count) {
+    TUniQuery& statement = count == StatementRows ? *FFullRowsQuery : *FShortRowsQuery;
+    const int columns = int(FKinds.size());
+    if (statement.Params().Count() != count * columns) {
+        QString marks = QStringLiteral("(");
+        for (int i = 0; i < columns; ++i)
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        marks += QLatin1Char(')');
+        QString sql = InlineHead;
+        sql.reserve(InlineHead.size() + (marks.size() + 1) * count);
+        for (int r = 0; r < count; ++r) {
+            if (r > 0)
+                sql += QLatin1Char(',');
+            sql += marks;
+        }
+        statement.ParamCheck = true;
+        statement.SetSQL(sql);
+        for (int r = 0; r < count; ++r)
+            for (int i = 0; i < columns; ++i) {
+                TUniParam& param = statement.Params()[r * columns + i];
+                param.SetDataType(FQuery->Params()[i].DataType());
+                param.SetParamType(ptInput);
+            }
+    }
+    for (int i = 0; i < columns; ++i) {
+        const TUniParam& source = FQuery->Params()[i];
+        for (int r = 0; r < count; ++r)
+            statement.Params()[r * columns + i].SetItem(0, source.Item(from + r));
+    }
+    return statement;
+}
+
+QString TBatchOperateExecutor::LiteralRowText(const TRowValues& row) {
+    const int columns = int(FKinds.size());
+    for (int i = 0; i < columns; ++i) {
+        bool w = false;
+        const QString value = row.Values.value(i);
+        // The literals write NULL wherever the parameters would.
+        const bool isNull =
+            row.IsNull(i) || value == QStringLiteral("null") || value == QStringLiteral("(null)");
+        FLiterals[i] = FCreator->Literal(i, value, isNull, w);
+        FWhole[size_t(i)] = w;
+    }
+    return FRowParts.Render(FLiterals, FWhole, FAllLiterals);
+}
+
 void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& committed) {
     FailedCount = 0;
     ErrorTexts.clear();
     BadLines.clear();
     BadRows.clear();
     QString failed;
-    const int columns = int(FKinds.size());
-    QStringList literals;
-    for (int i = 0; i < columns; ++i)
-        literals << QString();
-    std::vector<bool> whole(size_t(columns), false);
-    const std::vector<bool> all(size_t(columns), true);
     for (int k = 1; k <= rows; ++k) {
         if (std::find(committed.begin(), committed.end(), k - 1) != committed.end())
             continue;
@@ -197,16 +327,7 @@ void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& co
         QString rowText;
         QString statement;
         try {
-            for (int i = 0; i < columns; ++i) {
-                bool w = false;
-                const QString value = row.Values.value(i);
-                // The retry writes NULL wherever the array wrote NULL.
-                const bool isNull =
-                    row.IsNull(i) || value == QStringLiteral("null") || value == QStringLiteral("(null)");
-                literals[i] = FCreator->Literal(i, value, isNull, w);
-                whole[size_t(i)] = w;
-            }
-            rowText = FRowParts.Render(literals, whole, all);
+            rowText = LiteralRowText(row);
             statement = InlineHead + rowText;
             FRetryQuery->SetSQL(statement);
             FRetryQuery->Execute();
@@ -235,6 +356,10 @@ void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& co
 
 void TBatchOperateExecutor::Finish() {
     FRetryQuery->Close();
+    for (TUniQuery* q : {FFullRowsQuery.get(), FShortRowsQuery.get()}) {
+        q->UnPrepare();
+        q->SetSQL(QString());
+    }
     FRows.clear();
     FStoredCount = 0;
 }

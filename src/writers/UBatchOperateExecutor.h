@@ -1,16 +1,21 @@
 #pragma once
 
+#include "db/UDBHelper.h"
 #include "writers/UDBWriteExecutor.h"
 #include "writers/USqlCreator.h"
 
 #include <memory>
 #include <vector>
 
-// Writes rows in arrays of `BatchSize` parameter sets (100 to 1000 rows by the columns' cost), each
-// array executed as one all-or-nothing unit. When an array fails, its rows are written again one by
-// one as statements with inline literals, so that every good row is written exactly once and only the
+// Writes rows in batches of `BatchSize` rows (100 to 1000 rows by the columns' cost), each batch
+// executed as one all-or-nothing unit. A batch travels by the road its database takes fastest (the
+// dialect helper's `GetBatchInsertRoad`): as a parameter array of one parameter set per row, or as
+// multi-row INSERT ... VALUES statements of at most 1000 rows and of at most the database's parameter
+// limit, with typed parameters (prepared once per shape: the full statement and a shorter last one)
+// or with the exact literals of the retry. When a batch fails, its rows are written again one by one as
+// statements with inline literals, so that every good row is written exactly once and only the
 // refused rows are lost to the bad file. The retry statements are built from the values kept for the
-// array only when it fails.
+// batch only when it fails.
 class TBatchOperateExecutor : public TDBWriteExecutor {
     BW_CLASS(TBatchOperateExecutor)
 public:
@@ -33,6 +38,12 @@ public:
     void SetValue(int row, int column, const QString& value) override;
     void SetNull(int row, int column) override;
 
+    // The road of this run's batches (set by `Init` from the dialect helper).
+    TDBHelper::TBatchInsertRoad Road = TDBHelper::TBatchInsertRoad::ParameterArray;
+    // Rows per multi-row statement (set by `Init`): 1000, or fewer when the statement's parameters
+    // would pass the database's limit. A statement is also cut before its texts pass 64 MB.
+    int StatementRows = 0;
+
     // The rows not yet executed.
     int StoredRowCount() const { return FStoredCount; }
     // The array size for a total column cost: up to 19 1000, 20-24 800, 25-29 600, 30-34 500, 35-39 400,
@@ -42,12 +53,26 @@ public:
 
 private:
     void ExecuteBatch(int rows);
+    // Runs the stored rows as multi-row statements in one all-or-nothing unit; the rows changed, or -1
+    // when the database did not say.
+    qint64 ExecuteRowStatements(int rows);
+    // The prepared statement of `count` rows, its parameters set from the stored rows from `from` on.
+    TUniQuery& BindRowsStatement(int from, int count);
+    // The retry's literal values part of a stored row: CR LF + " (" + literals + ") ".
+    QString LiteralRowText(const TRowValues& row);
     // Writes the stored rows one by one as inline statements, except the rows at the array indexes
     // `committed`, which the server has written already.
     void RetryStoredRows(int rows, const std::vector<int>& committed);
     TRowValues& SlotRow(int column);
 
     std::unique_ptr<TUniQuery> FRetryQuery;
+    // The prepared multi-row statements: of `StatementRows` rows, and of the last shorter count used.
+    std::unique_ptr<TUniQuery> FFullRowsQuery;
+    std::unique_ptr<TUniQuery> FShortRowsQuery;
+    // Reused by `LiteralRowText`.
+    QStringList FLiterals;
+    std::vector<bool> FWhole;
+    std::vector<bool> FAllLiterals;
     std::vector<TBindKind> FKinds;
     std::vector<TRowValues> FRows; // the values of the rows not yet executed, by array slot
     TSqlTemplate FRowParts;

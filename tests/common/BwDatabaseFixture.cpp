@@ -8,45 +8,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
-QMap<QString, QString> ParseOdbcConnectionString(const QString& text) {
-    QMap<QString, QString> result;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
-        if (eq < 0)
-            break;
-        const QString key = text.mid(i, eq - i).trimmed().toUpper();
-        i = eq + 1;
-        QString value;
-        if (i < text.size() && text.at(i) == QLatin1Char('{')) {
-            ++i;
-            while (i < text.size()) {
-                if (text.at(i) == QLatin1Char('}')) {
-                    if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('}')) {
-                        value += QLatin1Char('}');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += text.at(i++);
-            }
-            const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
-            i = semi < 0 ? text.size() : semi + 1;
-        } else {
-            const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
-            value = text.mid(i, (semi < 0 ? text.size() : semi) - i).trimmed();
-            i = semi < 0 ? text.size() : semi + 1;
-        }
-        if (!key.isEmpty())
-            result.insert(key, value);
-    }
-    return result;
-}
-
 void ApplyMsSqlEnvironment(TUniConnection& c) {
-    const QMap<QString, QString> a = ParseOdbcConnectionString(qEnvironmentVariable("BRINDLEWICK_MSSQL"));
+    const QMap<QString, QString> a = UOdbcUtil::ParseOdbcConnectionString(qEnvironmentVariable("BRINDLEWICK_MSSQL"));
     c.ProviderName = QString::fromLatin1(kMsSqlProvider);
     QString server = a.value(QStringLiteral("SERVER"), a.value(QStringLiteral("ADDRESS")));
     if (server.startsWith(QStringLiteral("tcp:"), Qt::CaseInsensitive))

@@ -18,9 +18,6 @@ inline const char* const kMsSqlProvider = "SQL Server";
 // Every row of `sql` on `connection`, values joined by "|", NULL as "<null>".
 QStringList QueryRows(TUniConnection& connection, const QString& sql);
 
-// The attributes of an ODBC connection string (keys in upper case, values unquoted).
-QMap<QString, QString> ParseOdbcConnectionString(const QString& text);
-
 // The server settings of BRINDLEWICK_MSSQL on `connection` (provider, server, port, user, password,
 // authentication); the driver and the attributes the connection does not hold go into the settings
 // of config.ini.

@@ -439,6 +439,134 @@ TEST_P(WriterTest, ArraysSurviveARollbackByTheServer) {
     EXPECT_EQ(AuditCounts(), OnceEach(Range(1, 12, {7})));
 }
 
+// Writes every row of `reader` through a batch executor sending its batches by `road`, `batchSize`
+// rows a batch and at most `statementRows` rows a statement; the messages of the refused batches.
+static QStringList WriteRowsByRoad(TUniDBWriter& writer, TDataReader& reader, TDBHelper::TBatchInsertRoad road,
+                            int batchSize, int statementRows, QList<TRowValues>* badRows = nullptr) {
+    reader.Open();
+    writer.BeforeWork();
+    auto* executor = dynamic_cast<TBatchOperateExecutor*>(writer.Executor());
+    if (!executor)
+        return {QStringLiteral("no batch executor")};
+    executor->Road = road;
+    executor->BatchSize = batchSize;
+    executor->StatementRows = statementRows;
+    QStringList errors;
+    const auto keep = [&](const Exception& error) {
+        errors << error.Message();
+        if (badRows)
+            *badRows += writer.GetBadRows();
+    };
+    for (; reader.HasNext(); reader.Next()) {
+        writer.BeginRecord();
+        for (int i = 0; i < reader.GetFieldCount(); ++i) {
+            const QString value = reader.FilteredValue(i);
+            reader.IsNull(i) ? writer.SetNull(i) : writer.SetValue(i, value);
+        }
+        try {
+            writer.Write();
+        } catch (const Exception& error) {
+            keep(error);
+        }
+    }
+    try {
+        writer.FlushBatch();
+    } catch (const Exception& error) {
+        keep(error);
+    }
+    writer.AfterWork();
+    return errors;
+}
+
+// Every road of a batch keeps the promises of the parameter arrays. Batches of 10 rows go out as
+// statements of at most 4 rows: a refused row in the middle of a batch, after a statement of the same
+// batch went through, undoes the whole batch, which is written again row by row (each good row once,
+// as the audit trigger counts); the shorter last statement of a batch and the shorter last batch
+// travel too, with NULLs, texts beyond ASCII and exact decimals as they were read.
+TEST_P(WriterTest, MultiRowStatementsKeepTheBatchPromises) {
+    FillSource(23, {6, 12});
+    const QString columns = QStringLiteral("id, name, qty, amount, note");
+    const QStringList source = SourceRows(QStringLiteral("select %1 from src where qty >= 0 order by id").arg(columns));
+    using TRoad = TDBHelper::TBatchInsertRoad;
+    const std::pair<TRoad, const char*> roads[] = {{TRoad::PreparedRows, "prepared rows"},
+                                                   {TRoad::LiteralRows, "literal rows"},
+                                                   {TRoad::ParameterArray, "parameter array"}};
+    for (const auto& [road, name] : roads) {
+        SCOPED_TRACE(name);
+        Exec(QStringLiteral("drop table if exists audit"));
+        Exec(QStringLiteral("drop table if exists dest"));
+        MakeDest();
+        Exec(QStringLiteral("create table audit (id int)"));
+        Exec(IsSqlite() ? QStringLiteral("create trigger dest_audit after insert on dest begin "
+                                         "insert into audit values (new.id); end")
+                        : QStringLiteral("create trigger dest_audit on dest after insert as "
+                                         "insert into audit select id from inserted"));
+        auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
+        auto writer = NewWriter(table.get());
+        auto reader = NewReader(QStringLiteral("select %1 from src order by id").arg(columns));
+        QList<TRowValues> bad;
+        const QStringList errors = WriteRowsByRoad(*writer, *reader, road, 10, 4, &bad);
+        EXPECT_EQ(errors, QStringList({"Write error at index:  6", "Write error at index:  12"}));
+        ASSERT_EQ(bad.size(), 2);
+        EXPECT_EQ(bad.at(0).Values.at(0), QStringLiteral("6"));
+        EXPECT_EQ(bad.at(1).Values.at(0), QStringLiteral("12"));
+        EXPECT_EQ(DestRows(QStringLiteral("select %1 from dest order by id").arg(columns)), source);
+        EXPECT_EQ(AuditCounts(), OnceEach(Range(1, 23, {6, 12})));
+    }
+}
+
+// A table of 300 columns: a batch of 100 rows (by the cost table) goes out in statements that stay
+// within the database's parameter limit (SQL Server: 2100 per request), the last one shorter.
+TEST_P(WriterTest, WideRowsStayWithinTheParameterLimit) {
+    QStringList destColumns = {QStringLiteral("id int primary key")};
+    QStringList select = {QStringLiteral("id")};
+    for (int c = 1; c < 300; ++c) {
+        destColumns << QStringLiteral("c%1 int").arg(c);
+        select << QStringLiteral("id * 1000 + %1 as c%1").arg(c);
+    }
+    Exec(QStringLiteral("create table dest (%1)").arg(destColumns.join(QLatin1Char(','))));
+    ExecSource(QStringLiteral("create table src (id int)"));
+    TUniQuery fill;
+    fill.SetConnection(&Source());
+    fill.SetSQL(QStringLiteral("insert into src values (:id)"));
+    fill.Params().SetArraySize(130);
+    for (int i = 0; i < 130; ++i)
+        fill.Params()[0].SetAsInteger(i, i + 1);
+    fill.Execute();
+    const QString sql = QStringLiteral("select %1 from src order by id").arg(select.join(QLatin1Char(',')));
+
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
+    auto writer = NewWriter(table.get());
+    auto reader = NewReader(sql);
+    reader->Open();
+    writer->BeforeWork();
+    auto* executor = dynamic_cast<TBatchOperateExecutor*>(writer->Executor());
+    ASSERT_NE(executor, nullptr);
+    EXPECT_EQ(executor->BatchSize, 100);
+    const int limit = IsSqlite() ? 32766 : 2100 - 3;
+    if (executor->Road == TDBHelper::TBatchInsertRoad::PreparedRows) {
+        EXPECT_EQ(executor->StatementRows, std::min(1000, limit / 300));
+    }
+    writer->AfterWork();
+    reader->Close();
+
+    // The prepared road is the one the parameter limit cuts; the literal road carries no parameters.
+    auto prepared = NewWriter(table.get());
+    auto source = NewReader(sql);
+    EXPECT_EQ(WriteRowsByRoad(*prepared, *source, TDBHelper::TBatchInsertRoad::PreparedRows, 100, limit / 300),
+              QStringList());
+    EXPECT_EQ(DestRows(QStringLiteral("select count(*), sum(id), sum(c299), min(c1), max(c150) from dest")),
+              QStringList({"130|8515|8553870|1001|130150"}));
+
+    // The executor's own choice for the database, from its limit.
+    Exec(QStringLiteral("delete from dest"));
+    auto chosen = NewWriter(table.get());
+    auto again = NewReader(sql);
+    EXPECT_EQ(CopyRows(*again, *chosen).ErrorCount, 0);
+    EXPECT_EQ(DestRows(QStringLiteral("select count(*), sum(id), sum(c299), min(c1), max(c150) from dest")),
+              QStringList({"130|8515|8553870|1001|130150"}));
+}
+
 // An update key that names no destination column is refused before anything is written.
 TEST_P(WriterTest, UnknownUpdateKeyIsRefusedBeforeAnyRow) {
     FillSource(3);

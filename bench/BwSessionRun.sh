@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# End-to-end speed of a copy through the real program: the `brindlewick` binary runs a table session
+# (TableToTable, Append) from the command line, and the wall time and the peak resident size of the
+# process are printed with the rows per second.
+#   SQLite to SQLite: ROWS rows (default 1000000), the table of BwCopyBench (10 columns).
+#   SQL Server to SQL Server, when BRINDLEWICK_MSSQL holds an ODBC connection string to a server where a
+#   database may be created: MSSQL_ROWS rows (default 100000) in a fresh database, dropped at the end.
+# Usage: bench/BwSessionRun.sh [ROWS [MSSQL_ROWS]]   (build first: scripts/build brindlewick)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BW_BUILD_DIR:-$root/build}"
+bin="$build/src/brindlewick"
+rows="${1:-1000000}"
+mssql_rows="${2:-100000}"
+[ -x "$bin" ] || { echo "no program at $bin: run scripts/build brindlewick" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# The program's data and documents folders (config.ini, bad files) lie in the work folder.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/Brindlewick"
+
+# Runs the program with the given arguments under GNU time; prints wall time, peak memory and rate.
+measure() {
+    local label="$1" count="$2"
+    shift 2
+    local log="$work/run.log" code=0
+    /usr/bin/time -f '%e %M' -o "$work/time.txt" "$bin" "$@" "logfile=$log" >/dev/null 2>&1 || code=$?
+    read -r seconds peak < "$work/time.txt"
+    if [ "$code" -ne 0 ] || grep -q "Failed\|Partly" "$log"; then
+        echo "  $label: exit code $code; the log:" >&2
+        cat "$log" >&2
+        return 1
+    fi
+    awk -v l="$label" -v n="$count" -v s="$seconds" -v m="$peak" \
+        'BEGIN { printf "  %-36s %9d rows %8.2f s %9.0f rows/s  peak resident %d kB\n", l, n, s, n / s, m }'
+}
+
+session() {
+    printf '[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceTable=src\r\n'
+    printf 'DestTable=dest\r\nLoadType=0\r\nErrorsToAllow=0\r\n'
+}
+
+columns="id integer primary key, n integer, amount decimal(12,2), rate double, day date, stamp datetime,
+ code varchar(10), name varchar(40), note varchar(200), body text"
+echo "SQLite to SQLite, table session through the program"
+sqlite3 "$work/source.db" "create table src ($columns);
+insert into src with recursive c(x) as (select 1 union all select x + 1 from c where x < $rows)
+select x, x % 100000, (x % 1000000) + 0.25, x / 7.0, date('2000-01-01', '+' || (x % 9000) || ' days'),
+ datetime('2000-01-01 00:00:00', '+' || x || ' seconds') || '.123', 'C' || (x % 997),
+ 'name ' || x || ' äöü', substr(replace(hex(zeroblob(100)), '0', 'note '), 1, 20 + x % 150),
+ substr(replace(hex(zeroblob(400)), '0', 'lorem ipsum '), 1, 200 + x % 800) from c;"
+for tenth in "$((rows / 10))" "$rows"; do
+    rm -f "$work/dest.db"
+    sqlite3 "$work/dest.db" "create table dest ($columns)"
+    sqlite3 "$work/source.db" "drop table if exists part; create table part as select * from src where id <= $tenth"
+    { session | sed 's/SourceTable=src/SourceTable=part/'
+      printf '\r\n[SourceDB]\r\nDBType=SQLite\r\nDatabase=%s\r\n' "$work/source.db"
+      printf '\r\n[TargetDB]\r\nDBType=SQLite\r\nDatabase=%s\r\n' "$work/dest.db"; } > "$work/copy.uld"
+    measure "SQLite table session" "$tenth" "session=$work/copy.uld"
+    copied="$(sqlite3 "$work/dest.db" "select count(*) from dest")"
+    [ "$copied" -eq "$tenth" ] || { echo "  only $copied of $tenth rows arrived" >&2; exit 1; }
+done
+
+[ -n "${BRINDLEWICK_MSSQL:-}" ] || exit 0
+echo "SQL Server to SQL Server, table session through the program"
+# The connection string's parts: the logon goes on the command line, the driver and its other
+# attributes into config.ini.
+server="" port="" user="" password="" driver="" extra=()
+IFS=';' read -ra parts <<< "$BRINDLEWICK_MSSQL"
+for part in "${parts[@]}"; do
+    key="${part%%=*}" value="${part#*=}"
+    case "${key^^}" in
+        SERVER | ADDRESS) server="$value" ;;
+        PORT) port="$value" ;;
+        UID) user="$value" ;;
+        PWD) password="$value" ;;
+        DRIVER) driver="$value" ;;
+        DATABASE | "") ;;
+        *) extra+=("$part") ;;
+    esac
+done
+server="${server#tcp:}"
+if [[ "$server" == *,* ]]; then port="${server#*,}" server="${server%%,*}"; fi
+attributes="$(IFS=';'; echo "${extra[*]}")"
+printf '[ODBC]\r\nSqlServerDriver=%s\r\nSqlServerAttributes=%s\r\n' "$driver" "$attributes" \
+    > "$XDG_CONFIG_HOME/Brindlewick/config.ini"
+database="bw_session_bench_$$"
+logon() {
+    echo "mssql_server=$server" "mssql_port=${port:-1433}" "mssql_database=$1" "mssql_username=$user" \
+        "mssql_password=$password" "mssql_auth=server"
+}
+script() {
+    printf '%s\n' "$1" > "$work/script.sql"
+    local code=0
+    # shellcheck disable=SC2046
+    "$bin" $(logon "$2") "dest_sql=$work/script.sql" "logfile=$work/script.log" >/dev/null 2>&1 || code=$?
+    [ "$code" -eq 0 ] || { echo "  the script failed (exit code $code):" >&2; cat "$work/script.log" >&2; return 1; }
+}
+script "create database $database;" master
+trap 'script "drop database $database;" master || true; rm -rf "$work"' EXIT
+mscolumns="id int primary key, n int, amount decimal(12,2), rate float, day date, stamp datetime2(7),
+ code varchar(10), name nvarchar(40), note nvarchar(200), body nvarchar(max)"
+for tenth in "$((mssql_rows / 10))" "$mssql_rows"; do
+    script "if object_id('src') is not null drop table src;
+if object_id('dest') is not null drop table dest;
+create table src ($mscolumns);
+create table dest ($mscolumns);
+with n(x) as (select top ($tenth) row_number() over (order by (select null)) from sys.all_objects a
+ cross join sys.all_objects b cross join sys.all_objects c)
+insert into src select x, x % 100000, (x % 1000000) + 0.25, x / 7.0, dateadd(day, x % 9000, '2000-01-01'),
+ dateadd(second, x % 100000000, '2000-01-01 00:00:00.123'), 'C' + cast(x % 997 as varchar(10)),
+ N'name ' + cast(x as nvarchar(20)) + N' äöü', left(replicate(N'note ', 40), 20 + x % 150),
+ left(replicate(N'lorem ipsum ', 90), 200 + x % 800) from n;" "$database"
+    session > "$work/copy.uld"
+    # shellcheck disable=SC2046
+    measure "SQL Server table session" "$tenth" "session=$work/copy.uld" $(logon "$database")
+done
