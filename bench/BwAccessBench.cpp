@@ -7,6 +7,8 @@
 // - memory: the growth of the peak resident size while a forward-only query reads every row.
 // Usage: BwAccessBench [rows]   (default 200000)
 
+#include "support/BwBenchSupport.h"
+
 #include "app/UClassInit.h"
 #include "db/UOdbcUtil.h"
 #include "db/USQLiteUniProvider.h"
@@ -21,20 +23,10 @@
 #include <fstream>
 #include <string>
 
-namespace {
-long PeakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
+using namespace UBenchSupport;
 
-void ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
+namespace {
+
 
 QString Name(int i) { return QStringLiteral("name %1 äöü 😀").arg(i); }
 

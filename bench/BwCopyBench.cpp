@@ -16,6 +16,8 @@
 // our classes) in the same run: prepared multi-row and literal multi-row inserts, and a prepared
 // single-row insert committed every 100 rows. Each goal is printed with its ratio.
 
+#include "support/BwBenchSupport.h"
+
 #include "app/UClassInit.h"
 #include "app/UConfigSettings.h"
 #include "app/UDBConvertObjectFactory.h"
@@ -42,21 +44,9 @@
 #include <vector>
 #include <string>
 
-namespace {
-long StatusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = key;
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return 0;
-}
+using namespace UBenchSupport;
 
-void ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
+namespace {
 
 // Forces the executor kind of a run.
 template <class TWriter>
@@ -545,37 +535,6 @@ TDatabase SqliteDatabase(const QString& folder, int rows) {
     return db;
 }
 
-// SQL Server: a fresh database named bw_bench_<random> on the server of BRINDLEWICK_MSSQL, dropped at the
-// end by the caller. The connection string is read as the tests read it: the server, port, login and
-// driver go into the connection, every other attribute into the driver attributes of config.ini.
-std::unique_ptr<TUniConnection> MsSqlConnection(const QString& database) {
-    const QMap<QString, QString> a = UOdbcUtil::ParseOdbcConnectionString(qEnvironmentVariable("BRINDLEWICK_MSSQL"));
-    auto c = std::make_unique<TUniConnection>();
-    c->ProviderName = QStringLiteral("SQL Server");
-    QString server = a.value(QStringLiteral("SERVER"), a.value(QStringLiteral("ADDRESS")));
-    if (server.startsWith(QStringLiteral("tcp:"), Qt::CaseInsensitive))
-        server = server.mid(4);
-    const qsizetype comma = server.indexOf(QLatin1Char(','));
-    c->Server = comma >= 0 ? server.left(comma) : server;
-    c->Port = comma >= 0 ? server.mid(comma + 1).toInt() : a.value(QStringLiteral("PORT")).toInt();
-    c->Username = a.value(QStringLiteral("UID"));
-    c->Password = a.value(QStringLiteral("PWD"));
-    c->Database = database;
-    c->SpecificOptions.SetValue(QStringLiteral("Authentication"), QStringLiteral("auServer"));
-    TConfigSettings settings = TConfigSettings::Current();
-    settings.SqlServerDriver = a.value(QStringLiteral("DRIVER"));
-    QStringList extra;
-    static const QStringList known = {QStringLiteral("SERVER"), QStringLiteral("ADDRESS"), QStringLiteral("PORT"),
-                                      QStringLiteral("UID"),    QStringLiteral("PWD"),     QStringLiteral("DRIVER"),
-                                      QStringLiteral("DATABASE")};
-    for (auto it = a.begin(); it != a.end(); ++it)
-        if (!known.contains(it.key()))
-            extra << it.key() + QLatin1Char('=') + UOdbcUtil::QuoteValue(it.value());
-    settings.SqlServerAttributes = extra.join(QLatin1Char(';'));
-    TConfigSettings::Set(settings);
-    return c;
-}
-
 // The ODBC connection string of BRINDLEWICK_MSSQL with `database` as its database, for the plain
 // reference programs.
 std::string PlainConnectionString(const QString& database) {
@@ -598,6 +557,8 @@ const char* const kMsSqlColumns =
     "stamp datetime2(7), code varchar(10), name nvarchar(40), note nvarchar(200), "
     "body nvarchar(max)";
 
+// SQL Server: `database` (a fresh bw_bench_<random> on the server of BRINDLEWICK_MSSQL, dropped at the
+// end by the caller) filled with `rows` rows.
 TDatabase MsSqlDatabase(const QString& database, int rows) {
     {
         auto c = MsSqlConnection(database);

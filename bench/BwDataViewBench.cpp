@@ -5,6 +5,8 @@
 // into view, so both should stay flat as the table grows.
 // Usage: BwDataViewBench [rows ...]   (default 100000 1000000)
 
+#include "support/BwBenchSupport.h"
+
 #include "app/UDBObjectFactory.h"
 #include "app/UStartup.h"
 #include "db/UUniConnection.h"
@@ -18,15 +20,9 @@
 #include <fstream>
 #include <string>
 
+using namespace UBenchSupport;
+
 namespace {
-long PeakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 void Measure(qint64 rows, const QString& folder) {
     const QString file = folder + QStringLiteral("/view%1.db").arg(rows);

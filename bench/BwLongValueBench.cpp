@@ -5,6 +5,8 @@
 // the seconds per million characters are printed beside each time.
 // Usage: BwLongValueBench [millions of characters ...]   (default 10 20 40)
 
+#include "support/BwBenchSupport.h"
+
 #include "app/UClassInit.h"
 #include "app/UConfigSettings.h"
 #include "app/UDBObjectFactory.h"
@@ -24,6 +26,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+
+using namespace UBenchSupport;
 
 namespace {
 std::unique_ptr<TTableStruct> DestStruct(TUniConnection& connection, const QString& dbType, const QString& schema) {
@@ -107,38 +111,6 @@ void RunSizes(const char* title, const TSide& side, const QList<qint64>& million
     }
 }
 
-QMap<QString, QString> OdbcAttributes(const QString& text) {
-    QMap<QString, QString> result;
-    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0) {
-            QString value = part.mid(eq + 1).trimmed();
-            if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}')))
-                value = value.mid(1, value.size() - 2);
-            result.insert(part.left(eq).trimmed().toUpper(), value);
-        }
-    }
-    return result;
-}
-
-std::unique_ptr<TUniConnection> MsSqlConnection(const QString& database) {
-    const QMap<QString, QString> a = OdbcAttributes(qEnvironmentVariable("BRINDLEWICK_MSSQL"));
-    auto c = std::make_unique<TUniConnection>();
-    c->ProviderName = QStringLiteral("SQL Server");
-    QString server = a.value(QStringLiteral("SERVER"));
-    const qsizetype comma = server.indexOf(QLatin1Char(','));
-    c->Server = comma >= 0 ? server.left(comma) : server;
-    c->Port = comma >= 0 ? server.mid(comma + 1).toInt() : a.value(QStringLiteral("PORT")).toInt();
-    c->Username = a.value(QStringLiteral("UID"));
-    c->Password = a.value(QStringLiteral("PWD"));
-    c->Database = database;
-    c->SpecificOptions.SetValue(QStringLiteral("Authentication"), QStringLiteral("auServer"));
-    TConfigSettings settings = TConfigSettings::Current();
-    settings.SqlServerDriver = a.value(QStringLiteral("DRIVER"));
-    TConfigSettings::Set(settings);
-    c->Connect();
-    return c;
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -196,12 +168,17 @@ int main(int argc, char** argv) {
             const QString database = QStringLiteral("bw_bench_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
             {
                 auto master = MsSqlConnection(QStringLiteral("master"));
+                master->Connect();
                 master->ExecSQL(QStringLiteral("create database ") + database);
             }
             TSide mssql;
             mssql.DBType = QStringLiteral("MsSql");
             mssql.Schema = QStringLiteral("dbo");
-            mssql.Connect = [database] { return MsSqlConnection(database); };
+            mssql.Connect = [database] {
+                auto c = MsSqlConnection(database);
+                c->Connect();
+                return c;
+            };
             mssql.Fill = [](TUniConnection& source, qint64 characters) {
                 source.ExecSQL(QStringLiteral("if object_id('src') is not null drop table src"));
                 source.ExecSQL(QStringLiteral("if object_id('dest') is not null drop table dest"));
@@ -215,6 +192,7 @@ int main(int argc, char** argv) {
             mssql.NewWriter = [] { return std::make_unique<TMsSqlWriter>(); };
             RunSizes("SQL Server to SQL Server", mssql, QList<qint64>{4} + millions);
             auto master = MsSqlConnection(QStringLiteral("master"));
+            master->Connect();
             master->ExecSQL(QStringLiteral("drop database ") + database);
         }
     } catch (const Exception& error) {
