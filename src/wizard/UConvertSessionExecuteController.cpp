@@ -90,20 +90,6 @@ private:
 bool Answers(TDBObjectFactory* db) {
     return db && db->Logon()->EnsureConnected();
 }
-
-QColor OutcomeColor(const QString& word) {
-    switch (TGridBatchOutputer::OutcomeColor(word)) {
-    case TGridBatchOutputer::TOutcomeColor::Red:
-        return Qt::red;
-    case TGridBatchOutputer::TOutcomeColor::Purple:
-        return QColor(0x80, 0x00, 0x80);
-    case TGridBatchOutputer::TOutcomeColor::Green:
-        return QColor(0x00, 0x80, 0x00);
-    case TGridBatchOutputer::TOutcomeColor::Olive:
-        break;
-    }
-    return QColor(0x80, 0x80, 0x00);
-}
 } // namespace
 
 void TOutputUIPackage::Bind(QWidget* window) {
@@ -271,7 +257,7 @@ void TNItemConvertSessionExecuteController::MirrorRow(int row) {
     const QSignalBlocker blocker(grid);
     const TGridBatchRow& data = FGridOutputer->Rows[row];
     UGridCells::SetText(grid, row, kResultColumn, data.Result);
-    grid->item(row, kResultColumn)->setForeground(OutcomeColor(data.Result));
+    grid->item(row, kResultColumn)->setForeground(UGridCells::OutcomeColor(data.Result));
     UGridCells::SetText(grid, row, kRowsColumn, data.Rows);
     if (!data.Destination.isEmpty())
         UGridCells::SetText(grid, row, kDestColumn, data.Destination, true);

@@ -1,5 +1,7 @@
 #include "wizard/UGridDelegates.h"
 
+#include "engine/UGridBatchOutputer.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
@@ -120,6 +122,20 @@ void SelectRow(QTableWidget* grid, int row) {
         return;
     grid->selectRow(row);
     grid->scrollToItem(grid->item(row, 0) ? grid->item(row, 0) : grid->item(row, 1));
+}
+
+QColor OutcomeColor(const QString& word) {
+    switch (TGridBatchOutputer::OutcomeColor(word)) {
+    case TGridBatchOutputer::TOutcomeColor::Red:
+        return Qt::red;
+    case TGridBatchOutputer::TOutcomeColor::Purple:
+        return QColor(0x80, 0x00, 0x80);
+    case TGridBatchOutputer::TOutcomeColor::Green:
+        return QColor(0x00, 0x80, 0x00);
+    case TGridBatchOutputer::TOutcomeColor::Olive:
+        break;
+    }
+    return QColor(0x80, 0x80, 0x00);
 }
 
 } // namespace UGridCells

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
@@ -53,4 +54,6 @@ void SetText(QTableWidget* grid, int row, int column, const QString& text, bool 
 QString Text(const QTableWidget* grid, int row, int column);
 // Selects `row` and scrolls it into view.
 void SelectRow(QTableWidget* grid, int row);
+// The colour of an item's outcome word ("Success", "Partly", "Failed", ...) in a result column.
+QColor OutcomeColor(const QString& word);
 } // namespace UGridCells

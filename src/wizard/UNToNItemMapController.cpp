@@ -42,20 +42,6 @@ QString FindChoice(const QStringList& choices, const QString& name) {
             return choice;
     return {};
 }
-
-QColor OutcomeColor(const QString& word) {
-    switch (TGridBatchOutputer::OutcomeColor(word)) {
-    case TGridBatchOutputer::TOutcomeColor::Red:
-        return Qt::red;
-    case TGridBatchOutputer::TOutcomeColor::Purple:
-        return QColor(0x80, 0x00, 0x80);
-    case TGridBatchOutputer::TOutcomeColor::Green:
-        return QColor(0x00, 0x80, 0x00);
-    case TGridBatchOutputer::TOutcomeColor::Olive:
-        break;
-    }
-    return QColor(0x80, 0x80, 0x00);
-}
 } // namespace
 
 void TItemMapUIPackage::Bind(QWidget* window) {
@@ -157,7 +143,7 @@ QString TItemMapView::Result(int row) const {
 }
 void TItemMapView::SetResult(int row, const QString& word) {
     UGridCells::SetText(Package.grdTables, row, ColResult, word);
-    Package.grdTables->item(row, ColResult)->setForeground(OutcomeColor(word));
+    Package.grdTables->item(row, ColResult)->setForeground(UGridCells::OutcomeColor(word));
 }
 QString TItemMapView::Rows(int row) const {
     return UGridCells::Text(Package.grdTables, row, ColRows);
