@@ -29,6 +29,7 @@
 #include "db/UUniQuery.h"
 #include "readers/UUniDBReader.h"
 #include "table/UTableStruct.h"
+#include "writers/UBatchOperateExecutor.h"
 #include "writers/UMsSqlWriter.h"
 #include "writers/USqliteWriter.h"
 
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 #include <string>
@@ -87,8 +89,9 @@ std::unique_ptr<TTableStruct> DestStruct(TUniConnection& connection, const QStri
 }
 
 // Copies `limit` rows of src into dest the way the row converter does.
+// `road`, when given, replaces the batch executor's own choice of road.
 TRun Copy(TUniConnection& source, TUniConnection& dest, TUniDBWriter& writer, TTableStruct& table,
-          int limit) {
+          int limit, std::optional<TDBHelper::TBatchInsertRoad> road = std::nullopt) {
     TRun run;
     TUniDBReader reader;
     reader.SetConnection(&source);
@@ -102,6 +105,8 @@ TRun Copy(TUniConnection& source, TUniConnection& dest, TUniDBWriter& writer, TT
     reader.Open();
     const int columns = reader.GetFieldCount();
     writer.BeforeWork();
+    if (auto* executor = dynamic_cast<TBatchOperateExecutor*>(writer.Executor()); executor && road)
+        executor->Road = *road;
     if (reader.IsTotalUnknown() || reader.GetTotalRows() > 0)
         reader.GotoIndex(1);
     while (reader.HasNext() &&
@@ -399,17 +404,18 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
     std::printf("  %-34s %8d rows %8.2f s %9.0f rows/s  (reference)\n", "INSERT INTO ... SELECT", rows,
                 referenceSeconds, referenceRate);
 
-    const auto copyWith = [&](const QString& mode, int limit) {
+    const auto copyWith = [&](const QString& mode, int limit,
+                              std::optional<TDBHelper::TBatchInsertRoad> road = std::nullopt) {
         db.EmptyDest(*dest);
         auto table = DestStruct(*dest, db.DBType, db.Schema, QStringLiteral("dest"));
         if (db.DBType == QStringLiteral("Sqlite")) {
             TModeWriter<TSqliteWriter> writer;
             writer.Mode = mode;
-            return Copy(*source, *dest, writer, *table, limit);
+            return Copy(*source, *dest, writer, *table, limit, road);
         }
         TModeWriter<TMsSqlWriter> writer;
         writer.Mode = mode;
-        return Copy(*source, *dest, writer, *table, limit);
+        return Copy(*source, *dest, writer, *table, limit, road);
     };
     const auto plainRun = [&](plain::TRoad road, int limit) {
         db.EmptyDest(*dest);
@@ -458,6 +464,15 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
     const TRun arrayAll = copyWith(QStringLiteral("batch_operate"), rows);
     Report("array executor (1/10)", arrayTenth, referenceRate);
     Report("array executor", arrayAll, referenceRate);
+    // The roads the database did not choose, for comparison.
+    using TRoad = TDBHelper::TBatchInsertRoad;
+    const std::pair<TRoad, const char*> roads[] = {{TRoad::ParameterArray, "  road: parameter arrays"},
+                                                   {TRoad::PreparedRows, "  road: prepared multi-row"},
+                                                   {TRoad::LiteralRows, "  road: literal multi-row"}};
+    const TRoad chosen = TDBObjectFactory::NewDBHelper(db.DBType)->GetBatchInsertRoad();
+    for (const auto& [road, label] : roads)
+        if (road != chosen)
+            Report(label, copyWith(QStringLiteral("batch_operate"), rows, road), referenceRate);
     const TRun oneTenth = copyWith(QStringLiteral("one_by_one"), oneByOneRows / 10);
     const TRun oneAll = copyWith(QStringLiteral("one_by_one"), oneByOneRows);
     Report("one-by-one executor (1/10)", oneTenth, referenceRate);

@@ -36,6 +36,11 @@ public:
     // on it; the base takes parameter arrays.
     enum class TBatchInsertRoad { ParameterArray, PreparedRows, LiteralRows };
     virtual TBatchInsertRoad GetBatchInsertRoad() const;
+    // Whether a multi-row statement of literals may take its rows from a table of values: "insert into
+    // T (...) select <each column's typed expression over v.cN> from (values (...), ...) as v (c0, ...)",
+    // so that a typed expression such as convert(type, ...) is written once a statement instead of once
+    // a value. The base: no.
+    virtual bool CanInsertFromValuesTable() const { return false; }
     // The most parameters one statement may carry (the base: 999, SQLite's oldest limit).
     virtual int GetMaxStatementParameters() const;
     // The statements that insert a row, or update it when a row with the same key exists, run in this

@@ -12,13 +12,14 @@ public:
     QString QuoteName(const QString& name) const override;
     QString QuoteExactName(const QString& name) const override;
     int GetCommitInterval() const override { return 100; }
-    // Parameter arrays. The driver sends an array as one request of a remote call per row; measured
-    // against the local test server on a quiet machine (copy benchmark, 10 columns) they ran at about
-    // 3,100-3,600 rows/s, multi-row statements of typed parameters at 2,350-3,050 and multi-row
-    // statements of exact literals at about 1,200 (the exact literals wrap every number and date in
-    // convert(type, ...)). Plain untyped literals would be faster still but leave the value's type to
-    // the server. The other roads stay available and tested: measure again before choosing another.
-    TBatchInsertRoad GetBatchInsertRoad() const override { return TBatchInsertRoad::ParameterArray; }
+    // Multi-row statements of exact literals over a table of values: each column's convert(type, ...)
+    // is written once a statement, not once a value. Measured against the local test server (copy
+    // benchmark, 10 columns, 10,000 rows): about 4,100 rows/s against 2,400-3,600 for parameter arrays
+    // (which the driver sends as one remote call per row), 600-3,000 for multi-row statements of typed
+    // parameters, and 1,200 for literals with convert() around every value; a plain program sending
+    // untyped literals reached 3,800-5,000 in the same runs.
+    TBatchInsertRoad GetBatchInsertRoad() const override { return TBatchInsertRoad::LiteralRows; }
+    bool CanInsertFromValuesTable() const override { return true; }
     // A request carries at most 2100 parameters, of which the driver's own call that runs a prepared
     // statement takes up to 3 (handle, parameter list, statement text): "Too many parameters were
     // provided in this RPC request. The maximum is 2100" for 2100 of the statement's own.

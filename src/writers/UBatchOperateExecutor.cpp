@@ -75,6 +75,25 @@ void TBatchOperateExecutor::Init() {
     InlineHead = insert.left(at + marker.size());
     RowTemplate = QStringLiteral("\r\n") + insert.mid(at + marker.size());
     FRowParts = FCreator->MakeTemplate(RowTemplate);
+    // A table of values gives each of its columns one type; sql_variant keeps the type of each value,
+    // which such a column would change, so its tables are written value by value.
+    FFromValues = FCreator->Helper()->CanInsertFromValuesTable() && FRowParts.Parts.size() == columns;
+    FValuesColumns.clear();
+    QStringList valueNames;
+    for (int i = 0; FFromValues && i < columns; ++i) {
+        const TSqlTemplate::TPart& part = FRowParts.Parts.at(i);
+        if (part.Column != i || FCreator->TypeText(i).trimmed().startsWith(QLatin1String("sql_variant"),
+                                                                           Qt::CaseInsensitive)) {
+            FFromValues = false;
+            break;
+        }
+        const QString name = QLatin1Char('c') + QString::number(i);
+        valueNames << name;
+        const QString column = QStringLiteral("v.") + name;
+        FValuesColumns << (part.InExpression ? part.ExpressionBefore + column + part.ExpressionAfter : column);
+    }
+    FValuesHead = insert.left(at) + QStringLiteral("select ");
+    FValuesTail = QStringLiteral(") as v (") + valueNames.join(QLatin1Char(',')) + QLatin1Char(')');
     FRetryQuery->SetConnection(FQuery->Connection());
     Road = FCreator->Helper()->GetBatchInsertRoad();
     StatementRows = kMaxStatementRows;
@@ -230,13 +249,15 @@ qint64 TBatchOperateExecutor::ExecuteRowStatements(int rows) {
                 TUniQuery* statement = nullptr;
                 qint64 n = -1;
                 if (literal) {
-                    sql.clear();
-                    sql.reserve(qsizetype(bytes / 2 + InlineHead.size() + count * 4));
-                    sql += InlineHead;
-                    for (int r = 0; r < count; ++r) {
-                        if (r > 0)
-                            sql += QLatin1Char(',');
-                        sql += LiteralRowText(FRows[size_t(from + r)]);
+                    sql = FFromValues ? ValuesTableStatement(from, count) : QString();
+                    if (sql.isEmpty()) {
+                        sql.reserve(qsizetype(bytes / 2 + InlineHead.size() + count * 4));
+                        sql += InlineHead;
+                        for (int r = 0; r < count; ++r) {
+                            if (r > 0)
+                                sql += QLatin1Char(',');
+                            sql += LiteralRowText(FRows[size_t(from + r)]);
+                        }
                     }
                     // Run directly: a statement of literals is run once, and preparing it would cost the
                     // server a second pass over its text.
@@ -312,6 +333,114 @@ QString TBatchOperateExecutor::LiteralRowText(const TRowValues& row) {
         FWhole[size_t(i)] = w;
     }
     return FRowParts.Render(FLiterals, FWhole, FAllLiterals);
+}
+
+namespace {
+// The digits of an exact number literal ([+-]digits[.digits]) before and after its point, as the
+// database types it in a table of values: an integer of up to 10 digits is an int, which joins exact
+// numbers as 10 digits. False for anything else (an exponent, for one).
+bool ExactNumberDigits(const QString& literal, int& whole, int& scale) {
+    whole = 0;
+    scale = 0;
+    qsizetype i = 0;
+    const qsizetype n = literal.size();
+    if (i < n && (literal.at(i) == QLatin1Char('-') || literal.at(i) == QLatin1Char('+')))
+        ++i;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = literal.at(i);
+        if (c == QLatin1Char('.') && !point) {
+            point = true;
+            continue;
+        }
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return false;
+        ++(point ? scale : whole);
+    }
+    if (whole + scale == 0)
+        return false;
+    if (!point)
+        whole = std::max(whole, 10);
+    return true;
+}
+} // namespace
+
+QString TBatchOperateExecutor::ValuesTableStatement(int from, int count) {
+    const int columns = int(FKinds.size());
+    FCells.resize(size_t(count) * size_t(columns));
+    std::vector<bool> anyValue(size_t(columns), false);
+    std::vector<int> whole(size_t(columns), 0);
+    std::vector<int> scale(size_t(columns), 0);
+    enum class TCellKind { None, Text, Binary, Number };
+    std::vector<TCellKind> kinds(size_t(columns), TCellKind::None);
+    qsizetype size = FValuesHead.size() + FValuesTail.size() + 32;
+    for (int r = 0; r < count; ++r) {
+        const TRowValues& row = FRows[size_t(from + r)];
+        for (int i = 0; i < columns; ++i) {
+            QString& cell = FCells[size_t(r) * size_t(columns) + size_t(i)];
+            const QString value = row.Values.value(i);
+            // NULL wherever the parameters and the retry write it.
+            const bool isNull =
+                row.IsNull(i) || value == QStringLiteral("null") || value == QStringLiteral("(null)");
+            bool wholeExpression = false;
+            cell = FCreator->Literal(i, value, isNull, wholeExpression);
+            size += cell.size() + 3;
+            if (cell == QLatin1String("null"))
+                continue;
+            if (wholeExpression)
+                return QString();
+            anyValue[size_t(i)] = true;
+            // Each column of the table takes one type from all its rows: texts (dates, exact numbers
+            // read as text) stay texts, and every typed expression turns them as it turns a single
+            // value; binary values stay binary; numbers must not mix with either.
+            const TCellKind kind = cell.startsWith(QLatin1Char('\'')) || cell.startsWith(QLatin1String("N'"))
+                                       ? TCellKind::Text
+                                   : cell.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? TCellKind::Binary
+                                                                                                : TCellKind::Number;
+            TCellKind& seen = kinds[size_t(i)];
+            if (seen != TCellKind::None && seen != kind)
+                return QString();
+            seen = kind;
+            if (kind != TCellKind::Number)
+                continue;
+            if (FKinds[size_t(i)] == TBindKind::Float || FKinds[size_t(i)] == TBindKind::Single) {
+                // Read as a float where it stands, as the parameters carry it, whatever the digits of
+                // the other rows.
+                if (!cell.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+                    cell += QStringLiteral("E0");
+                continue;
+            }
+            int w = 0;
+            int s = 0;
+            if (!ExactNumberDigits(cell, w, s))
+                return QString();
+            whole[size_t(i)] = std::max(whole[size_t(i)], w);
+            scale[size_t(i)] = std::max(scale[size_t(i)], s);
+            if (whole[size_t(i)] + scale[size_t(i)] > 38)
+                return QString();
+        }
+    }
+    QString sql;
+    sql.reserve(size + FValuesColumns.size() * 24);
+    sql += FValuesHead;
+    for (int i = 0; i < columns; ++i) {
+        if (i > 0)
+            sql += QLatin1Char(',');
+        // A column without a value in any row is typed by no literal: its NULLs go in as they are.
+        sql += anyValue[size_t(i)] ? FValuesColumns.at(i) : QStringLiteral("null");
+    }
+    sql += QStringLiteral(" from (values ");
+    for (int r = 0; r < count; ++r) {
+        sql += r > 0 ? QStringLiteral(",\r\n(") : QStringLiteral("\r\n(");
+        for (int i = 0; i < columns; ++i) {
+            if (i > 0)
+                sql += QLatin1Char(',');
+            sql += FCells[size_t(r) * size_t(columns) + size_t(i)];
+        }
+        sql += QLatin1Char(')');
+    }
+    sql += FValuesTail;
+    return sql;
 }
 
 void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& committed) {

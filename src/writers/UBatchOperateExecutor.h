@@ -60,6 +60,14 @@ private:
     TUniQuery& BindRowsStatement(int from, int count);
     // The retry's literal values part of a stored row: CR LF + " (" + literals + ") ".
     QString LiteralRowText(const TRowValues& row);
+    // The multi-row statement of literals of the stored rows `from` to `from + count - 1` over a table
+    // of values (where the database takes one, see `Init`): each column's typed expression is written
+    // once, around the table's column. Empty where the literals of a column could not stand together
+    // in one column of a table of values without changing a value: the table's column takes one type
+    // for all its rows, so exact numbers whose digits together pass 38 or a number in exponent form
+    // beside exact numbers could be rounded. Such statements keep the typed expression around every
+    // value.
+    QString ValuesTableStatement(int from, int count);
     // Writes the stored rows one by one as inline statements, except the rows at the array indexes
     // `committed`, which the server has written already.
     void RetryStoredRows(int rows, const std::vector<int>& committed);
@@ -69,6 +77,15 @@ private:
     // The prepared multi-row statements: of `StatementRows` rows, and of the last shorter count used.
     std::unique_ptr<TUniQuery> FFullRowsQuery;
     std::unique_ptr<TUniQuery> FShortRowsQuery;
+    // The statement over a table of values: whether this run may use it, its head ("insert into T
+    // (columns) select "), each column's typed expression over the table's column, and its tail
+    // (") as v (c0, c1, ...)").
+    bool FFromValues = false;
+    QString FValuesHead;
+    QStringList FValuesColumns;
+    QString FValuesTail;
+    // The literals of one statement, row after row (reused).
+    std::vector<QString> FCells;
     // Reused by `LiteralRowText`.
     QStringList FLiterals;
     std::vector<bool> FWhole;

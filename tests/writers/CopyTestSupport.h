@@ -5,11 +5,14 @@
 
 #include "app/UDBConvertObjectFactory.h"
 #include "app/UDBObjectFactory.h"
+#include "app/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "readers/UUniDBReader.h"
 #include "table/UTableStruct.h"
+#include "writers/UBatchOperateExecutor.h"
 #include "writers/UUniDBWriter.h"
 
 // A source database beside the test database (a second SQLite file, or a second connection to the SQL
@@ -114,3 +117,46 @@ struct TCopyTest : TDatabaseTest {
 private:
     std::unique_ptr<TUniConnection> FSource;
 };
+
+// Writes every row of `reader` through a batch executor sending its batches by `road`, `batchSize`
+// rows a batch and at most `statementRows` rows a statement; the messages of the refused batches.
+inline QStringList WriteRowsByRoad(TUniDBWriter& writer, TDataReader& reader, TDBHelper::TBatchInsertRoad road,
+                                   int batchSize, int statementRows, QList<TRowValues>* badRows = nullptr) {
+    reader.Open();
+    QList<bool> dateTimeColumns;
+    for (int i = 0; i < reader.GetFieldCount(); ++i)
+        dateTimeColumns << reader.IsDateTimeColumn(i);
+    writer.SetDateTimeSourceColumns(dateTimeColumns);
+    writer.BeforeWork();
+    auto* executor = dynamic_cast<TBatchOperateExecutor*>(writer.Executor());
+    if (!executor)
+        return {QStringLiteral("no batch executor")};
+    executor->Road = road;
+    executor->BatchSize = batchSize;
+    executor->StatementRows = statementRows;
+    QStringList errors;
+    const auto keep = [&](const Exception& error) {
+        errors << error.Message();
+        if (badRows)
+            *badRows += writer.GetBadRows();
+    };
+    for (; reader.HasNext(); reader.Next()) {
+        writer.BeginRecord();
+        for (int i = 0; i < reader.GetFieldCount(); ++i) {
+            const QString value = reader.FilteredValue(i);
+            reader.IsNull(i) ? writer.SetNull(i) : writer.SetValue(i, value);
+        }
+        try {
+            writer.Write();
+        } catch (const Exception& error) {
+            keep(error);
+        }
+    }
+    try {
+        writer.FlushBatch();
+    } catch (const Exception& error) {
+        keep(error);
+    }
+    writer.AfterWork();
+    return errors;
+}

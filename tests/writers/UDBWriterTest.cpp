@@ -439,45 +439,6 @@ TEST_P(WriterTest, ArraysSurviveARollbackByTheServer) {
     EXPECT_EQ(AuditCounts(), OnceEach(Range(1, 12, {7})));
 }
 
-// Writes every row of `reader` through a batch executor sending its batches by `road`, `batchSize`
-// rows a batch and at most `statementRows` rows a statement; the messages of the refused batches.
-static QStringList WriteRowsByRoad(TUniDBWriter& writer, TDataReader& reader, TDBHelper::TBatchInsertRoad road,
-                            int batchSize, int statementRows, QList<TRowValues>* badRows = nullptr) {
-    reader.Open();
-    writer.BeforeWork();
-    auto* executor = dynamic_cast<TBatchOperateExecutor*>(writer.Executor());
-    if (!executor)
-        return {QStringLiteral("no batch executor")};
-    executor->Road = road;
-    executor->BatchSize = batchSize;
-    executor->StatementRows = statementRows;
-    QStringList errors;
-    const auto keep = [&](const Exception& error) {
-        errors << error.Message();
-        if (badRows)
-            *badRows += writer.GetBadRows();
-    };
-    for (; reader.HasNext(); reader.Next()) {
-        writer.BeginRecord();
-        for (int i = 0; i < reader.GetFieldCount(); ++i) {
-            const QString value = reader.FilteredValue(i);
-            reader.IsNull(i) ? writer.SetNull(i) : writer.SetValue(i, value);
-        }
-        try {
-            writer.Write();
-        } catch (const Exception& error) {
-            keep(error);
-        }
-    }
-    try {
-        writer.FlushBatch();
-    } catch (const Exception& error) {
-        keep(error);
-    }
-    writer.AfterWork();
-    return errors;
-}
-
 // Every road of a batch keeps the promises of the parameter arrays. Batches of 10 rows go out as
 // statements of at most 4 rows: a refused row in the middle of a batch, after a statement of the same
 // batch went through, undoes the whole batch, which is written again row by row (each good row once,

@@ -191,19 +191,61 @@ TEST_P(ExactValuesTest, EveryValueArrivesExactly) {
         }
     }
 
-    // The retry of a failed array writes inline literals: they too keep every value. The row with id 999
-    // breaks the array; the others are written by the retry.
-    Exec(CreateSql(QStringLiteral("dest2"), QStringLiteral(", check (id <> 999)")));
-    ExecSource(QStringLiteral("update src set id = 999 where id = 2"));
-    // SQL Server writes tables with binary columns row by row, never in arrays: they are left out there.
+    // SQL Server writes tables with binary columns row by row, never in batches: they are left out of
+    // the batch parts there.
     const QString noLob = IsSqlite() ? ColumnList()
                                      : QString(ColumnList())
                                            .replace(QStringLiteral(", vbmax"), QString())
                                            .replace(QStringLiteral(", bin"), QString());
-    if (!IsSqlite()) {
-        Exec(QStringLiteral("alter table dest2 drop column vbmax"));
-        Exec(QStringLiteral("alter table dest2 drop column bin"));
+    const auto dropLobs = [this](const QString& table) {
+        if (!IsSqlite()) {
+            Exec(QStringLiteral("alter table ") + table + QStringLiteral(" drop column vbmax"));
+            Exec(QStringLiteral("alter table ") + table + QStringLiteral(" drop column bin"));
+        }
+    };
+    const auto compareRows = [](const QStringList& expected, const QStringList& copied, const char* what) {
+        ASSERT_EQ(copied.size(), expected.size()) << what;
+        for (qsizetype r = 0; r < expected.size(); ++r) {
+            const QStringList a = expected.at(r).split(QLatin1Char('|'));
+            const QStringList b = copied.at(r).split(QLatin1Char('|'));
+            ASSERT_EQ(a.size(), b.size());
+            for (qsizetype c = 0; c < a.size(); ++c)
+                EXPECT_EQ(b.at(c), a.at(c)) << what << " row " << r << " column " << c;
+        }
+    };
+
+    // Every road of a batch keeps every value: statements of all rows, and of one row each (the second
+    // row's statement then has no value in any column but the key). A fourth row brings floats without
+    // an exponent beside those with one.
+    {
+        ExecSource(IsSqlite() ? QStringLiteral("insert into src (id, i, f, big) values (4, 7, 0.1, 5)")
+                              : QStringLiteral("insert into src (id, i, f, r, big) values (4, 7, 0.1, 0.5, 5)"));
+        using TRoad = TDBHelper::TBatchInsertRoad;
+        const QString noLobSelect = QStringLiteral("select ") + noLob + QStringLiteral(" from src order by id");
+        const QStringList expected = SourceRows(noLobSelect);
+        const std::tuple<TRoad, int, const char*> roads[] = {{TRoad::ParameterArray, 1000, "parameter array"},
+                                                             {TRoad::PreparedRows, 4, "prepared rows"},
+                                                             {TRoad::LiteralRows, 4, "literal rows"},
+                                                             {TRoad::LiteralRows, 1, "literal rows, one a statement"}};
+        for (const auto& [road, statementRows, name] : roads) {
+            Exec(QStringLiteral("drop table if exists dest3"));
+            Exec(CreateSql(QStringLiteral("dest3")));
+            dropLobs(QStringLiteral("dest3"));
+            auto table = DestStruct(QStringLiteral("dest3"), QStringLiteral("Append"));
+            auto writer = NewWriter(table.get());
+            auto reader = NewReader(noLobSelect);
+            EXPECT_EQ(WriteRowsByRoad(*writer, *reader, road, 1000, statementRows), QStringList()) << name;
+            compareRows(expected, DestRows(QStringLiteral("select ") + noLob + QStringLiteral(" from dest3 order by id")),
+                        name);
+        }
+        ExecSource(QStringLiteral("delete from src where id = 4"));
     }
+
+    // The retry of a failed array writes inline literals: they too keep every value. The row with id 999
+    // breaks the array; the others are written by the retry.
+    Exec(CreateSql(QStringLiteral("dest2"), QStringLiteral(", check (id <> 999)")));
+    ExecSource(QStringLiteral("update src set id = 999 where id = 2"));
+    dropLobs(QStringLiteral("dest2"));
     auto table = DestStruct(QStringLiteral("dest2"), QStringLiteral("Append"));
     auto writer = NewWriter(table.get());
     auto reader = NewReader(QStringLiteral("select ") + noLob + QStringLiteral(" from src order by id"));
@@ -226,13 +268,7 @@ TEST_P(ExactValuesTest, EveryValueArrivesExactly) {
     const QStringList expected = SourceRows(QStringLiteral("select ") + noLob +
                                             QStringLiteral(" from src where id <> 999 order by id"));
     ASSERT_EQ(retried.size(), 2);
-    for (qsizetype r = 0; r < expected.size(); ++r) {
-        const QStringList a = expected.at(r).split(QLatin1Char('|'));
-        const QStringList b = retried.at(r).split(QLatin1Char('|'));
-        ASSERT_EQ(a.size(), b.size());
-        for (qsizetype c = 0; c < a.size(); ++c)
-            EXPECT_EQ(b.at(c), a.at(c)) << "retry row " << r << " column " << c;
-    }
+    compareRows(expected, retried, "retry");
 }
 
 BW_DATABASE_TEST_SUITE(ExactValuesTest);
