@@ -140,13 +140,16 @@ TEST_P(CommandLineNetworkTest, ConnectionLostInTheMiddleOfACopy) {
         return p.TransactionRequest() == TTdsPacket::CommitRequest;
     };
     auto rpcAfterFirstCommit = std::make_shared<int>(0);
-    // 2500 rows go as arrays of 1000, 1000 and 500 rows, each committed by itself (Append, Replace), or
-    // one by one with a commit every 100 rows (Update).
+    // 2500 rows go as batches of 1000, 1000 and 500 rows, each committed by itself (Append, Replace), or
+    // one by one with a commit every 100 rows (Update). A batch travels in several packets, whether as a
+    // parameter array (remote calls) or as a statement of literals (an SQL batch).
     const QList<TCase> cases = {
         {"in the second array", QStringLiteral("0"),
-         CutWhen([](const TTdsPacket& p,
-                    int commits) { return commits == 1 && p.Type == TTdsPacket::Rpc && !p.Last; },
-                 TCut::Before),
+         CutWhen(
+             [](const TTdsPacket& p, int commits) {
+                 return commits == 1 && (p.Type == TTdsPacket::Rpc || p.Type == TTdsPacket::SqlBatch) && !p.Last;
+             },
+             TCut::Before),
          1000, 1000},
         {"at the second commit", QStringLiteral("0"),
          CutWhen([isCommit](const TTdsPacket& p, int commits) { return commits == 1 && isCommit(p); },
