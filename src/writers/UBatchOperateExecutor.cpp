@@ -124,16 +124,18 @@ TRowValues& TBatchOperateExecutor::SlotRow(int column) {
             QStringLiteral("TBatchOperateExecutor.SetValue: column index %1 is out of range").arg(column));
     // The next free slot: rows written since the last execution fill the slots from 0, whatever row
     // numbers the writer gives.
-    const int slot = FStoredCount;
-    TRowValues& row = FRows[size_t(slot)];
+    TRowValues& row = StartRow();
+    FSet[size_t(column)] = true;
+    return row;
+}
+
+TRowValues& TBatchOperateExecutor::StartRow() {
+    TRowValues& row = FRows[size_t(FStoredCount)];
     if (!FRowStarted) {
         const int columns = int(FKinds.size());
         row.Values.resize(columns);
         row.Nulls.assign(size_t(columns), true);
-        for (int i = 0; i < columns; ++i) {
-            row.Values[i].clear();
-            FQuery->Params()[i].SetNull(slot);
-        }
+        FSet.assign(size_t(columns), false);
         FRowStarted = true;
     }
     return row;
@@ -155,7 +157,7 @@ void TBatchOperateExecutor::SetValue(int row, int column, const QString& value) 
     try {
         values.Values[column] = value;
         values.Nulls[size_t(column)] = false;
-        if (value == QStringLiteral("null") || value == QStringLiteral("(null)") ||
+        if (value == QLatin1String("null") || value == QLatin1String("(null)") ||
             FCreator->IsNullIfValue(column, value)) {
             param.SetNull(slot);
             return;
@@ -170,8 +172,14 @@ void TBatchOperateExecutor::SetValue(int row, int column, const QString& value) 
 
 void TBatchOperateExecutor::Write(int row) {
     CurrentRow = row;
-    if (!FRowStarted) // a row without any value: every column NULL
-        SlotRow(0);
+    // The columns the row left out (every column of a row without any value) are NULL.
+    TRowValues& values = StartRow();
+    for (int i = 0; i < int(FSet.size()); ++i)
+        if (!FSet[size_t(i)]) {
+            values.Values[i].clear();
+            values.Nulls[size_t(i)] = true;
+            FQuery->Params()[i].SetNull(FStoredCount);
+        }
     FRowStarted = false;
     ++FStoredCount;
     if (FStoredCount >= BatchSize)

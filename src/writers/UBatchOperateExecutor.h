@@ -71,7 +71,11 @@ private:
     // Writes the stored rows one by one as inline statements, except the rows at the array indexes
     // `committed`, which the server has written already.
     void RetryStoredRows(int rows, const std::vector<int>& committed);
+    // The stored row of the next free slot, its column `column` marked as set by the row in progress.
     TRowValues& SlotRow(int column);
+    // The stored row of the next free slot; when the row in progress starts with it, every column unset
+    // and NULL.
+    TRowValues& StartRow();
 
     std::unique_ptr<TUniQuery> FRetryQuery;
     // The prepared multi-row statements: of `StatementRows` rows, and of the last shorter count used.
@@ -95,4 +99,6 @@ private:
     TSqlTemplate FRowParts;
     int FStoredCount = 0;
     bool FRowStarted = false;
+    // The columns the row in progress has set (a value or NULL).
+    std::vector<bool> FSet;
 };

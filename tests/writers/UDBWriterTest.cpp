@@ -476,6 +476,46 @@ TEST_P(WriterTest, MultiRowStatementsKeepTheBatchPromises) {
     }
 }
 
+// A row that leaves columns out writes NULL into them, on every road, also in the slot that a row of
+// the batch before filled with values.
+TEST_P(WriterTest, ColumnsARowLeavesOutAreNull) {
+    using TRoad = TDBHelper::TBatchInsertRoad;
+    for (const TRoad road : {TRoad::ParameterArray, TRoad::PreparedRows, TRoad::LiteralRows}) {
+        SCOPED_TRACE(int(road));
+        Exec(QStringLiteral("drop table if exists dest"));
+        MakeDest();
+        auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
+        auto writer = NewWriter(table.get());
+        writer->BeforeWork();
+        auto* executor = dynamic_cast<TBatchOperateExecutor*>(writer->Executor());
+        ASSERT_NE(executor, nullptr);
+        executor->Road = road;
+        executor->BatchSize = 2;
+        const auto write = [&writer](const QStringList& values) {
+            writer->BeginRecord();
+            for (int i = 0; i < values.size(); ++i)
+                if (!values.at(i).isNull())
+                    writer->SetValue(i, values.at(i));
+            writer->Write();
+        };
+        write({"1", "one", "1", "1.50", "n1"});
+        write({"2", "two", "2", "2.50", "n2"});
+        write({"3", QString(), "3"});
+        // A row without any value: every column NULL (SQLite takes a NULL key; SQL Server refuses it).
+        writer->BeginRecord();
+        try {
+            writer->Write(); // the second row of the batch: it goes out now
+        } catch (const Exception&) {
+        }
+        writer->AfterWork();
+        QStringList expected = {Pick("1|one|1|1.5|n1", "1|one|1|1.50|n1"), Pick("2|two|2|2.5|n2", "2|two|2|2.50|n2"),
+                                "3|<null>|3|<null>|<null>"};
+        if (IsSqlite())
+            expected.prepend(QStringLiteral("<null>|<null>|<null>|<null>|<null>"));
+        EXPECT_EQ(DestRows(QStringLiteral("select id, name, qty, amount, note from dest order by id")), expected);
+    }
+}
+
 // A table of 300 columns: a batch of 100 rows (by the cost table) goes out in statements that stay
 // within the database's parameter limit (SQL Server: 2100 per request), the last one shorter.
 TEST_P(WriterTest, WideRowsStayWithinTheParameterLimit) {
