@@ -2,7 +2,8 @@
 // copy of the same rows done inside the database in the same process:
 // - reference: INSERT INTO dest SELECT * FROM src, SQLite over an attached database file (SQL Server:
 //   within the server);
-// - array executor: TUniDBReader -> TSqliteWriter (Append, arrays of the cost table's size);
+// - batch executor: TUniDBReader -> TSqliteWriter / TMsSqlWriter (Append, batches of the cost table's size,
+//   sent by the road the database takes; the other roads follow for comparison);
 // - one-by-one executor: the same with one statement per row (committed every 5000 rows on SQLite).
 // The rows go through the reader and writer contracts exactly as the row converter drives them. Peak
 // memory is the process's peak resident size during each copy (reset before it), measured for a tenth
@@ -462,8 +463,8 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
     }
     const TRun arrayTenth = copyWith(QStringLiteral("batch_operate"), rows / 10);
     const TRun arrayAll = copyWith(QStringLiteral("batch_operate"), rows);
-    Report("array executor (1/10)", arrayTenth, referenceRate);
-    Report("array executor", arrayAll, referenceRate);
+    Report("batch executor (1/10)", arrayTenth, referenceRate);
+    Report("batch executor", arrayAll, referenceRate);
     // The roads the database did not choose, for comparison.
     using TRoad = TDBHelper::TBatchInsertRoad;
     const std::pair<TRoad, const char*> roads[] = {{TRoad::ParameterArray, "  road: parameter arrays"},
@@ -477,16 +478,16 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
     const TRun oneAll = copyWith(QStringLiteral("one_by_one"), oneByOneRows);
     Report("one-by-one executor (1/10)", oneTenth, referenceRate);
     Report("one-by-one executor", oneAll, referenceRate);
-    std::printf("  peak resident size growth from 1/10 to all rows: array %+ld kB, one-by-one %+ld kB\n",
+    std::printf("  peak resident size growth from 1/10 to all rows: batch %+ld kB, one-by-one %+ld kB\n",
                 arrayAll.PeakKb - arrayTenth.PeakKb, oneAll.PeakKb - oneTenth.PeakKb);
     const double arrayRate = arrayAll.Rows / arrayAll.Seconds;
-    Goal("peak memory, array executor, all rows / 1/10 of the rows", double(arrayAll.PeakKb) / arrayTenth.PeakKb,
+    Goal("peak memory, batch executor, all rows / 1/10 of the rows", double(arrayAll.PeakKb) / arrayTenth.PeakKb,
          1.10, true);
     if (db.Plain) {
-        Goal("array executor / faster plain ODBC multi-row program", arrayRate / plainBestRate, 1.0);
+        Goal("batch executor / faster plain ODBC multi-row program", arrayRate / plainBestRate, 1.0);
         Goal("one-by-one executor / plain ODBC row by row", (oneAll.Rows / oneAll.Seconds) / plainOneByOneRate, 0.8);
     } else {
-        Goal("array executor / INSERT INTO ... SELECT (attached)", arrayRate / referenceRate, 0.3);
+        Goal("batch executor / INSERT INTO ... SELECT (attached)", arrayRate / referenceRate, 0.3);
     }
     if (db.DBType == QStringLiteral("Sqlite")) {
         // The same array copy with the source's declared types trusted: the reader then fetches in
