@@ -516,6 +516,28 @@ TEST_P(WriterTest, ColumnsARowLeavesOutAreNull) {
     }
 }
 
+// One column of a table of values takes one type for all its rows: integers of int and of bigint size
+// share it, floats with and without an exponent share theirs. Every value arrives exactly on every
+// road.
+TEST_P(WriterTest, NumbersOfEveryFormArriveExactlyOnEveryRoad) {
+    ExecSource(QStringLiteral("create table src (id int, big varchar(30), f varchar(30))"));
+    ExecSource(QStringLiteral("insert into src values (1, '5', '0.1'), (2, '9007199254740993', '1e300'), "
+                              "(3, '-9223372036854775808', '-2.5E-10')"));
+    const QString select = QStringLiteral("select id, big, f from src order by id");
+    using TRoad = TDBHelper::TBatchInsertRoad;
+    for (const TRoad road : {TRoad::ParameterArray, TRoad::PreparedRows, TRoad::LiteralRows}) {
+        SCOPED_TRACE(int(road));
+        Exec(QStringLiteral("drop table if exists dest"));
+        Exec(QStringLiteral("create table dest (id int primary key, big bigint, f float)"));
+        auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
+        auto writer = NewWriter(table.get());
+        auto reader = NewReader(select);
+        EXPECT_EQ(WriteRowsByRoad(*writer, *reader, road, 1000, 1000), QStringList());
+        EXPECT_EQ(DestRows(QStringLiteral("select id, big, f from dest order by id")),
+                  QStringList({"1|5|0.1", "2|9007199254740993|1e+300", "3|-9223372036854775808|-2.5e-10"}));
+    }
+}
+
 // A table of 300 columns: a batch of 100 rows (by the cost table) goes out in statements that stay
 // within the database's parameter limit (SQL Server: 2100 per request), the last one shorter.
 TEST_P(WriterTest, WideRowsStayWithinTheParameterLimit) {
