@@ -53,8 +53,14 @@ select x, x % 100000, (x % 1000000) + 0.25, x / 7.0, date('2000-01-01', '+' || (
 for tenth in "$((rows / 10))" "$rows"; do
     rm -f "$work/dest.db"
     sqlite3 "$work/dest.db" "create table dest ($columns)"
-    sqlite3 "$work/source.db" "drop table if exists part; create table part as select * from src where id <= $tenth"
-    { session | sed 's/SourceTable=src/SourceTable=part/'
+    # The tenth is a table of its own; all rows are read from src itself (a copy of ten million rows
+    # would take another ten gigabytes).
+    table=src
+    if [ "$tenth" -ne "$rows" ]; then
+        table=part
+        sqlite3 "$work/source.db" "drop table if exists part; create table part as select * from src where id <= $tenth"
+    fi
+    { session | sed "s/SourceTable=src/SourceTable=$table/"
       printf '\r\n[SourceDB]\r\nDBType=SQLite\r\nDatabase=%s\r\n' "$work/source.db"
       printf '\r\n[TargetDB]\r\nDBType=SQLite\r\nDatabase=%s\r\n' "$work/dest.db"; } > "$work/copy.uld"
     measure "SQLite table session" "$tenth" "session=$work/copy.uld"
