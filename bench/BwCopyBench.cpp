@@ -147,6 +147,9 @@ enum class TRoad {
     PreparedRows,
     // Multi-row INSERT ... VALUES of literals, 1000 rows a statement.
     LiteralRows,
+    // A single-row prepared INSERT executed for 1000 parameter sets at once (row-wise bound to the
+    // fetched block), committed after each execution.
+    ParameterArray,
     // A single-row prepared INSERT executed row by row, committed every 100 rows.
     OneByOne
 };
@@ -267,12 +270,15 @@ SQLHSTMT PrepareRows(const TConnection& dest, const TRowLayout& layout, std::vec
 }
 
 // Copies the rows of src with id <= limit into dest; returns the rows copied.
-int Copy(const std::string& connectionString, TRoad road, int limit, int maxParameters) {
-    TConnection source(connectionString);
-    TConnection dest(connectionString);
+int Copy(const std::string& sourceConnection, const std::string& destConnection, TRoad road, int limit,
+         int maxParameters) {
+    TConnection source(sourceConnection);
+    TConnection dest(destConnection);
     const TRowLayout layout;
     const int statementRows =
-        road == TRoad::OneByOne ? 100 : road == TRoad::LiteralRows ? 1000 : std::min(1000, maxParameters / kColumnCount);
+        road == TRoad::OneByOne                                            ? 100
+        : road == TRoad::LiteralRows || road == TRoad::ParameterArray ? 1000
+                                                                      : std::min(1000, maxParameters / kColumnCount);
     std::vector<char> buffer(layout.RowSize * size_t(statementRows));
     SQLHSTMT read = source.NewStatement();
     SQLULEN fetched = 0;
@@ -295,10 +301,12 @@ int Copy(const std::string& connectionString, TRoad road, int limit, int maxPara
     SQLHSTMT single = SQL_NULL_HSTMT;
     if (road == TRoad::PreparedRows)
         full = PrepareRows(dest, layout, buffer, statementRows);
-    if (road == TRoad::OneByOne) {
+    if (road == TRoad::OneByOne || road == TRoad::ParameterArray) {
         single = PrepareRows(dest, layout, buffer, 1);
         SQLSetConnectAttr(dest.Dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     }
+    if (road == TRoad::ParameterArray)
+        SQLSetStmtAttr(single, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(layout.RowSize), 0);
     SQLHSTMT literal = dest.NewStatement();
     const std::string head = InsertHead();
     std::string sql;
@@ -349,6 +357,10 @@ int Copy(const std::string& connectionString, TRoad road, int limit, int maxPara
             while (SQLMoreResults(literal) == SQL_SUCCESS) {
             }
             SQLFreeStmt(literal, SQL_CLOSE);
+        } else if (road == TRoad::ParameterArray) {
+            SQLSetStmtAttr(single, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(rows)), 0);
+            Check(SQLExecute(single), SQL_HANDLE_STMT, single, "execute");
+            Check(SQLEndTran(SQL_HANDLE_DBC, dest.Dbc, SQL_COMMIT), SQL_HANDLE_DBC, dest.Dbc, "commit");
         } else {
             // FreeTDS does not apply a parameter bind offset: each row is bound anew.
             for (int r = 0; r < rows; ++r) {
@@ -373,8 +385,10 @@ struct TDatabase {
     std::function<std::unique_ptr<TUniConnection>()> NewDest;
     std::function<void(TUniConnection& dest, int rows)> Reference;
     std::function<void(TUniConnection& dest)> EmptyDest;
-    // The plain ODBC reference programs (SQL Server only): copies rows with id <= limit by a road.
+    // The plain ODBC reference programs: copies rows with id <= limit by a road.
     std::function<int(plain::TRoad road, int limit)> Plain;
+    // The plain programs' roads that this database's goals compare with.
+    std::vector<std::pair<plain::TRoad, const char*>> PlainRoads;
 };
 
 // Ratios are the run's rate divided by the reference's rate: 0.5 x is half as fast.
@@ -449,18 +463,6 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
         Report("reader alone", run, referenceRate);
         Q_UNUSED(characters);
     }
-    double plainBestRate = 0;
-    double plainOneByOneRate = 0;
-    if (db.Plain) {
-        const TRun prepared = plainRun(plain::TRoad::PreparedRows, rows);
-        Report("plain ODBC, prepared multi-row", prepared, referenceRate);
-        const TRun literal = plainRun(plain::TRoad::LiteralRows, rows);
-        Report("plain ODBC, literal multi-row", literal, referenceRate);
-        const TRun oneByOne = plainRun(plain::TRoad::OneByOne, oneByOneRows);
-        Report("plain ODBC, prepared row by row", oneByOne, referenceRate);
-        plainBestRate = std::max(prepared.Rows / prepared.Seconds, literal.Rows / literal.Seconds);
-        plainOneByOneRate = oneByOne.Rows / oneByOne.Seconds;
-    }
     const TRun arrayTenth = copyWith(QStringLiteral("batch_operate"), rows / 10);
     const TRun arrayAll = copyWith(QStringLiteral("batch_operate"), rows);
     Report("batch executor (1/10)", arrayTenth, referenceRate);
@@ -478,16 +480,32 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
     const TRun oneAll = copyWith(QStringLiteral("one_by_one"), oneByOneRows);
     Report("one-by-one executor (1/10)", oneTenth, referenceRate);
     Report("one-by-one executor", oneAll, referenceRate);
+    // The plain programs run after the measured copies: the SQLite driver holds a whole result in
+    // memory, which would stay in the process's peak.
+    double plainBestRate = 0;
+    double plainOneByOneRate = 0;
+    for (const auto& [road, label] : db.PlainRoads) {
+        const bool oneByOne = road == plain::TRoad::OneByOne;
+        const TRun run = plainRun(road, oneByOne ? oneByOneRows : rows);
+        Report(label, run, referenceRate);
+        if (oneByOne)
+            plainOneByOneRate = run.Rows / run.Seconds;
+        else
+            plainBestRate = std::max(plainBestRate, run.Rows / run.Seconds);
+    }
     std::printf("  peak resident size growth from 1/10 to all rows: batch %+ld kB, one-by-one %+ld kB\n",
                 arrayAll.PeakKb - arrayTenth.PeakKb, oneAll.PeakKb - oneTenth.PeakKb);
     const double arrayRate = arrayAll.Rows / arrayAll.Seconds;
     Goal("peak memory, batch executor, all rows / 1/10 of the rows", double(arrayAll.PeakKb) / arrayTenth.PeakKb,
          1.10, true);
-    if (db.Plain) {
+    if (db.DBType == QStringLiteral("MsSql")) {
         Goal("batch executor / faster plain ODBC multi-row program", arrayRate / plainBestRate, 1.0);
         Goal("one-by-one executor / plain ODBC row by row", (oneAll.Rows / oneAll.Seconds) / plainOneByOneRate, 0.8);
     } else {
         Goal("batch executor / INSERT INTO ... SELECT (attached)", arrayRate / referenceRate, 0.3);
+        // What any program reaches through the same ODBC driver, for comparison (no goal).
+        std::printf("  plain ODBC parameter arrays / INSERT INTO ... SELECT: %.2f; batch executor / plain: %.2f\n",
+                    plainBestRate / referenceRate, arrayRate / plainBestRate);
     }
     if (db.DBType == QStringLiteral("Sqlite")) {
         // The same array copy with the source's declared types trusted: the reader then fetches in
@@ -541,6 +559,14 @@ TDatabase SqliteDatabase(const QString& folder, int rows) {
         dest.ExecSQL(QStringLiteral("drop table if exists dest"));
         dest.ExecSQL(QStringLiteral("create table dest (%1)").arg(QLatin1String(kColumns)));
     };
+    db.Plain = [sourceFile, destFile](plain::TRoad road, int limit) {
+        const auto connection = [](const QString& file) {
+            // The SQLite driver takes the file name as it stands (a temporary folder's name holds no ";").
+            return (QStringLiteral("Driver=SQLite3;Database=") + file).toStdString();
+        };
+        return plain::Copy(connection(sourceFile), connection(destFile), road, limit, 32766);
+    };
+    db.PlainRoads = {{plain::TRoad::ParameterArray, "plain ODBC, parameter arrays"}};
     db.Reference = [sourceFile](TUniConnection& dest, int) {
         dest.ExecSQL(QStringLiteral("attach database '") +
                      QString(sourceFile).replace(QLatin1Char('\''), QStringLiteral("''")) +
@@ -611,8 +637,12 @@ TDatabase MsSqlDatabase(const QString& database, int rows) {
     // prepared statement takes up to 3 (handle, parameter list, statement): "Too many parameters were
     // provided in this RPC request. The maximum is 2100" for 2100 of ours.
     db.Plain = [database](plain::TRoad road, int limit) {
-        return plain::Copy(PlainConnectionString(database), road, limit, 2100 - 3);
+        const std::string connection = PlainConnectionString(database);
+        return plain::Copy(connection, connection, road, limit, 2100 - 3);
     };
+    db.PlainRoads = {{plain::TRoad::PreparedRows, "plain ODBC, prepared multi-row"},
+                     {plain::TRoad::LiteralRows, "plain ODBC, literal multi-row"},
+                     {plain::TRoad::OneByOne, "plain ODBC, prepared row by row"}};
     return db;
 } // namespace
 
