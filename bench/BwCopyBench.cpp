@@ -40,6 +40,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <malloc.h>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -441,6 +442,9 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
         run.Rows = db.Plain(road, limit);
         run.Seconds = plainTimer.nsecsElapsed() / 1e9;
         run.PeakKb = StatusKb("VmHWM:");
+        // The memory the driver held goes back to the system, so that the peaks of later copies are
+        // their own.
+        malloc_trim(0);
         return run;
     };
     {
