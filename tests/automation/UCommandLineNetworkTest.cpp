@@ -144,7 +144,7 @@ TEST_P(CommandLineNetworkTest, ConnectionLostInTheMiddleOfACopy) {
     // one by one with a commit every 100 rows (Update). A batch travels in several packets, whether as a
     // parameter array (remote calls) or as a statement of literals (an SQL batch).
     const QList<TCase> cases = {
-        {"in the second array", QStringLiteral("0"),
+        {"in the second batch", QStringLiteral("0"),
          CutWhen(
              [](const TTdsPacket& p, int commits) {
                  return commits == 1 && (p.Type == TTdsPacket::Rpc || p.Type == TTdsPacket::SqlBatch) && !p.Last;
