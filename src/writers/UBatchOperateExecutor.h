@@ -12,10 +12,10 @@
 // dialect helper's `GetBatchInsertRoad`): as a parameter array of one parameter set per row, or as
 // multi-row INSERT ... VALUES statements of at most 1000 rows and of at most the database's parameter
 // limit, with typed parameters (prepared once per shape: the full statement and a shorter last one)
-// or with the exact literals of the retry (over a table of values where the database takes one, so that
-// each column's typed expression is written once a statement). When a batch fails, its rows are written again one by one as
-// statements with inline literals, so that every good row is written exactly once and only the
-// refused rows are lost to the bad file. The retry statements are built from the values kept for the
+// or with the exact literals of the retry (over a table of values where the database takes one, so
+// that each column's typed expression is written once a statement). When a batch fails, its rows are
+// written again one by one as statements with inline literals, so that every good row is written
+// exactly once and only the refused rows are lost to the bad file. The retry statements are built from the values kept for the
 // batch only when it fails.
 class TBatchOperateExecutor : public TDBWriteExecutor {
     BW_CLASS(TBatchOperateExecutor)
