@@ -10,12 +10,15 @@
 // of the rows and for all of them: it must not grow with the number of rows.
 //
 // The table: 10 columns (integers, a decimal, a float, a date, a date-time, short and long texts).
-// Usage: BwCopyBench [rows [one-by-one rows [SQL Server rows [SQL Server one-by-one rows]]]]
-//   (default 1000000, 1000000, 100000, 10000)
+// Usage: BwCopyBench [rows [one-by-one rows [SQL Server rows [SQL Server one-by-one rows [shape rows]]]]]
+//   (default 1000000, 1000000, 100000, 10000, 10000)
 // With BRINDLEWICK_MSSQL set (an ODBC connection string to a server where a database may be created),
 // the same runs from SQL Server to SQL Server follow, with plain ODBC reference programs (no Qt, none of
 // our classes) in the same run: prepared multi-row and literal multi-row inserts, and a prepared
-// single-row insert committed every 100 rows. Each goal is printed with its ratio.
+// single-row insert committed every 100 rows; then two tables of real schemas (an orders table of 25
+// columns shaped like AdventureWorks' SalesOrderHeader, order lines shaped like its SalesOrderDetail),
+// shape rows each, batch executor against the plain multi-row programs. Each goal is printed with its
+// ratio.
 
 #include "support/BwBenchSupport.h"
 
@@ -164,8 +167,10 @@ struct TColumn {
     const char* Quote; // "" for numbers, "'" or "N'" for texts
 };
 
+using TColumns = std::vector<TColumn>;
+
 // The bench table's columns (see kMsSqlColumns).
-const TColumn kColumns[] = {
+const TColumns kTenColumns = {
     {"id", 24, SQL_INTEGER, 10, 0, ""},
     {"n", 24, SQL_INTEGER, 10, 0, ""},
     {"amount", 40, SQL_DECIMAL, 12, 2, ""},
@@ -177,7 +182,6 @@ const TColumn kColumns[] = {
     {"note", 1024, SQL_WVARCHAR, 200, 0, "N'"},
     {"body", 4096, SQL_WLONGVARCHAR, 0, 0, "N'"},
 };
-constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
 
 void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what) {
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA)
@@ -225,42 +229,46 @@ struct TConnection {
 
 // One fetched row: per column an indicator followed by the text.
 struct TRowLayout {
+    const TColumns& Columns;
     std::vector<size_t> Offsets; // of each column's indicator; the text follows it
     size_t RowSize = 0;
-    TRowLayout() {
-        for (const TColumn& c : kColumns) {
+    explicit TRowLayout(const TColumns& columns) : Columns(columns) {
+        for (const TColumn& c : columns) {
             Offsets.push_back(RowSize);
             RowSize += sizeof(SQLLEN) + size_t((c.Width + 7) / 8 * 8);
         }
     }
 };
 
-std::string InsertHead() {
+std::string InsertHead(const TColumns& columns) {
     std::string head = "insert into dest (";
-    for (int c = 0; c < kColumnCount; ++c)
-        head += std::string(c ? "," : "") + kColumns[c].Name;
+    for (size_t c = 0; c < columns.size(); ++c)
+        head += std::string(c ? "," : "") + columns[c].Name;
     return head + ") values ";
 }
 
 // Binds the parameters of `rows` rows to the rows of `buffer` from row `first` on.
 void BindRows(SQLHSTMT stmt, const TRowLayout& layout, std::vector<char>& buffer, int first, int rows) {
+    const TColumns& columns = layout.Columns;
+    const int columnCount = int(columns.size());
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kColumnCount; ++c) {
+        for (int c = 0; c < columnCount; ++c) {
             char* at = buffer.data() + size_t(first + r) * layout.RowSize + layout.Offsets[size_t(c)];
             auto* indicator = reinterpret_cast<SQLLEN*>(at);
-            Check(SQLBindParameter(stmt, SQLUSMALLINT(r * kColumnCount + c + 1), SQL_PARAM_INPUT, SQL_C_CHAR,
-                                   kColumns[c].SqlType, kColumns[c].Size, kColumns[c].Digits, at + sizeof(SQLLEN),
-                                   kColumns[c].Width, indicator),
+            Check(SQLBindParameter(stmt, SQLUSMALLINT(r * columnCount + c + 1), SQL_PARAM_INPUT, SQL_C_CHAR,
+                                   columns[c].SqlType, columns[c].Size, columns[c].Digits, at + sizeof(SQLLEN),
+                                   columns[c].Width, indicator),
                   SQL_HANDLE_STMT, stmt, "bind");
         }
 }
 
 // Prepares an insert of `rows` rows of parameters bound to the first `rows` rows of `buffer`.
 SQLHSTMT PrepareRows(const TConnection& dest, const TRowLayout& layout, std::vector<char>& buffer, int rows) {
-    std::string sql = InsertHead();
+    const int columnCount = int(layout.Columns.size());
+    std::string sql = InsertHead(layout.Columns);
     for (int r = 0; r < rows; ++r) {
         sql += r ? ",(" : "(";
-        for (int c = 0; c < kColumnCount; ++c)
+        for (int c = 0; c < columnCount; ++c)
             sql += c ? ",?" : "?";
         sql += ")";
     }
@@ -272,29 +280,30 @@ SQLHSTMT PrepareRows(const TConnection& dest, const TRowLayout& layout, std::vec
 
 // Copies the rows of src with id <= limit into dest; returns the rows copied.
 int Copy(const std::string& sourceConnection, const std::string& destConnection, TRoad road, int limit,
-         int maxParameters) {
+         int maxParameters, const TColumns& columns = kTenColumns) {
+    const int columnCount = int(columns.size());
     TConnection source(sourceConnection);
     TConnection dest(destConnection);
-    const TRowLayout layout;
+    const TRowLayout layout(columns);
     const int statementRows =
         road == TRoad::OneByOne                                            ? 100
         : road == TRoad::LiteralRows || road == TRoad::ParameterArray ? 1000
-                                                                      : std::min(1000, maxParameters / kColumnCount);
+                                                                      : std::min(1000, maxParameters / columnCount);
     std::vector<char> buffer(layout.RowSize * size_t(statementRows));
     SQLHSTMT read = source.NewStatement();
     SQLULEN fetched = 0;
     SQLSetStmtAttr(read, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(layout.RowSize), 0);
     SQLSetStmtAttr(read, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(statementRows)), 0);
     SQLSetStmtAttr(read, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-    for (int c = 0; c < kColumnCount; ++c) {
+    for (int c = 0; c < columnCount; ++c) {
         char* at = buffer.data() + layout.Offsets[size_t(c)];
-        Check(SQLBindCol(read, SQLUSMALLINT(c + 1), SQL_C_CHAR, at + sizeof(SQLLEN), kColumns[c].Width,
+        Check(SQLBindCol(read, SQLUSMALLINT(c + 1), SQL_C_CHAR, at + sizeof(SQLLEN), columns[c].Width,
                          reinterpret_cast<SQLLEN*>(at)),
               SQL_HANDLE_STMT, read, "bind column");
     }
     std::string select = "select ";
-    for (int c = 0; c < kColumnCount; ++c)
-        select += std::string(c ? "," : "") + kColumns[c].Name;
+    for (int c = 0; c < columnCount; ++c)
+        select += std::string(c ? "," : "") + columns[c].Name;
     select += " from src where id <= " + std::to_string(limit);
     Check(SQLExecDirectA(read, reinterpret_cast<SQLCHAR*>(select.data()), SQL_NTS), SQL_HANDLE_STMT, read, "select");
 
@@ -309,7 +318,7 @@ int Copy(const std::string& sourceConnection, const std::string& destConnection,
     if (road == TRoad::ParameterArray)
         SQLSetStmtAttr(single, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(layout.RowSize), 0);
     SQLHSTMT literal = dest.NewStatement();
-    const std::string head = InsertHead();
+    const std::string head = InsertHead(columns);
     std::string sql;
     int copied = 0;
     for (;;) {
@@ -329,7 +338,7 @@ int Copy(const std::string& sourceConnection, const std::string& destConnection,
             sql = head;
             for (int r = 0; r < rows; ++r) {
                 sql += r ? ",(" : "(";
-                for (int c = 0; c < kColumnCount; ++c) {
+                for (int c = 0; c < columnCount; ++c) {
                     if (c)
                         sql += ',';
                     const char* at = buffer.data() + size_t(r) * layout.RowSize + layout.Offsets[size_t(c)];
@@ -339,11 +348,11 @@ int Copy(const std::string& sourceConnection, const std::string& destConnection,
                         continue;
                     }
                     const char* text = at + sizeof(SQLLEN);
-                    if (!*kColumns[c].Quote) {
+                    if (!*columns[c].Quote) {
                         sql += text;
                         continue;
                     }
-                    sql += kColumns[c].Quote;
+                    sql += columns[c].Quote;
                     for (const char* p = text; *p; ++p) {
                         if (*p == '\'')
                             sql += '\'';
@@ -377,6 +386,65 @@ int Copy(const std::string& sourceConnection, const std::string& destConnection,
             SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     return copied;
 }
+// The columns of src as a plain program finds them: the driver's description of `select * from src`,
+// texts quoted as N'...' (Unicode) or '...', dates, times and identifiers as '...', numbers bare.
+TColumns DescribeColumns(const std::string& connectionString) {
+    static std::vector<std::string> names; // the columns' names outlive the descriptions
+    TConnection connection(connectionString);
+    SQLHSTMT stmt = connection.NewStatement();
+    Check(SQLPrepareA(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("select * from src where 1=0")), SQL_NTS),
+          SQL_HANDLE_STMT, stmt, "prepare");
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(stmt, &count);
+    TColumns columns;
+    names.clear();
+    names.reserve(size_t(count));
+    for (SQLSMALLINT c = 1; c <= count; ++c) {
+        SQLCHAR name[256] = {};
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        Check(SQLDescribeColA(stmt, SQLUSMALLINT(c), name, sizeof name, &nameLength, &type, &size, &digits, &nullable),
+              SQL_HANDLE_STMT, stmt, "describe");
+        names.emplace_back(reinterpret_cast<char*>(name));
+        TColumn column{nullptr, 48, type, size, digits, ""};
+        switch (type) {
+        case SQL_CHAR:
+        case SQL_VARCHAR:
+        case SQL_LONGVARCHAR:
+            column.Quote = "'";
+            column.Width = SQLLEN(std::min<SQLULEN>(size == 0 ? 8192 : size, 8192) * 4 + 1);
+            break;
+        case SQL_WCHAR:
+        case SQL_WVARCHAR:
+        case SQL_WLONGVARCHAR:
+            column.Quote = "N'";
+            column.Width = SQLLEN(std::min<SQLULEN>(size == 0 ? 8192 : size, 8192) * 4 + 1);
+            break;
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+        case SQL_INTEGER:
+        case SQL_SMALLINT:
+        case SQL_TINYINT:
+        case SQL_BIGINT:
+        case SQL_BIT:
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            break;
+        default:
+            column.Quote = "'";
+            break;
+        }
+        columns.push_back(column);
+    }
+    for (size_t c = 0; c < columns.size(); ++c)
+        columns[c].Name = names[c].c_str();
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return columns;
+}
 } // namespace plain
 
 struct TDatabase {
@@ -405,7 +473,9 @@ void Goal(const char* text, double value, double goal, bool atMost = false) {
                 met ? "met" : "NOT MET");
 }
 
-void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
+// `otherRoads`: also the batch roads the database does not choose and the one-by-one executor (the
+// extra table shapes of SQL Server measure the batch executor against the plain programs only).
+void RunAll(const TDatabase& db, int rows, int oneByOneRows, bool otherRoads = true) {
     auto source = db.NewSource();
     source->Connect();
     auto dest = db.NewDest();
@@ -478,24 +548,33 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
                                                    {TRoad::LiteralRows, "  road: literal multi-row"}};
     const TRoad chosen = TDBObjectFactory::NewDBHelper(db.DBType)->GetBatchInsertRoad();
     for (const auto& [road, label] : roads)
-        if (road != chosen)
+        if (otherRoads && road != chosen)
             Report(label, copyWith(QStringLiteral("batch_operate"), rows, road), referenceRate);
-    const TRun oneTenth = copyWith(QStringLiteral("one_by_one"), oneByOneRows / 10);
-    const TRun oneAll = copyWith(QStringLiteral("one_by_one"), oneByOneRows);
-    Report("one-by-one executor (1/10)", oneTenth, referenceRate);
-    Report("one-by-one executor", oneAll, referenceRate);
+    TRun oneTenth;
+    TRun oneAll;
+    if (otherRoads) {
+        oneTenth = copyWith(QStringLiteral("one_by_one"), oneByOneRows / 10);
+        oneAll = copyWith(QStringLiteral("one_by_one"), oneByOneRows);
+        Report("one-by-one executor (1/10)", oneTenth, referenceRate);
+        Report("one-by-one executor", oneAll, referenceRate);
+    }
     // The plain programs run after the measured copies: the SQLite driver holds a whole result in
     // memory, which would stay in the process's peak.
     double plainBestRate = 0;
+    double plainLiteralRate = 0;
     double plainOneByOneRate = 0;
     for (const auto& [road, label] : db.PlainRoads) {
         const bool oneByOne = road == plain::TRoad::OneByOne;
+        if (oneByOne && !otherRoads)
+            continue;
         const TRun run = plainRun(road, oneByOne ? oneByOneRows : rows);
         Report(label, run, referenceRate);
         if (oneByOne)
             plainOneByOneRate = run.Rows / run.Seconds;
         else
             plainBestRate = std::max(plainBestRate, run.Rows / run.Seconds);
+        if (road == plain::TRoad::LiteralRows)
+            plainLiteralRate = run.Rows / run.Seconds;
     }
     std::printf("  peak resident size growth from 1/10 to all rows: batch %+ld kB, one-by-one %+ld kB\n",
                 arrayAll.PeakKb - arrayTenth.PeakKb, oneAll.PeakKb - oneTenth.PeakKb);
@@ -503,13 +582,17 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows) {
     Goal("peak memory, batch executor, all rows / 1/10 of the rows", double(arrayAll.PeakKb) / arrayTenth.PeakKb,
          1.10, true);
     if (db.DBType == QStringLiteral("MsSql")) {
+        Goal("batch executor / plain ODBC literal multi-row program", arrayRate / plainLiteralRate, 1.0);
         Goal("batch executor / faster plain ODBC multi-row program", arrayRate / plainBestRate, 1.0);
-        Goal("one-by-one executor / plain ODBC row by row", (oneAll.Rows / oneAll.Seconds) / plainOneByOneRate, 0.8);
+        if (otherRoads)
+            Goal("one-by-one executor / plain ODBC row by row", (oneAll.Rows / oneAll.Seconds) / plainOneByOneRate,
+                 0.8);
     } else {
-        Goal("batch executor / INSERT INTO ... SELECT (attached)", arrayRate / referenceRate, 0.3);
-        // What any program reaches through the same ODBC driver, for comparison (no goal).
-        std::printf("  plain ODBC parameter arrays / INSERT INTO ... SELECT: %.2f; batch executor / plain: %.2f\n",
-                    plainBestRate / referenceRate, arrayRate / plainBestRate);
+        // What any program reaches through the same ODBC driver, with SQLite's own attached copy beside it.
+        std::printf("  plain ODBC parameter arrays / INSERT INTO ... SELECT: %.2f; batch executor / INSERT INTO "
+                    "... SELECT: %.2f\n",
+                    plainBestRate / referenceRate, arrayRate / referenceRate);
+        Goal("batch executor / plain ODBC parameter arrays (same driver)", arrayRate / plainBestRate, 0.8);
     }
     if (db.DBType == QStringLiteral("Sqlite")) {
         // The same array copy with the source's declared types trusted: the reader then fetches in
@@ -598,31 +681,118 @@ std::string PlainConnectionString(const QString& database) {
     return parts.join(QLatin1Char(';')).toStdString();
 }
 
-const char* const kMsSqlColumns =
+// A table shape of SQL Server: its columns, the statement that fills src with `rows` rows (%1), and
+// the columns as the plain programs read and write them.
+struct TMsSqlShape {
+    const char* Label;
+    const char* Columns;
+    const char* Fill;
+    plain::TColumns PlainColumns;
+};
+
+// The ten-column bench table.
+const TMsSqlShape kTenColumnShape = {
+    "10 columns",
     "id int primary key, n int, amount decimal(12,2), rate float, day date, "
     "stamp datetime2(7), code varchar(10), name nvarchar(40), note nvarchar(200), "
-    "body nvarchar(max)";
+    "body nvarchar(max)",
+    "with n(x) as (select top (%1) row_number() over (order by (select null)) from sys.all_objects a "
+    "cross join sys.all_objects b cross join sys.all_objects c) "
+    "insert into src select x, x % 100000, (x % 1000000) + 0.25, x / 7.0, "
+    "dateadd(day, x % 9000, '2000-01-01'), dateadd(second, x % 100000000, '2000-01-01 00:00:00.123'), "
+    "'C' + cast(x % 997 as varchar(10)), N'name ' + cast(x as nvarchar(20)) + N' äöü', "
+    "left(replicate(N'note ', 40), 20 + x % 150), left(replicate(N'lorem ipsum ', 90), 200 + x % 800) "
+    "from n",
+    plain::kTenColumns};
+
+// An orders table shaped like AdventureWorks' Sales.SalesOrderHeader: 25 columns (4 datetime, 4 money,
+// 2 nvarchar, varchar, uniqueidentifier, bit, 2 tinyint, 10 int), NULLs in seven of them.
+const TMsSqlShape kOrdersShape = {
+    "orders (25 columns)",
+    "id int primary key, RevisionNumber tinyint not null, OrderDate datetime not null, "
+    "DueDate datetime not null, ShipDate datetime null, Status tinyint not null, OnlineOrderFlag bit not null, "
+    "PurchaseOrderNumber nvarchar(25) null, AccountNumber varchar(15) null, CustomerID int not null, "
+    "ContactID int not null, SalesPersonID int null, TerritoryID int null, BillToAddressID int not null, "
+    "ShipToAddressID int not null, ShipMethodID int not null, CreditCardID int null, "
+    "CurrencyRateID int null, SubTotal money not null, TaxAmt money not null, Freight money not null, "
+    "TotalDue money not null, Comment nvarchar(128) null, rowguid uniqueidentifier not null, "
+    "ModifiedDate datetime not null",
+    "with n(x) as (select top (%1) row_number() over (order by (select null)) from sys.all_objects a "
+    "cross join sys.all_objects b cross join sys.all_objects c) "
+    "insert into src select x, x % 3, dateadd(day, x % 3000, cast('2011-05-31' as datetime)), "
+    "dateadd(day, x % 3000 + 12, cast('2011-05-31' as datetime)), "
+    "case when x % 10 = 0 then null else dateadd(minute, x % 100000, cast('2011-06-07 10:00:00.003' as datetime)) end, "
+    "5, x % 2, case when x % 3 = 0 then null else N'PO' + cast(x * 7 as nvarchar(20)) end, "
+    "'10-4020-' + right('000000' + cast(x % 30000 as varchar(10)), 6), 11000 + x % 19000, 100 + x % 20000, "
+    "case when x % 4 = 0 then null else 274 + x % 17 end, case when x % 9 = 0 then null else x % 10 + 1 end, "
+    "14000 + x % 15000, 14000 + x % 15000, x % 5 + 1, case when x % 7 = 0 then null else x % 19000 end, "
+    "case when x % 8 = 0 then null else x % 12000 end, cast(x % 100000 as money) + 0.1234, "
+    "cast(x % 9000 as money) * 0.08, cast(x % 900 as money) * 0.025, cast(x % 100000 as money) * 1.1, "
+    "case when x % 5 = 0 then null else N'comment ' + cast(x as nvarchar(20)) + N' é' end, newid(), "
+    "dateadd(millisecond, x % 86400000, cast('2011-06-07' as datetime)) from n",
+    {{"id", 24, SQL_INTEGER, 10, 0, ""},
+     {"RevisionNumber", 8, SQL_TINYINT, 3, 0, ""},
+     {"OrderDate", 32, SQL_TYPE_TIMESTAMP, 23, 3, "'"},
+     {"DueDate", 32, SQL_TYPE_TIMESTAMP, 23, 3, "'"},
+     {"ShipDate", 32, SQL_TYPE_TIMESTAMP, 23, 3, "'"},
+     {"Status", 8, SQL_TINYINT, 3, 0, ""},
+     {"OnlineOrderFlag", 8, SQL_BIT, 1, 0, ""},
+     {"PurchaseOrderNumber", 104, SQL_WVARCHAR, 25, 0, "N'"},
+     {"AccountNumber", 24, SQL_VARCHAR, 15, 0, "'"},
+     {"CustomerID", 24, SQL_INTEGER, 10, 0, ""},
+     {"ContactID", 24, SQL_INTEGER, 10, 0, ""},
+     {"SalesPersonID", 24, SQL_INTEGER, 10, 0, ""},
+     {"TerritoryID", 24, SQL_INTEGER, 10, 0, ""},
+     {"BillToAddressID", 24, SQL_INTEGER, 10, 0, ""},
+     {"ShipToAddressID", 24, SQL_INTEGER, 10, 0, ""},
+     {"ShipMethodID", 24, SQL_INTEGER, 10, 0, ""},
+     {"CreditCardID", 24, SQL_INTEGER, 10, 0, ""},
+     {"CurrencyRateID", 24, SQL_INTEGER, 10, 0, ""},
+     {"SubTotal", 40, SQL_DECIMAL, 19, 4, ""},
+     {"TaxAmt", 40, SQL_DECIMAL, 19, 4, ""},
+     {"Freight", 40, SQL_DECIMAL, 19, 4, ""},
+     {"TotalDue", 40, SQL_DECIMAL, 19, 4, ""},
+     {"Comment", 520, SQL_WVARCHAR, 128, 0, "N'"},
+     {"rowguid", 40, SQL_GUID, 36, 0, "'"},
+     {"ModifiedDate", 32, SQL_TYPE_TIMESTAMP, 23, 3, "'"}}};
+
+// Order lines shaped like AdventureWorks' Sales.SalesOrderDetail: 11 columns (int, smallint, money,
+// numeric(38,6), nvarchar, uniqueidentifier, datetime), NULLs in one.
+const TMsSqlShape kOrderLinesShape = {
+    "order lines (11 columns)",
+    "id int primary key, SalesOrderID int not null, CarrierTrackingNumber nvarchar(25) null, "
+    "OrderQty smallint not null, ProductID int not null, SpecialOfferID int not null, UnitPrice money not null, "
+    "UnitPriceDiscount money not null, LineTotal numeric(38,6) not null, rowguid uniqueidentifier not null, "
+    "ModifiedDate datetime not null",
+    "with n(x) as (select top (%1) row_number() over (order by (select null)) from sys.all_objects a "
+    "cross join sys.all_objects b cross join sys.all_objects c) "
+    "insert into src select x, 43659 + x / 4, "
+    "case when x % 2 = 0 then null else N'4911-403C-' + cast(x % 100 as nvarchar(5)) end, x % 10 + 1, "
+    "700 + x % 300, x % 16 + 1, cast(x % 3000 as money) + 0.99, case when x % 10 = 0 then 0.1 else 0 end, "
+    "cast((x % 3000) * 1.5 as numeric(38,6)) + 0.123456, newid(), "
+    "dateadd(day, x % 3000, cast('2011-05-31' as datetime)) from n",
+    {{"id", 24, SQL_INTEGER, 10, 0, ""},
+     {"SalesOrderID", 24, SQL_INTEGER, 10, 0, ""},
+     {"CarrierTrackingNumber", 104, SQL_WVARCHAR, 25, 0, "N'"},
+     {"OrderQty", 8, SQL_SMALLINT, 5, 0, ""},
+     {"ProductID", 24, SQL_INTEGER, 10, 0, ""},
+     {"SpecialOfferID", 24, SQL_INTEGER, 10, 0, ""},
+     {"UnitPrice", 40, SQL_DECIMAL, 19, 4, ""},
+     {"UnitPriceDiscount", 40, SQL_DECIMAL, 19, 4, ""},
+     {"LineTotal", 48, SQL_DECIMAL, 38, 6, ""},
+     {"rowguid", 40, SQL_GUID, 36, 0, "'"},
+     {"ModifiedDate", 32, SQL_TYPE_TIMESTAMP, 23, 3, "'"}}};
 
 // SQL Server: `database` (a fresh bw_bench_<random> on the server of BRINDLEWICK_MSSQL, dropped at the
-// end by the caller) filled with `rows` rows.
-TDatabase MsSqlDatabase(const QString& database, int rows) {
+// end by the caller) filled with `rows` rows of `shape`.
+TDatabase MsSqlDatabase(const QString& database, int rows, const TMsSqlShape& shape) {
+    const QString columns = QString::fromUtf8(shape.Columns);
     {
         auto c = MsSqlConnection(database);
         c->Connect();
-        c->ExecSQL(QStringLiteral("create table src (%1)").arg(QLatin1String(kMsSqlColumns)));
-        c->ExecSQL(QStringLiteral(
-                       "with n(x) as (select top (%1) row_number() over (order by (select null)) from "
-                       "sys.all_objects a "
-                       "cross join sys.all_objects b cross join sys.all_objects c) "
-                       "insert into src select x, x %% 100000, (x %% 1000000) + 0.25, x / 7.0, "
-                       "dateadd(day, x %% 9000, '2000-01-01'), dateadd(second, x %% 100000000, '2000-01-01 "
-                       "00:00:00.123'), "
-                       "'C' + cast(x %% 997 as varchar(10)), N'name ' + cast(x as nvarchar(20)) + N' äöü', "
-                       "left(replicate(N'note ', 40), 20 + x %% 150), left(replicate(N'lorem ipsum ', 90), "
-                       "200 + x %% 800) "
-                       "from n")
-                       .arg(rows)
-                       .replace(QStringLiteral("%%"), QStringLiteral("%")));
+        c->ExecSQL(QStringLiteral("if object_id('src') is not null drop table src"));
+        c->ExecSQL(QStringLiteral("create table src (%1)").arg(columns));
+        c->ExecSQL(QString::fromUtf8(shape.Fill).arg(rows));
         c->Disconnect();
     }
     TDatabase db;
@@ -630,9 +800,9 @@ TDatabase MsSqlDatabase(const QString& database, int rows) {
     db.Schema = QStringLiteral("dbo");
     db.NewSource = [database] { return MsSqlConnection(database); };
     db.NewDest = [database] { return MsSqlConnection(database); };
-    db.EmptyDest = [](TUniConnection& dest) {
+    db.EmptyDest = [columns](TUniConnection& dest) {
         dest.ExecSQL(QStringLiteral("if object_id('dest') is not null drop table dest"));
-        dest.ExecSQL(QStringLiteral("create table dest (%1)").arg(QLatin1String(kMsSqlColumns)));
+        dest.ExecSQL(QStringLiteral("create table dest (%1)").arg(columns));
     };
     db.Reference = [](TUniConnection& dest, int) {
         dest.ExecSQL(QStringLiteral("insert into dest select * from src"));
@@ -640,15 +810,16 @@ TDatabase MsSqlDatabase(const QString& database, int rows) {
     // SQL Server takes at most 2100 parameters in a request, of which the driver's own call to run a
     // prepared statement takes up to 3 (handle, parameter list, statement): "Too many parameters were
     // provided in this RPC request. The maximum is 2100" for 2100 of ours.
-    db.Plain = [database](plain::TRoad road, int limit) {
+    const plain::TColumns plainColumns = shape.PlainColumns;
+    db.Plain = [database, plainColumns](plain::TRoad road, int limit) {
         const std::string connection = PlainConnectionString(database);
-        return plain::Copy(connection, connection, road, limit, 2100 - 3);
+        return plain::Copy(connection, connection, road, limit, 2100 - 3, plainColumns);
     };
     db.PlainRoads = {{plain::TRoad::PreparedRows, "plain ODBC, prepared multi-row"},
                      {plain::TRoad::LiteralRows, "plain ODBC, literal multi-row"},
                      {plain::TRoad::OneByOne, "plain ODBC, prepared row by row"}};
     return db;
-} // namespace
+}
 
 // Drops the bench database; the server may refuse SINGLE_USER, which the drop then does without.
 void DropDatabase(TUniConnection& master, const QString& database) {
@@ -671,6 +842,24 @@ int main(int argc, char** argv) {
     const int oneByOneRows = argc > 2 ? std::atoi(argv[2]) : rows;
     const int msSqlRows = argc > 3 ? std::atoi(argv[3]) : 100000;
     const int msSqlOneByOneRows = argc > 4 ? std::atoi(argv[4]) : 10000;
+    const int shapeRows = argc > 5 ? std::atoi(argv[5]) : 10000;
+    // BwCopyBench --plain-literal DATABASE: the plain literal multi-row program alone, copying every row
+    // of src into the empty table dest of DATABASE on the server of BRINDLEWICK_MSSQL (for the
+    // end-to-end comparison of bench/BwSessionRun.sh).
+    if (argc > 2 && std::string(argv[1]) == "--plain-literal") {
+        try {
+            const std::string connection = PlainConnectionString(QString::fromLocal8Bit(argv[2]));
+            QElapsedTimer timer;
+            timer.start();
+            const int copied = plain::Copy(connection, connection, plain::TRoad::LiteralRows, 2147483647, 2100 - 3,
+                                           plain::DescribeColumns(connection));
+            std::printf("%d %.3f\n", copied, timer.nsecsElapsed() / 1e9);
+            return 0;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            return 1;
+        }
+    }
     try {
         {
             QTemporaryDir folder;
@@ -685,7 +874,11 @@ int main(int argc, char** argv) {
             master->ExecSQL(QStringLiteral("create database ") + database);
             std::printf("SQL Server to SQL Server, %d rows x 10 columns\n", msSqlRows);
             try {
-                RunAll(MsSqlDatabase(database, msSqlRows), msSqlRows, msSqlOneByOneRows);
+                RunAll(MsSqlDatabase(database, msSqlRows, kTenColumnShape), msSqlRows, msSqlOneByOneRows);
+                for (const TMsSqlShape* shape : {&kOrdersShape, &kOrderLinesShape}) {
+                    std::printf("SQL Server to SQL Server, %d rows, %s\n", shapeRows, shape->Label);
+                    RunAll(MsSqlDatabase(database, shapeRows, *shape), shapeRows, shapeRows, false);
+                }
             } catch (...) {
                 DropDatabase(*master, database);
                 throw;

@@ -4,7 +4,10 @@
 # process are printed with the rows per second.
 #   SQLite to SQLite: ROWS rows (default 1000000), the table of BwCopyBench (10 columns).
 #   SQL Server to SQL Server, when BRINDLEWICK_MSSQL holds an ODBC connection string to a server where a
-#   database may be created: MSSQL_ROWS rows (default 100000) in a fresh database, dropped at the end.
+#   database may be created: MSSQL_ROWS rows (default 100000) in a fresh database, dropped at the end,
+#   of the same table and of an orders table shaped like AdventureWorks' SalesOrderHeader; after each
+#   session the plain literal multi-row program of BwCopyBench copies the same rows, and the ratio of the
+#   two is printed (build BwCopyBench too).
 # Usage: bench/BwSessionRun.sh [ROWS [MSSQL_ROWS]]   (build first: scripts/build brindlewick)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,6 +30,7 @@ measure() {
     local log="$work/run.log" code=0
     /usr/bin/time -f '%e %M' -o "$work/time.txt" "$bin" "$@" "logfile=$log" >/dev/null 2>&1 || code=$?
     read -r seconds peak < "$work/time.txt"
+    last_seconds="$seconds"
     if [ "$code" -ne 0 ] || grep -q "Failed\|Partly" "$log"; then
         echo "  $label: exit code $code; the log:" >&2
         cat "$log" >&2
@@ -105,20 +109,61 @@ script() {
 }
 script "create database $database;" master
 trap 'script "drop database $database;" master || true; rm -rf "$work"' EXIT
-mscolumns="id int primary key, n int, amount decimal(12,2), rate float, day date, stamp datetime2(7),
- code varchar(10), name nvarchar(40), note nvarchar(200), body nvarchar(max)"
-for tenth in "$((mssql_rows / 10))" "$mssql_rows"; do
-    script "if object_id('src') is not null drop table src;
+plain_bin="$build/bench/BwCopyBench"
+# The plain literal multi-row program on the same rows (src into an emptied dest), for the ratio.
+plain_literal() {
+    local count="$1" label="$2" result seconds
+    [ -x "$plain_bin" ] || { echo "  (no $plain_bin: build BwCopyBench for the plain program's ratio)"; return 0; }
+    script "truncate table dest;" "$database"
+    result="$("$plain_bin" --plain-literal "$database")"
+    seconds="${result#* }"
+    awk -v l="plain ODBC literal multi-row" -v n="$count" -v s="$seconds" -v p="$last_seconds" -v t="$label" \
+        'BEGIN { printf "  %-36s %9d rows %8.2f s %9.0f rows/s\n  program / plain literal program (%s): %.2f\n", l, n, s, n / s, t, s / p }'
+}
+
+# shape name, columns, the select that makes the rows of src from n(x)
+run_shape() {
+    local name="$1" columns="$2" fill="$3" tenth
+    echo "SQL Server to SQL Server, $name, table session through the program"
+    for tenth in "$((mssql_rows / 10))" "$mssql_rows"; do
+        script "if object_id('src') is not null drop table src;
 if object_id('dest') is not null drop table dest;
-create table src ($mscolumns);
-create table dest ($mscolumns);
+create table src ($columns);
+create table dest ($columns);
 with n(x) as (select top ($tenth) row_number() over (order by (select null)) from sys.all_objects a
  cross join sys.all_objects b cross join sys.all_objects c)
-insert into src select x, x % 100000, (x % 1000000) + 0.25, x / 7.0, dateadd(day, x % 9000, '2000-01-01'),
+insert into src $fill;" "$database"
+        session > "$work/copy.uld"
+        # shellcheck disable=SC2046
+        measure "SQL Server table session" "$tenth" "session=$work/copy.uld" $(logon "$database")
+        plain_literal "$tenth" "$name"
+    done
+}
+
+run_shape "10 columns" "id int primary key, n int, amount decimal(12,2), rate float, day date, stamp datetime2(7),
+ code varchar(10), name nvarchar(40), note nvarchar(200), body nvarchar(max)" \
+    "select x, x % 100000, (x % 1000000) + 0.25, x / 7.0, dateadd(day, x % 9000, '2000-01-01'),
  dateadd(second, x % 100000000, '2000-01-01 00:00:00.123'), 'C' + cast(x % 997 as varchar(10)),
  N'name ' + cast(x as nvarchar(20)) + N' äöü', left(replicate(N'note ', 40), 20 + x % 150),
- left(replicate(N'lorem ipsum ', 90), 200 + x % 800) from n;" "$database"
-    session > "$work/copy.uld"
-    # shellcheck disable=SC2046
-    measure "SQL Server table session" "$tenth" "session=$work/copy.uld" $(logon "$database")
-done
+ left(replicate(N'lorem ipsum ', 90), 200 + x % 800) from n"
+
+# An orders table shaped like AdventureWorks' Sales.SalesOrderHeader (25 columns: 4 datetime, 4 money,
+# 2 nvarchar, varchar, uniqueidentifier, bit, 2 tinyint, 10 int; NULLs), as in BwCopyBench.
+run_shape "orders (25 columns)" "id int primary key, RevisionNumber tinyint not null, OrderDate datetime not null,
+ DueDate datetime not null, ShipDate datetime null, Status tinyint not null, OnlineOrderFlag bit not null,
+ PurchaseOrderNumber nvarchar(25) null, AccountNumber varchar(15) null, CustomerID int not null,
+ ContactID int not null, SalesPersonID int null, TerritoryID int null, BillToAddressID int not null,
+ ShipToAddressID int not null, ShipMethodID int not null, CreditCardID int null, CurrencyRateID int null,
+ SubTotal money not null, TaxAmt money not null, Freight money not null, TotalDue money not null,
+ Comment nvarchar(128) null, rowguid uniqueidentifier not null, ModifiedDate datetime not null" \
+    "select x, x % 3, dateadd(day, x % 3000, cast('2011-05-31' as datetime)),
+ dateadd(day, x % 3000 + 12, cast('2011-05-31' as datetime)),
+ case when x % 10 = 0 then null else dateadd(minute, x % 100000, cast('2011-06-07 10:00:00.003' as datetime)) end,
+ 5, x % 2, case when x % 3 = 0 then null else N'PO' + cast(x * 7 as nvarchar(20)) end,
+ '10-4020-' + right('000000' + cast(x % 30000 as varchar(10)), 6), 11000 + x % 19000, 100 + x % 20000,
+ case when x % 4 = 0 then null else 274 + x % 17 end, case when x % 9 = 0 then null else x % 10 + 1 end,
+ 14000 + x % 15000, 14000 + x % 15000, x % 5 + 1, case when x % 7 = 0 then null else x % 19000 end,
+ case when x % 8 = 0 then null else x % 12000 end, cast(x % 100000 as money) + 0.1234,
+ cast(x % 9000 as money) * 0.08, cast(x % 900 as money) * 0.025, cast(x % 100000 as money) * 1.1,
+ case when x % 5 = 0 then null else N'comment ' + cast(x as nvarchar(20)) + N' é' end, newid(),
+ dateadd(millisecond, x % 86400000, cast('2011-06-07' as datetime)) from n"

@@ -40,6 +40,14 @@ QString TDBHelper::GetTypedLobParam(const QString& paramName, const QString& typ
 
 QString TDBHelper::GetDateKeyword() const { return {}; }
 
+QString TDBHelper::NeutralDateText(const QString& text, TFieldType, const QString&) const {
+    return text;
+}
+
+bool TDBHelper::LiteralNeedsTypedExpression(TFieldType, const QString&) const {
+    return true;
+}
+
 QString TDBHelper::GetStringToDateFunction(TFieldType fieldType) const {
     Q_UNUSED(fieldType);
     if (NeedStringToDateFunction())

@@ -65,6 +65,16 @@ public:
     // The parameter placeholder for a value of type `typeText`; for large-object columns the second.
     virtual QString GetTypedParam(const QString& paramName, const QString& typeText) const;
     virtual QString GetTypedLobParam(const QString& paramName, const QString& typeText) const;
+    // The spelling of the date, time or date-time text `text` for a column of type `typeText` (field
+    // type `fieldType`), in statements and in text parameters alike. The base keeps `text`; a dialect
+    // whose server reads some spellings by the session's language gives one that every language and
+    // date order read alike.
+    virtual QString NeutralDateText(const QString& text, TFieldType fieldType, const QString& typeText) const;
+    // Whether a literal of a column of type `typeText` (field type `fieldType`) must stand inside the
+    // column's typed expression in a multi-row statement of literals. Where the server's implicit
+    // conversion of the literal into the column gives the same value as the typed expression, the
+    // literal alone is enough. The base: always.
+    virtual bool LiteralNeedsTypedExpression(TFieldType fieldType, const QString& typeText) const;
     // A date-time value whose trimmed lower-case text equals this keyword is written without quotes.
     virtual QString GetDateKeyword() const;
     virtual bool NeedStringToDateFunction() const = 0;

@@ -1,5 +1,7 @@
 #include "db/UMsSqlDBHelper.h"
 
+#include "parsing/UMsSqlDateText.h"
+
 #include <QRegularExpression>
 
 QString TMsSqlDBHelper::QuoteName(const QString& name) const {
@@ -86,4 +88,24 @@ QString TMsSqlDBHelper::LimitRows(const QString& sql, int count) const {
     const QRegularExpressionMatch m = select.match(sql);
     const QString rest = m.hasMatch() ? sql.mid(m.capturedEnd()) : QString();
     return QStringLiteral("select top ") + QString::number(count) + rest;
+}
+
+QString TMsSqlDBHelper::NeutralDateText(const QString& text, TFieldType fieldType, const QString& typeText) const {
+    return UMsSqlDateText::NeutralText(text, UMsSqlDateText::KindOf(typeText, fieldType)).value_or(text);
+}
+
+bool TMsSqlDBHelper::LiteralNeedsTypedExpression(TFieldType fieldType, const QString& typeText) const {
+    Q_UNUSED(fieldType);
+    QString base = typeText.trimmed().toLower();
+    const qsizetype open = base.indexOf(QLatin1Char('('));
+    if (open >= 0)
+        base = base.left(open).trimmed();
+    static const QStringList exact = {
+        QStringLiteral("tinyint"),  QStringLiteral("smallint"),      QStringLiteral("int"),
+        QStringLiteral("bigint"),   QStringLiteral("bit"),           QStringLiteral("decimal"),
+        QStringLiteral("numeric"),  QStringLiteral("money"),         QStringLiteral("smallmoney"),
+        QStringLiteral("float"),    QStringLiteral("real"),          QStringLiteral("date"),
+        QStringLiteral("time"),     QStringLiteral("datetime"),      QStringLiteral("smalldatetime"),
+        QStringLiteral("datetime2"), QStringLiteral("datetimeoffset"), QStringLiteral("uniqueidentifier")};
+    return !exact.contains(base);
 }

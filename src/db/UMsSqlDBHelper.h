@@ -41,6 +41,14 @@ public:
     QString GetTypedParam(const QString& paramName, const QString& typeText) const override;
     QString GetTypedLobParam(const QString& paramName, const QString& typeText) const override;
     bool NeedStringToDateFunction() const override { return false; }
+    // The spelling that every language and DATEFORMAT read alike for the column's type
+    // (`UMsSqlDateText`); a text that is none of the date shapes the server reads stays as it is.
+    QString NeutralDateText(const QString& text, TFieldType fieldType, const QString& typeText) const override;
+    // No for the integer types, bit, decimal, numeric, money, smallmoney, float, real, the date and
+    // time types and uniqueidentifier: their literals (digits, float literals with an exponent, the
+    // neutral date spellings, quoted texts) convert implicitly to the same value as convert() gives.
+    // Yes for every other type.
+    bool LiteralNeedsTypedExpression(TFieldType fieldType, const QString& typeText) const override;
     QString GetTestSql() const override { return QStringLiteral("select getdate()"); }
     // "select top " + count + the text after the first word "select" (any case); "select top " + count
     // alone for a statement without one.

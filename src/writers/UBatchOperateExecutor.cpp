@@ -79,6 +79,7 @@ void TBatchOperateExecutor::Init() {
     // which such a column would change, so its tables are written value by value.
     FFromValues = FCreator->Helper()->CanInsertFromValuesTable() && FRowParts.Parts.size() == columns;
     FValuesColumns.clear();
+    FPlainValues = FFromValues;
     QStringList valueNames;
     for (int i = 0; FFromValues && i < columns; ++i) {
         const TSqlTemplate::TPart& part = FRowParts.Parts.at(i);
@@ -90,7 +91,10 @@ void TBatchOperateExecutor::Init() {
         const QString name = QLatin1Char('c') + QString::number(i);
         valueNames << name;
         const QString column = QStringLiteral("v.") + name;
-        FValuesColumns << (part.InExpression ? part.ExpressionBefore + column + part.ExpressionAfter : column);
+        const bool typed = part.InExpression && FCreator->LiteralNeedsTypedExpression(i);
+        FValuesColumns << (typed ? part.ExpressionBefore + column + part.ExpressionAfter : column);
+        if (typed)
+            FPlainValues = false;
     }
     FValuesHead = insert.left(at) + QStringLiteral("select ");
     FValuesTail = QStringLiteral(") as v (") + valueNames.join(QLatin1Char(',')) + QLatin1Char(')');
@@ -430,14 +434,18 @@ QString TBatchOperateExecutor::ValuesTableStatement(int from, int count) {
     }
     QString sql;
     sql.reserve(size + FValuesColumns.size() * 24);
-    sql += FValuesHead;
-    for (int i = 0; i < columns; ++i) {
-        if (i > 0)
-            sql += QLatin1Char(',');
-        // A column without a value in any row is typed by no literal: its NULLs go in as they are.
-        sql += anyValue[size_t(i)] ? FValuesColumns.at(i) : QStringLiteral("null");
+    if (FPlainValues) {
+        sql += InlineHead;
+    } else {
+        sql += FValuesHead;
+        for (int i = 0; i < columns; ++i) {
+            if (i > 0)
+                sql += QLatin1Char(',');
+            // A column without a value in any row is typed by no literal: its NULLs go in as they are.
+            sql += anyValue[size_t(i)] ? FValuesColumns.at(i) : QStringLiteral("null");
+        }
+        sql += QStringLiteral(" from (values ");
     }
-    sql += QStringLiteral(" from (values ");
     for (int r = 0; r < count; ++r) {
         sql += r > 0 ? QStringLiteral(",\r\n(") : QStringLiteral("\r\n(");
         for (int i = 0; i < columns; ++i) {
@@ -447,7 +455,8 @@ QString TBatchOperateExecutor::ValuesTableStatement(int from, int count) {
         }
         sql += QLatin1Char(')');
     }
-    sql += FValuesTail;
+    if (!FPlainValues)
+        sql += FValuesTail;
     return sql;
 }
 

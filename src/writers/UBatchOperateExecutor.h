@@ -52,6 +52,16 @@ public:
     // 1).
     static int BatchSizeForCost(int cost);
 
+    // The multi-row statement of literals of the stored rows `from` to `from + count - 1` over a table
+    // of values (where the database takes one, see `Init`): each column's typed expression is written
+    // once, around the table's column, and only for the columns whose literals need one; without any
+    // such column, a plain multi-row INSERT ... VALUES, which the server types by the same rules.
+    // Empty where the literals of a column could not stand together in one column of a table of values
+    // without changing a value: the table's column takes one type for all its rows, so exact numbers
+    // whose digits together pass 38 or a number in exponent form beside exact numbers could be rounded.
+    // Such statements keep the typed expression around every value.
+    QString ValuesTableStatement(int from, int count);
+
 private:
     void ExecuteBatch(int rows);
     // Runs the stored rows as multi-row statements in one all-or-nothing unit; the rows changed, or -1
@@ -61,14 +71,6 @@ private:
     TUniQuery& BindRowsStatement(int from, int count);
     // The retry's literal values part of a stored row: CR LF + " (" + literals + ") ".
     QString LiteralRowText(const TRowValues& row);
-    // The multi-row statement of literals of the stored rows `from` to `from + count - 1` over a table
-    // of values (where the database takes one, see `Init`): each column's typed expression is written
-    // once, around the table's column. Empty where the literals of a column could not stand together
-    // in one column of a table of values without changing a value: the table's column takes one type
-    // for all its rows, so exact numbers whose digits together pass 38 or a number in exponent form
-    // beside exact numbers could be rounded. Such statements keep the typed expression around every
-    // value.
-    QString ValuesTableStatement(int from, int count);
     // Writes the stored rows one by one as inline statements, except the rows at the array indexes
     // `committed`, which the server has written already.
     void RetryStoredRows(int rows, const std::vector<int>& committed);
@@ -86,6 +88,10 @@ private:
     // (columns) select "), each column's typed expression over the table's column, and its tail
     // (") as v (c0, c1, ...)").
     bool FFromValues = false;
+    // Whether no column of the statement needs its typed expression (the dialect reads every literal
+    // exactly into its column): the rows then go into a plain multi-row INSERT ... VALUES, which the
+    // server types by the same rules as a table of values.
+    bool FPlainValues = false;
     QString FValuesHead;
     QStringList FValuesColumns;
     QString FValuesTail;

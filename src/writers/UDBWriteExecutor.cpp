@@ -5,6 +5,7 @@
 #include "db/UUniError.h"
 #include "db/UUniParams.h"
 #include "db/UUniQuery.h"
+#include "db/UUniTypes.h"
 #include "log/ULog.h"
 #include "parsing/UNumberFormatParser.h"
 #include "writers/USqlCreator.h"
@@ -210,20 +211,21 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
     case TBindKind::Date:
     case TBindKind::Timestamp:
     case TBindKind::DateText: {
-        if (zeroDatesAreNull) {
-            const QString text = value.trimmed();
-            if (FCreator->IsNullDateValue(column, text)) {
-                param.SetNull(item);
-                return;
-            }
-            param.SetAsString(item, FCreator->GetDateText(column, text));
-        } else {
-            if (IsEmptyMarker(value)) {
-                param.SetNull(item);
-                return;
-            }
-            param.SetAsString(item, FCreator->GetDateText(column, value));
+        const QString text = zeroDatesAreNull ? value.trimmed() : value;
+        if (zeroDatesAreNull ? FCreator->IsNullDateValue(column, text) : IsEmptyMarker(value)) {
+            param.SetNull(item);
+            return;
         }
+        const QString dateText = FCreator->GetDateText(column, text);
+        // A date the access layer reads itself travels as a date structure, which no language of the
+        // server reads; every other text goes in the spelling that the server reads alike in every
+        // language.
+        TSQLTimeStamp stamp;
+        if (kind != TBindKind::DateText && TSQLTimeStamp::Parse(dateText, stamp) && stamp.Year > 0 &&
+            !stamp.HasOffset)
+            param.SetAsString(item, dateText);
+        else
+            param.SetAsString(item, FCreator->NeutralDateText(column, dateText));
         return;
     }
     case TBindKind::ExactText:

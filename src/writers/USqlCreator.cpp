@@ -565,6 +565,22 @@ QString TSqlCreator::GetDateText(int index, const QString& value) {
     return FTableStruct->DateFormatParser()->PrepareDateText(value, Column(index).DateFormat);
 }
 
+QString TSqlCreator::GetNeutralDateText(int index, const QString& value) {
+    return NeutralDateText(index, GetDateText(index, value));
+}
+
+QString TSqlCreator::NeutralDateText(int index, const QString& dateText) const {
+    const TColumnFacts& c = Column(index);
+    return FHelper->NeutralDateText(dateText, c.Type, c.TypeText);
+}
+
+bool TSqlCreator::LiteralNeedsTypedExpression(int index) const {
+    const TColumnFacts& c = Column(index);
+    if (c.Date && FHelper->NeedStringToDateFunction())
+        return true;
+    return FHelper->LiteralNeedsTypedExpression(c.Type, c.TypeText);
+}
+
 QString TSqlCreator::GetDateText(const QString& fieldName, const QString& value) {
     RequireHelper();
     if (const std::optional<QString> iso = IsoDateText(value, FTableStruct->FieldDataTypeOf(fieldName).value_or(ftUnknown)))
@@ -636,7 +652,7 @@ QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool&
             wholeExpression = true;
             return QStringLiteral("null");
         }
-        return FHelper->GetStringLiteral(GetDateText(index, text));
+        return FHelper->GetStringLiteral(GetNeutralDateText(index, text));
     }
     if (c.Type == ftBoolean) {
         if (nullIf || value.isEmpty())

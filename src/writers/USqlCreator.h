@@ -137,6 +137,16 @@ public:
     // offset is removed, as the date rules remove a zone): no format may change its meaning.
     QString GetDateText(const QString& fieldName, const QString& value);
     QString GetDateText(int index, const QString& value);
+    // `GetDateText` spelled as the destination database reads it whatever its session's language and
+    // date order (the dialect's `NeutralDateText` for the column's type): the date text that literals
+    // and text parameters carry.
+    QString GetNeutralDateText(int index, const QString& value);
+    // The prepared date text `dateText` of column `index` in that spelling.
+    QString NeutralDateText(int index, const QString& dateText) const;
+    // Whether a literal of column `index` must keep the column's typed expression around it in a
+    // multi-row statement of literals (the dialect's `LiteralNeedsTypedExpression`); always where the
+    // column's parameter expression is no typed expression (a date format's function).
+    bool LiteralNeedsTypedExpression(int index) const;
     // For ISO text: the text the target reads in a column of `fieldType` (the value itself, or without
     // an offset the type cannot keep). Nothing for other texts, which the date format prepares.
     std::optional<QString> IsoDateText(const QString& value, TFieldType fieldType) const;

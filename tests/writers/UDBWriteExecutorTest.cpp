@@ -73,7 +73,7 @@ TEST_P(WriteRulesTest, ZeroDatesOfDateColumnsAreCopiedAndTextPlaceholdersAreNull
     EXPECT_EQ(CopyRows(*reader, file).ErrorCount, 0);
     const QString text = QString::fromUtf8(ReadFileBytes(file.ResolvedFileName()));
     EXPECT_TRUE(text.contains(Pick("values (1,'1900-01-01','1900-01-01 00:00:00.000',",
-                                   "convert(date,'1900-01-01'),convert(datetime2,'1900-01-01 00:00:00.000')")))
+                                   "convert(date,'1900-01-01'),convert(datetime2,'1900-01-01T00:00:00.000')")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(",null) ;"))) << text.toStdString();
 }

@@ -239,7 +239,7 @@ TEST(SqlCreatorTest, LiteralsForSqlServer) {
         {0, "x'&y\r\nz", false, "'x''&y\r\nz'"},
         {0, "aä😀", false, "N'aä😀'"},
         {1, "1900-01-01", false, "null"},
-        {1, "2024-01-02 03:04:05.007", false, "convert(datetime,'2024-01-02 03:04:05.007')"},
+        {1, "2024-01-02 03:04:05.007", false, "convert(datetime,'20240102 03:04:05.007')"},
         {1, "", true, "null"},
         {2, "(1,234.50)", false, "convert(float,1234.50)"},
         {2, "N/A", false, "convert(float,null)"},
@@ -359,4 +359,51 @@ TEST(SqlCreatorTest, DateTexts) {
                   QStringLiteral("2020-01-15 10:00:00"));
     }
     EXPECT_EQ(creator.GetDateText(2, QStringLiteral("2020-01-15T10:00:00.123")), QStringLiteral("2020-01-15T10:00:00.123"));
+}
+
+// The literal of each date type in parameter-free statements (the retry of a batch, SQL files): the
+// spelling that SQL Server reads alike in every language and DATEFORMAT. The old form
+// '2022-05-06 10:00:00.000' is 5 June in a datetime column under British, German or French.
+TEST(SqlCreatorTest, DateLiteralsReadAlikeInEveryLanguage) {
+    auto table = Table(QStringLiteral("MsSql"), {{"d", ftDate, "date"},
+                                                 {"t", ftTime, "time(7)"},
+                                                 {"dt", ftDateTime, "datetime"},
+                                                 {"sdt", ftDateTime, "smalldatetime"},
+                                                 {"dt2", ftTimeStamp, "datetime2(7)"},
+                                                 {"dto", ftTimeStampOffset, "datetimeoffset(7)"}});
+    TSqlCreator creator;
+    creator.SetTableStruct(table.get());
+    const QString statement = creator.GetWriteSql();
+    const struct {
+        int Column;
+        const char* Value;
+        const char* Expected;
+    } cases[] = {
+        {0, "2022-05-06", "convert(date,'2022-05-06')"},
+        {0, "2022-05-06 10:11:12", "convert(date,'2022-05-06')"},
+        {1, "10:00:00.1234567", "convert(time(7),'10:00:00.1234567')"},
+        {2, "2022-05-06 10:00:00.000", "convert(datetime,'20220506 10:00:00.000')"},
+        {2, "2022-05-30", "convert(datetime,'20220530')"},
+        {2, "2022-05-06 10:00:00.1234567", "convert(datetime,'20220506 10:00:00.123')"},
+        {3, "2022-05-06 10:00:29.999", "convert(smalldatetime,'20220506 10:00:29.999')"},
+        {4, "2022-05-06 10:00:00.1234567", "convert(datetime2(7),'2022-05-06T10:00:00.1234567')"},
+        {5, "2022-05-06 10:00:00.1234567 +05:30",
+         "convert(datetimeoffset(7),'2022-05-06T10:00:00.1234567+05:30')"},
+    };
+    for (const auto& c : cases) {
+        TSqlCreator fresh;
+        fresh.SetTableStruct(table.get());
+        const QString result = fresh.ReplaceParamWithLiteral(statement, c.Column, QString::fromUtf8(c.Value));
+        const QString expected =
+            QString(statement).replace(fresh.ParamTexts.at(c.Column), QString::fromUtf8(c.Expected));
+        EXPECT_EQ(result, expected) << c.Column << " " << c.Value;
+    }
+    // SQLite reads dates by no language: its texts stay as prepared.
+    auto sqlite = Table(QStringLiteral("Sqlite"), {{"dt", ftDateTime, "datetime"}});
+    TSqlCreator lite;
+    lite.SetTableStruct(sqlite.get());
+    lite.Prepare();
+    bool whole = false;
+    EXPECT_EQ(lite.Literal(0, QStringLiteral("2022-05-06 10:00:00.000"), false, whole),
+              QStringLiteral("'2022-05-06 10:00:00.000'"));
 }

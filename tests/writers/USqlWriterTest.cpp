@@ -229,10 +229,10 @@ TEST_F(SqlWriterTest, ChosenDateFormatsSurviveTheSample) {
     } cases[] = {
         // The sample's last value reads month first; the session says day first.
         {"dd/mm/yyyy", "05/01/2020", "convert(date,'2020-01-05')"},
-        // Each value is detected on its own, not from the sample.
-        {"detect per record", "2020-01-15 10:11:12", "convert(date,'2020-01-15 10:11:12')"},
-        // Detected from the sample: month first.
-        {"Auto Detect", "05/01/2020", "convert(date,'05/01/2020')"},
+        // Each value is detected on its own, not from the sample; a date column takes the date alone.
+        {"detect per record", "2020-01-15 10:11:12", "convert(date,'2020-01-15')"},
+        // Detected from the sample: month first, written as every language reads it.
+        {"Auto Detect", "05/01/2020", "convert(date,'2020-05-01')"},
     };
     for (const auto& c : cases) {
         Table.LoadType = QStringLiteral("Append");
@@ -254,4 +254,33 @@ TEST_F(SqlWriterTest, ChosenDateFormatsSurviveTheSample) {
         EXPECT_TRUE(ReadFileBytes(Folder.File(QStringLiteral("dates.sql"))).contains(c.Literal))
             << c.Format << ": " << ReadFileBytes(Folder.File(QStringLiteral("dates.sql"))).toStdString();
     }
+}
+
+// A SQL file for SQL Server carries each date type in the spelling that every language and DATEFORMAT
+// read alike: the file may run under any login.
+TEST_F(SqlWriterTest, DatesReadAlikeInEveryLanguage) {
+    Table.FieldNames.clear();
+    const struct {
+        const char* Name;
+        TFieldType Type;
+        const char* Text;
+    } columns[] = {{"d", ftDate, "date"},           {"t", ftTime, "time(7)"},
+                   {"dt", ftDateTime, "datetime"},  {"sdt", ftDateTime, "smalldatetime"},
+                   {"dt2", ftTimeStamp, "datetime2(7)"}, {"dto", ftTimeStampOffset, "datetimeoffset(7)"}};
+    for (const auto& c : columns) {
+        Table.FieldNames << QString::fromLatin1(c.Name);
+        Table.AddFieldDataType(QString::fromLatin1(c.Name), c.Type);
+        Table.FieldDBTypes.SetValue(QString::fromLatin1(c.Name), QString::fromLatin1(c.Text));
+    }
+    const QList<TValues> rows = {TValues{QStringLiteral("2022-05-30"), QStringLiteral("10:00:00.5"),
+                                         QStringLiteral("2022-05-06 10:00:00.003"),
+                                         QStringLiteral("2022-05-06 10:00"),
+                                         QStringLiteral("2022-05-06 10:00:00.1234567"),
+                                         QStringLiteral("2022-05-06 10:00:00 -03:00")}};
+    EXPECT_EQ(QString::fromLatin1(Save(QStringLiteral("Append"), QStringLiteral("ANSI"), rows)),
+              QStringLiteral("insert into [dbo].[Orders] ([d],[t],[dt],[sdt],[dt2],[dto]) \r\n  values "
+                             "(convert(date,'2022-05-30'),convert(time(7),'10:00:00.5'),"
+                             "convert(datetime,'20220506 10:00:00.003'),convert(smalldatetime,'20220506 10:00:00'),"
+                             "convert(datetime2(7),'2022-05-06T10:00:00.1234567'),"
+                             "convert(datetimeoffset(7),'2022-05-06T10:00:00-03:00')) ;\r\n"));
 }
