@@ -8,6 +8,7 @@
 #include "app/UExceptions.h"
 #include "automation/UDBConvertCmdLineProcessor.h"
 #include "automation/ULogonBatchFileCreator.h"
+#include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
 #include "platform/UIniFile.h"
@@ -165,7 +166,37 @@ void TDBConvertApp::UseIniSectionDBType(TDBSide side, const QString& fileName, c
 QString TDBConvertApp::DatabaseInfo(const TDBObjectFactory* db) {
     if (!db || !db->IsConnected())
         return {};
-    return QStringLiteral("DB Type: ") + db->DBType() + QStringLiteral("\r\nVersion: ") + db->ServerVersion();
+    QString text = QStringLiteral("DB Type: ") + db->DBType() + QStringLiteral("\r\nVersion: ") + db->ServerVersion();
+    const TUniConnection* connection = db->Connection();
+    const bool file = db->DBType() == UDBTypeKeys::Sqlite;
+    if (!file) {
+        text += QStringLiteral("\r\nServer: ") + connection->Server;
+        if (connection->Port > 0)
+            text += QLatin1Char(':') + QString::number(connection->Port);
+    }
+    text += (file ? QStringLiteral("\r\nFile: ") : QStringLiteral("\r\nDatabase: ")) + connection->Database;
+    if (!file) {
+        const bool windows = connection->SpecificOptions.Values(QStringLiteral("Authentication")) ==
+                             QLatin1String("auWindows");
+        text += QStringLiteral("\r\nLogin: ") +
+                (windows || connection->Username.isEmpty() ? QStringLiteral("(Windows Authentication)")
+                                                           : connection->Username);
+    }
+    TDBDictionary* dictionary = db->Dictionary();
+    if (!dictionary)
+        return text;
+    const QString schema = !dictionary->HasSchemas()          ? QString()
+                           : dictionary->CurrentSchema.isEmpty() ? dictionary->GetDefaultSchema()
+                                                                 : dictionary->CurrentSchema;
+    if (!schema.isEmpty())
+        text += QStringLiteral("\r\nSchema: ") + schema;
+    // The counts are a convenience: a catalogue that cannot be read leaves them out.
+    try {
+        text += QStringLiteral("\r\nTables: ") + QString::number(dictionary->GetTables(schema).size()) +
+                QStringLiteral("\r\nViews: ") + QString::number(dictionary->GetViews(schema).size());
+    } catch (const Exception&) {
+    }
+    return text;
 }
 
 QString TDBConvertApp::SourceDatabaseInfo() const { return DatabaseInfo(SourceDB()); }

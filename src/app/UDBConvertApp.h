@@ -29,8 +29,10 @@ public:
     TDBLogonOption* GetSourceLogonOption() const override;
     TDBLogonOption* GetTargetLogonOption() const override;
 
-    // "DB Type: " + key + CR LF + "Version: " + server version, or empty when that database does not
-    // exist or is not connected.
+    // "DB Type: " + key + CR LF + "Version: " + server version, then one line each for the server
+    // ("Server: host:port"), the database ("Database: " or, for a file, "File: "), the login, the schema
+    // and the numbers of its tables and views, where the database has them; empty when that database
+    // does not exist or is not connected.
     QString SourceDatabaseInfo() const;
     QString TargetDatabaseInfo() const;
 

@@ -184,14 +184,46 @@ QString TCronTaskScheduler::StampFile(const QString& name) const {
     return QDir(folder).filePath(QString::fromLatin1(hash) + QStringLiteral(".last"));
 }
 
+QString TCronTaskScheduler::ResultFile(const QString& name) const {
+    QString file = StampFile(name);
+    file.chop(int(qstrlen(".last")));
+    return file + QStringLiteral(".result");
+}
+
 QString TCronTaskScheduler::RunCommandBody(const TScheduledTask& task) const {
-    QString text = QStringLiteral("touch ") + ShellQuote(StampFile(task.Name)) + QStringLiteral("; ");
+    QString text = QStringLiteral("touch ") + ShellQuote(StampFile(task.Name)) + QStringLiteral("; (");
     if (!task.WorkingDirectory.isEmpty())
         text += QStringLiteral("cd ") + ShellQuote(task.WorkingDirectory) + QStringLiteral(" && ");
     text += ShellQuote(task.ApplicationName);
     for (const QString& argument : QProcess::splitCommand(task.Parameters))
         text += QLatin1Char(' ') + ShellQuote(argument);
-    return text;
+    return text + QStringLiteral("); echo $? > ") + ShellQuote(ResultFile(task.Name));
+}
+
+QString TCronTaskScheduler::CannotRunReason() const {
+    QProcess probe;
+    probe.start(FCrontab, {QStringLiteral("-l")});
+    if (!probe.waitForStarted(kCommandTimeoutMs))
+        return QStringLiteral("Scheduled tasks cannot be kept or run: the command \"%1\" is missing. Install the "
+                              "cron package.")
+            .arg(FCrontab);
+    probe.closeWriteChannel();
+    if (!probe.waitForFinished(kCommandTimeoutMs))
+        probe.kill();
+    probe.waitForFinished();
+    const QDir processes(ProcessFolder);
+    if (!processes.exists())
+        return {};
+    for (const QString& id : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(processes.filePath(id + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray name = comm.readAll().trimmed();
+        if (name == "cron" || name == "crond" || name == "cronie")
+            return {};
+    }
+    return QStringLiteral("Scheduled tasks will not run: no cron daemon is running on this computer. Install and "
+                          "start cron (the cron package).");
 }
 
 QString TCronTaskScheduler::CommandLine(const TScheduledTask& task) const {
@@ -275,8 +307,15 @@ QList<TCronTaskScheduler::TEntry> TCronTaskScheduler::ParseTable(const QByteArra
         if (entry.IsTask) {
             entry.Task.Status = QStringLiteral("Ready");
             const QFileInfo stamp(StampFile(entry.Task.Name));
-            if (entry.Ours && stamp.exists())
+            if (entry.Ours && stamp.exists()) {
                 entry.Task.MostRecentRunTime = stamp.lastModified();
+                // A result written after the run started is that run's exit code.
+                const QFileInfo result(ResultFile(entry.Task.Name));
+                QFile file(result.filePath());
+                if (result.exists() && result.lastModified() >= stamp.lastModified() &&
+                    file.open(QIODevice::ReadOnly))
+                    entry.Task.Status = QStringLiteral("Last result: ") + QString::fromUtf8(file.readAll().trimmed());
+            }
             names << entry.Task.Name;
         }
         entries << entry;
@@ -385,6 +424,7 @@ void TCronTaskScheduler::DeleteTask(const QString& name) {
             entries.removeAt(i);
             Commit(before, entries, name);
             QFile::remove(StampFile(name));
+            QFile::remove(ResultFile(name));
             Refresh();
             return;
         }

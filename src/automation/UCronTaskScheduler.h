@@ -30,6 +30,13 @@ public:
     // Cron has no log-on, idle, session or lock triggers.
     QList<TTaskTriggerType> TriggerTypes() const override;
     bool HasAccounts() const override { return false; }
+    // The crontab command cannot be started, or no cron daemon runs (a process named "cron", "crond"
+    // or "cronie" under `ProcessFolder`; on a system without that folder nothing is said).
+    QString CannotRunReason() const override;
+
+    // Where the running processes are listed, one folder per process with its name in "comm" (tests
+    // give a folder of their own).
+    QString ProcessFolder = QStringLiteral("/proc");
 
     // Raises for a task with more than one trigger, a trigger cron cannot keep, a line break in a value,
     // or a name that is taken by a line the program did not write.
@@ -41,7 +48,8 @@ public:
 
     // The crontab line's command for `task`: the trigger's day conditions, the run stamp, a change to the
     // working folder, and the program with its parameters, every value quoted for the shell so that
-    // blanks, quotes, "$" and "%" are kept as they are.
+    // blanks, quotes, "$" and "%" are kept as they are; then the program's exit code into the run's
+    // result file, which the task list shows as the task's last result.
     QString CommandLine(const TScheduledTask& task) const;
     // `value` in single quotes for the shell, written without a "%" so that cron leaves it alone.
     static QString ShellQuote(const QString& value);
@@ -66,6 +74,8 @@ private:
     // Writes `entries` after checking that only the entry named `name` differs from `before`.
     void Commit(const QByteArray& before, const QList<TEntry>& entries, const QString& name) const;
     QString StampFile(const QString& name) const;
+    // The file that keeps the exit code of the task's last run, beside its stamp.
+    QString ResultFile(const QString& name) const;
     QString RunCommandBody(const TScheduledTask& task) const;
 
     QString FCrontab;

@@ -105,6 +105,9 @@ public:
     virtual QList<TTaskTriggerType> TriggerTypes() const = 0;
     // Whether the scheduler has accounts with passwords and the highest-privileges flag.
     virtual bool HasAccounts() const = 0;
+    // Why the tasks will not run on this computer (the service that starts them is missing or not
+    // running), for the person to read above the list; empty when nothing is known against them.
+    virtual QString CannotRunReason() const { return {}; }
 
     // Creates the task, or replaces the task of the same name.
     virtual void SaveTask(const TScheduledTask& task) = 0;

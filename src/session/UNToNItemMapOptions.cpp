@@ -187,6 +187,27 @@ QList<int> TNToNItemMapOptions::ParentsFirst(const QStringList& tables, const QL
     return order;
 }
 
+void TNToNItemMapOptions::PlannedDestTables(QStringList& created, QStringList& existing) const {
+    created.clear();
+    existing.clear();
+    auto* destSet = dynamic_cast<TNItemDestSetOptions*>(DestSet);
+    QSet<QString> seen;
+    const int count = GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        const int origin = GetOriginIndex(i);
+        if (origin < 0 || origin >= Items.size())
+            continue;
+        const QString name = PlannedDestName(Items.at(origin));
+        if (name.isEmpty() || seen.contains(name.toLower()))
+            continue;
+        seen.insert(name.toLower());
+        if (destSet && destSet->Container()->IsNewTable(name))
+            created << name;
+        else
+            existing << name;
+    }
+}
+
 QStringList TNToNItemMapOptions::PrepareRun() {
     FRunOrder.clear();
     FEmptied.clear();

@@ -61,6 +61,10 @@ public:
 
     // The position in `Items` of the `index`-th included pair.
     int GetOriginIndex(int index) const;
+    // The destination tables of the included pairs as a run names them, in session order and each
+    // once (letter case ignored): into `created` those the destination schema lacks, which the run
+    // creates, into `existing` the others.
+    void PlannedDestTables(QStringList& created, QStringList& existing) const;
     // The order in which to load the tables `tables` (in session order; a name may occur twice) so
     // that each comes after the tables it refers to by `links` (names compared without letter case;
     // a table's reference to itself does not count): positions among `tables`. Tables that refer to

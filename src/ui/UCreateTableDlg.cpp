@@ -6,6 +6,7 @@
 #include "table/UTableInfo.h"
 #include "ui/UTableCreateExecuteForm.h"
 #include "ui_UCreateTableDlg.h"
+#include "wizard/UHelp.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -62,7 +63,9 @@ QString CellText(const QTableWidget* grid, int row, int column) {
 TCreateTableDlg::TCreateTableDlg(QWidget* parent)
     : QDialog(parent), ui(new Ui::TCreateTableDlg), FExecuteForm(std::make_unique<TTableCreateExecuteForm>()) {
     ui->setupUi(this);
+    THelp::SetTopic(this, THelp::CreateTable);
     ui->synSql->setReadOnly(true);
+    FEditTriggers = int(ui->grdColumns->editTriggers());
     ui->grdColumns->setItemDelegateForColumn(cType, new TChoiceDelegate({}, true, this));
     ui->grdIndexes->setItemDelegateForColumn(iType, new TChoiceDelegate({TTableInfo::Unique, TTableInfo::NonUnique},
                                                                         false, this));
@@ -153,6 +156,16 @@ void TCreateTableDlg::SetReadOnly(bool readOnly) {
     for (QWidget* w : {static_cast<QWidget*>(ui->btnInsertColumn), static_cast<QWidget*>(ui->btnDeleteColumn),
                        static_cast<QWidget*>(ui->btnInsertIndex), static_cast<QWidget*>(ui->btnDeleteIndex)})
         w->setVisible(!readOnly);
+    // A structure that is only shown says so: its own title, nothing to edit, and Close alone.
+    setWindowTitle(readOnly ? QStringLiteral("View Table Struct") : QStringLiteral("Create Table"));
+    ui->OKBtn->setText(readOnly ? QStringLiteral("Close") : QStringLiteral("OK"));
+    ui->CancelBtn->setVisible(!readOnly);
+    ui->edtTableName->setReadOnly(readOnly);
+    ui->cbbSchema->setEnabled(!readOnly);
+    ui->cbbFieldTypeMode->setEnabled(!readOnly);
+    for (QTableWidget* grid : {ui->grdColumns, ui->grdIndexes})
+        grid->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                       : QAbstractItemView::EditTriggers(FEditTriggers));
 }
 
 void TCreateTableDlg::ShowDesign(const TTableDesign& design) {
@@ -322,7 +335,8 @@ void TCreateTableDlg::ViewSql() {
     BuildWithMarks(info);
     ui->synSql->setText(FCreator->GetSql());
     FCreator->SetTableInfo(nullptr);
-    ui->btnChangeView->setText(QStringLiteral("View SQL"));
+    // The button names the view it switches to.
+    ui->btnChangeView->setText(QStringLiteral("View Form"));
     ui->stkView->setCurrentWidget(ui->pnlSql);
 }
 
@@ -341,7 +355,7 @@ void TCreateTableDlg::BuildWithMarks(TTableInfo& info) {
 }
 
 void TCreateTableDlg::ViewForm() {
-    ui->btnChangeView->setText(QStringLiteral("View Form"));
+    ui->btnChangeView->setText(QStringLiteral("View SQL"));
     ui->stkView->setCurrentWidget(ui->pnlDesign);
 }
 

@@ -79,6 +79,8 @@ private:
     // The type each column was shown with, by name, for "Auto Detect".
     QHash<QString, QString> FInitialTypes;
     bool FReadOnly = false;
+    // How the grids start editing when the dialog is not read-only.
+    int FEditTriggers = 0;
     bool FFilling = false;
     int FResult = 0;
 };

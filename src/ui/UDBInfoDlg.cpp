@@ -1,6 +1,7 @@
 #include "ui/UDBInfoDlg.h"
 
 #include "ui_UDBInfoDlg.h"
+#include "wizard/UHelp.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,6 +10,7 @@
 TDBInfoDlg::TDBInfoDlg(const QString& sourceInfo, const QString& targetInfo, QWidget* parent)
     : QDialog(parent), ui(new Ui::TDBInfoDlg) {
     ui->setupUi(this);
+    THelp::SetTopic(this, THelp::DatabaseInfo);
     ui->btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     ui->btnCopy->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     QString text;

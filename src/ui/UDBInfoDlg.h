@@ -8,13 +8,14 @@ class TDBInfoDlg;
 }
 
 // Database Information: for each side whose connection is open, "[Source DB]" (or "[Target DB]"), the
-// database type and the server's full version text, and an empty line. Copy puts the whole text on the
+// database type, the server's full version text, where the connection leads (server, database, login,
+// schema) with the counts of tables and views, and an empty line. Copy puts the whole text on the
 // clipboard.
 class TDBInfoDlg : public QDialog {
     Q_OBJECT
 public:
-    // `sourceInfo` and `targetInfo` are "DB Type: ..." CR LF "Version: ..." texts, empty for a side that
-    // is not connected.
+    // `sourceInfo` and `targetInfo` are "DB Type: ..." CR LF "Version: ..." ... texts, empty for a side
+    // that is not connected.
     TDBInfoDlg(const QString& sourceInfo, const QString& targetInfo, QWidget* parent = nullptr);
     ~TDBInfoDlg() override;
 

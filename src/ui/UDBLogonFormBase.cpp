@@ -5,6 +5,7 @@
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "platform/UUserPrompt.h"
+#include "wizard/UHelp.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,6 +41,8 @@ void TDBLogonFormBase::FindControls() {
     FRecent = qobject_cast<QComboBox*>(FindControl("cbbRecentDatabases"));
     connect(FConnectButton, &QAbstractButton::clicked, this, &TDBLogonFormBase::ConnectNow);
     connect(FHelpButton, &QAbstractButton::clicked, this, &TDBLogonFormBase::ShowHelp);
+    // The form is embedded in the logon window, whose F1 key finds the topic of the focused form.
+    THelp::SetTopic(this, HelpTopic(), false);
     connect(FRecent, &QComboBox::currentTextChanged, this, [this](const QString& entry) {
         if (!FFilling && !entry.isEmpty())
             ShowSavedConnection(entry);
@@ -156,12 +159,5 @@ void TDBLogonFormBase::ConnectNow() {
 }
 
 void TDBLogonFormBase::ShowHelp() {
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Help.chm"));
-    if (!QFileInfo::exists(file)) {
-        TUserPrompt::ShowMessage(QStringLiteral("The help file ") + QDir::toNativeSeparators(file) +
-                                 QStringLiteral(" is not installed."));
-        return;
-    }
-    // The topic /logon/<provider>_logon.html; viewers that cannot open a topic show the file.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    THelp::Show(HelpTopic());
 }

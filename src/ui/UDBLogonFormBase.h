@@ -56,7 +56,7 @@ protected:
     virtual QString GetErrorSuffix() const { return {}; }
     virtual void ShowSettings(TDBLogonOption& option) = 0;
     virtual void ReadSettings(TDBLogonOption& option) = 0;
-    // The help topic's name: "mssql" for SQL Server.
+    // The manual's topic of the form (`THelp`), which its Help button opens.
     virtual QString HelpTopic() const = 0;
 
     // Loads the saved connection `entry` into the settings and shows it.

@@ -10,6 +10,7 @@
 #include "ui/UCreateTableDlg.h"
 #include "ui/UNewTableCreator.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -172,7 +173,12 @@ void TDBObjectView::RefreshTree() {
         if (!folder)
             continue;
         qDeleteAll(folder->takeChildren());
-        const QStringList names = part.Tables ? FDictionary->GetTables(schema) : FDictionary->GetViews(schema);
+        QStringList names = part.Tables ? FDictionary->GetTables(schema) : FDictionary->GetViews(schema);
+        // By name, as a person looks for a table; the catalogue's own order differs between databases.
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            const int c = a.compare(b, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
         for (const QString& name : names) {
             auto* item = new QTreeWidgetItem(folder, {name});
             item->setIcon(0, Picture(part.Picture));

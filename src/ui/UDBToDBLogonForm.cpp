@@ -7,6 +7,7 @@
 #include "db/UUniConnection.h"
 #include "platform/URegistry.h"
 #include "platform/UUserPrompt.h"
+#include "wizard/UHelp.h"
 #include "ui/UDBLogonFormBase.h"
 #include "ui_UDBToDBLogonForm.h"
 
@@ -64,6 +65,7 @@ TDBToDBLogonForm::TDBToDBLogonForm(TLogonSide source, TLogonSide target, QWidget
     connect(ui->btConnect, &QPushButton::clicked, this, &TDBToDBLogonForm::Ok);
     connect(ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnHelp, &QPushButton::clicked, this, &TDBToDBLogonForm::ShowHelp);
+    THelp::SetTopic(this, THelp::LogonWindow);
 }
 
 TDBToDBLogonForm::~TDBToDBLogonForm() {
@@ -151,11 +153,7 @@ bool TDBToDBLogonForm::ShowAndCheck() {
 }
 
 void TDBToDBLogonForm::ShowHelp() {
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Help.chm"));
-    if (!QFileInfo::exists(file)) {
-        TUserPrompt::ShowMessage(QStringLiteral("The help file ") + QDir::toNativeSeparators(file) +
-                                 QStringLiteral(" is not installed."));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    // The page of the database type on the tab in front.
+    const QString topic = THelp::TopicOf(ui->pgcDB->currentIndex() == 0 ? FSourceForm : FTargetForm);
+    THelp::Show(topic.isEmpty() ? THelp::LogonWindow : topic);
 }

@@ -3,6 +3,7 @@
 #include "app/UExceptions.h"
 #include "db/UUniDataSet.h"
 #include "table/UFieldDataType.h"
+#include "wizard/UGridDelegates.h"
 
 #include <QBrush>
 #include <QColor>
@@ -103,6 +104,9 @@ int TDataSetModel::columnCount(const QModelIndex& parent) const {
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
+    // A NULL shows as such; editing it starts from an empty text.
+    if (role != Qt::EditRole && !Value(index.row(), index.column()).isValid())
+        return UNullCell::Data(role);
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         QString text = Text(index.row(), index.column());
         // Long texts show their beginning; the text viewer shows them whole.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "log/ULogAppender.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -7,14 +9,24 @@ namespace Ui {
 class TLogForm;
 }
 
-// The log window: the text of the in-memory debug log, read when the window opens.
+// The log window: the text of the in-memory log, read when the window opens, shown from a chosen level
+// up. It opens at "Info" (logons, runs, warnings and errors); "Debug" shows the whole trace.
 class TLogForm : public QDialog {
     Q_OBJECT
 public:
     explicit TLogForm(QWidget* parent = nullptr);
     ~TLogForm() override;
+    // The text shown.
     QString LogText() const;
+    // Shows the lines of `level` and above.
+    void ShowLevel(TLogLevel level);
+
+    // The lines of the memory log's `text` (time, TAB, "[level]", TAB, message) whose level is `minimum`
+    // or above; a message's further lines go with their first line. Lines without a message say nothing
+    // and are left out above the debug level.
+    static QString Filter(const QString& text, TLogLevel minimum);
 
 private:
     std::unique_ptr<Ui::TLogForm> ui;
+    QString FText;
 };

@@ -6,6 +6,7 @@
 #include "ui/UTaskListLauncher.h"
 #include "ui/UUiDialogs.h"
 #include "ui_ULogonBatchFileCreateDlg.h"
+#include "wizard/UHelp.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -33,6 +34,7 @@ TLogonBatchFileCreateDlg::TLogonBatchFileCreateDlg(TComponent* owner)
     : QDialog(nullptr), TBatchFileCreateDlg(std::make_unique<TLogonBatchOptions>(), owner),
       ui(new Ui::TLogonBatchFileCreateDlg) {
     ui->setupUi(this);
+    THelp::SetTopic(this, THelp::BatchFile);
     connect(ui->btnOK, &QPushButton::clicked, this, &TLogonBatchFileCreateDlg::CreateAndView);
     connect(ui->btnScheduleTask, &QPushButton::clicked, this, &TLogonBatchFileCreateDlg::CreateAndSchedule);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -22,6 +22,9 @@
 #include "ui/UTaskListLauncher.h"
 #include "ui/UUiDialogs.h"
 #include "ui_UMainForm.h"
+#include "wizard/UHelp.h"
+
+#include <algorithm>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -66,7 +69,7 @@ void OpenWithSystem(const QString& file) {
                                  QStringLiteral(" does not exist."));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    TSystemOpener::Open(QUrl::fromLocalFile(file));
 }
 } // namespace
 
@@ -74,6 +77,7 @@ TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::TMainForm), FApp(app), FSourceFacade([&app] { return app.SourceDB(); }),
       FTargetFacade([&app] { return app.TargetDB(); }) {
     ui->setupUi(this);
+    THelp::SetTopic(this, THelp::MainWindow);
     setWindowTitle(QStringLiteral("Brindlewick"));
     ui->actAbout->setText(QStringLiteral("About Brindlewick"));
     ui->splMain->setSizes({233, 952 - 233});
@@ -119,6 +123,8 @@ TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
     FTargetTree = std::make_unique<TDBObjectView>();
     FTargetTree->SetControls(ui->tvTargetDB, ui->lblTargetSchema, ui->cbbTargetSchema, FTargetTreeMenu);
     FTargetTree->OnViewTableData = [this] { ui->actTargetViewTableData->trigger(); };
+    THelp::SetTopic(ui->tvSourceDB, THelp::ObjectTree, false);
+    THelp::SetTopic(ui->tvTargetDB, THelp::ObjectTree, false);
 
     connect(ui->actLogon, &QAction::triggered, this, &TMainForm::Logon);
     connect(ui->actLogoff, &QAction::triggered, this, &TMainForm::Logoff);
@@ -138,9 +144,8 @@ TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
     connect(ui->actTaskListButton, &QAction::triggered, this, &TMainForm::ShowStartDialog);
     connect(ui->actDatabaseInfo, &QAction::triggered, this, &TMainForm::ShowDatabaseInfo);
     connect(ui->actScheduledTasks, &QAction::triggered, this, [this] { TTaskListLauncher::Run(QString(), this); });
-    connect(ui->actContent, &QAction::triggered, this, [] {
-        OpenWithSystem(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Help.chm")));
-    });
+    // The page of the child window in front (an SQL editor), else the main window's.
+    connect(ui->actContent, &QAction::triggered, this, [this] { THelp::Show(THelp::CurrentTopic(this)); });
     connect(ui->actShowLog, &QAction::triggered, this, [this] {
         TLogForm log(this);
         log.exec();
@@ -155,7 +160,26 @@ TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
     });
     QMdiArea* area = ui->mdiChild;
     connect(ui->actArrange, &QAction::triggered, area, &QMdiArea::tileSubWindows);
-    connect(ui->actCascade, &QAction::triggered, area, &QMdiArea::cascadeSubWindows);
+    connect(ui->actCascade, &QAction::triggered, area, [area] {
+        // Each window as large as the area allows, each a title bar lower and further right than the one
+        // before, so that every title stays in view.
+        const QList<QMdiSubWindow*> subs = area->subWindowList();
+        if (subs.isEmpty())
+            return;
+        const int step = area->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 6;
+        const QSize room = area->viewport()->size();
+        const int count = int(subs.size());
+        const int width = std::max(room.width() - step * (count - 1), room.width() * 2 / 3);
+        const int height = std::max(room.height() - step * (count - 1), room.height() * 2 / 3);
+        const int steps = std::max(1, std::min(room.width() - width, room.height() - height) / step + 1);
+        for (int i = 0; i < count; ++i) {
+            subs.at(i)->showNormal();
+            const int offset = (i % steps) * step;
+            subs.at(i)->setGeometry(offset, offset, width, height);
+            subs.at(i)->raise();
+        }
+        area->setActiveSubWindow(subs.last());
+    });
     connect(ui->actCloseChild, &QAction::triggered, area, &QMdiArea::closeActiveSubWindow);
     connect(ui->actMinimizeAll, &QAction::triggered, area, [area] {
         for (QMdiSubWindow* sub : area->subWindowList())
@@ -276,7 +300,16 @@ TSqlForm* TMainForm::NewSqlEditor(bool source, const QString& caption) {
         },
         caption);
     UpdateWindowActions();
-    return qobject_cast<TSqlForm*>(child);
+    auto* form = qobject_cast<TSqlForm*>(child);
+    if (form) {
+        // A statement that made or dropped a table shows in the tree of its database at once.
+        TDBObjectView* tree = source ? FSourceTree.get() : FTargetTree.get();
+        connect(form, &TSqlForm::RunFinished, this, [form, tree] {
+            if (TSqlForm::ChangesObjects(form->LastRunSql()))
+                tree->RefreshTree();
+        });
+    }
+    return form;
 }
 
 TSqlForm* TMainForm::QuerySource() {
@@ -321,6 +354,8 @@ void TMainForm::ViewTableData(bool source) {
 
 void TMainForm::RunWizard(const QString& convertType) {
     TConvertWizardLauncher::Run(convertType, QString(), this);
+    // The copy may have created tables.
+    FTargetTree->RefreshTree();
     raise();
     activateWindow();
 }
@@ -347,6 +382,8 @@ void TMainForm::OpenSessionFile(const QString& convertType, const QString& file)
         return;
     }
     TConvertWizardLauncher::Run(convertType, file, this);
+    // The copy may have created tables.
+    FTargetTree->RefreshTree();
     raise();
     activateWindow();
 }

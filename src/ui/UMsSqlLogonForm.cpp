@@ -16,6 +16,11 @@ TMsSqlLogonForm::TMsSqlLogonForm(TComponent* owner) : TDBLogonFormBase(nullptr),
     connect(ui->cbbAuthentication, &QComboBox::currentIndexChanged, this, &TMsSqlLogonForm::ApplyAuthenticationRule);
     connect(ui->chkUseSSH, &QCheckBox::toggled, this, &TMsSqlLogonForm::ApplySSHRule);
     connect(ui->cbbDatabase, &TDropDownComboBox::AboutToShowPopup, this, &TMsSqlLogonForm::LoadDatabases);
+#ifndef Q_OS_WIN
+    // Only Windows has an integrated logon that the SQL Server drivers use as they are installed; elsewhere
+    // a fresh logon starts with a login and password. A saved logon still shows its own choice.
+    ui->cbbAuthentication->setCurrentIndex(ui->cbbAuthentication->findText(QStringLiteral("SQL Server Authentication")));
+#endif
     ApplyAuthenticationRule();
     ApplySSHRule();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/UDBLogonFormBase.h"
+#include "wizard/UHelp.h"
 
 #include <memory>
 
@@ -28,7 +29,7 @@ protected:
     // Texts trimmed of leading and trailing blanks, except the passwords: they are kept exactly as
     // typed, so that a password that begins or ends with a blank can be used.
     void ReadSettings(TDBLogonOption& option) override;
-    QString HelpTopic() const override { return QStringLiteral("mssql"); }
+    QString HelpTopic() const override { return THelp::SqlServerLogon; }
 
 private:
     void ApplyAuthenticationRule();

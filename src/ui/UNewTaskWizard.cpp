@@ -4,8 +4,10 @@
 #include "platform/UUserPrompt.h"
 #include "ui/UUiDialogs.h"
 #include "ui_UNewTaskWizard.h"
+#include "wizard/UHelp.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -22,6 +24,7 @@ bool HasDetails(TTaskTriggerType type) {
 TNewTaskWizard::TNewTaskWizard(TTaskScheduler& scheduler, QWidget* parent)
     : QWizard(parent), ui(new Ui::TNewTaskWizard), FScheduler(scheduler), FTypes(scheduler.TriggerTypes()) {
     ui->setupUi(this);
+    THelp::SetTopic(this, THelp::TaskWizard);
     setButtonText(QWizard::FinishButton, QStringLiteral("&Finish"));
     setOption(QWizard::NoBackButtonOnStartPage);
     ui->edtPassword->setEchoMode(QLineEdit::Password);
@@ -41,6 +44,14 @@ TNewTaskWizard::TNewTaskWizard(TTaskScheduler& scheduler, QWidget* parent)
     start.MonthDay = now.date().day();
     ShowTrigger(start);
     UpdateAccount();
+    // The last page says so when the scheduler will not run the task being made.
+    const QString reason = scheduler.CannotRunReason();
+    auto* warning = new QLabel(reason, ui->pgAccount);
+    warning->setObjectName(QStringLiteral("lblSchedulerWarning"));
+    warning->setWordWrap(true);
+    warning->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    warning->setVisible(!reason.isEmpty());
+    ui->layAccount->addWidget(warning, ui->layAccount->rowCount(), 0, 1, ui->layAccount->columnCount());
 
     connect(ui->lstTriggerType, &QListWidget::currentRowChanged, this, [this] { UpdateTriggerPage(); });
     connect(ui->chkSystemAccount, &QCheckBox::toggled, this, [this] { UpdateAccount(); });

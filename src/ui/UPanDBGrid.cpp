@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -108,6 +111,19 @@ TPanDBGrid::TPanDBGrid(QWidget* parent) : QTableView(parent) {
         });
     }
     verticalHeader()->setMinimumWidth(FIndicatorWidth);
+    // Rows scrolled into view may hold longer values than the first ones: their columns widen.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { GrowColumns(); });
+}
+
+void TPanDBGrid::GrowColumns() {
+    if (!FModel)
+        return;
+    for (int c = 0; c < FModel->columnCount(); ++c) {
+        // The width the rows in view need, within the limit of a column.
+        const int wanted = std::min(sizeHintForColumn(c), int(MaxColumnWidth));
+        if (wanted > columnWidth(c))
+            setColumnWidth(c, wanted);
+    }
 }
 
 TPanDBGrid::~TPanDBGrid() = default;

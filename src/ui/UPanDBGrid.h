@@ -54,6 +54,8 @@ public:
 
     // Sizes the columns to their contents, then narrows every column wider than `MaxColumnWidth`.
     void FitColumns();
+    // Widens, up to `MaxColumnWidth`, every column that the rows in view need wider; none narrows.
+    void GrowColumns();
     void CopySelection() const { FSelect.CopySelection(); }
     // The width of the row-number column so far; it never narrows while the grid lives.
     int IndicatorWidth() const { return FIndicatorWidth; }

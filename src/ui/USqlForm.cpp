@@ -14,7 +14,9 @@
 #include "ui/UPanDBGrid.h"
 #include "ui/UUiDialogs.h"
 #include "ui_USqlForm.h"
+#include "wizard/UHelp.h"
 
+#include <QRegularExpression>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -41,6 +43,7 @@ TSqlForm::TSqlForm(QWidget* parent)
     : QWidget(parent), ui(new Ui::TSqlForm), FRunner(std::make_unique<TSqlScriptRunner>()),
       FRecentFiles(std::make_unique<TRecentFileList>(TRegistryKey::ProductKey() + QStringLiteral("\\SqlFileList"))) {
     ui->setupUi(this);
+    THelp::SetTopic(this, THelp::SqlEditor, false);
     QStyle* style = this->style();
     ui->tbLoad->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
     ui->tbSave->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
@@ -210,6 +213,14 @@ void TSqlForm::Run() {
 }
 
 void TSqlForm::Stop() { FRunner->Stop(); }
+
+bool TSqlForm::ChangesObjects(const QString& sql) {
+    // A false alarm (the words inside a string or a comment) only reads the list once more.
+    static const QRegularExpression ddl(
+        QStringLiteral(R"(\b(create|drop|alter)\s+(table|view)\b|\bselect\b[\s\S]*\binto\b|\bsp_rename\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
 
 void TSqlForm::Progress(qint64 total) {
     ui->memInfo->clear();

@@ -61,6 +61,12 @@ public:
     void OpenSqlFile();
     void SaveSqlFile();
 
+    // The text of the last run.
+    const QString& LastRunSql() const { return FResultSql; }
+    // Whether `sql` may create, drop or rename tables or views, so that a list of them must be read
+    // again after it ran.
+    static bool ChangesObjects(const QString& sql);
+
 Q_SIGNALS:
     // A run ended (tests and the modal use wait for it).
     void RunFinished();

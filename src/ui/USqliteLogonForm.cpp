@@ -1,6 +1,7 @@
 #include "ui/USqliteLogonForm.h"
 
 #include "db/USqliteDBLogonOption.h"
+#include "db/UUniConnection.h"
 #include "platform/UUserPrompt.h"
 #include "ui/UUiDialogs.h"
 #include "ui_USqliteLogonForm.h"
@@ -33,6 +34,13 @@ void TSqliteLogonForm::ShowSettings(TDBLogonOption& option) {
 void TSqliteLogonForm::ReadSettings(TDBLogonOption& option) {
     if (auto* sqlite = dynamic_cast<TSqliteDBLogonOption*>(&option))
         sqlite->Database = QDir::fromNativeSeparators(ui->edDatabase->text().trimmed());
+}
+
+void TSqliteLogonForm::showEvent(QShowEvent* event) {
+    TDBLogonFormBase::showEvent(event);
+    const bool creates = Connection() && Connection()->SpecificOptions.IsTrue(QStringLiteral("ForceCreateDatabase"));
+    ui->lblHint->setText(creates ? QStringLiteral("A file that does not exist yet is created when the target connects.")
+                                 : QStringLiteral("The source file must already exist."));
 }
 
 void TSqliteLogonForm::Browse() {

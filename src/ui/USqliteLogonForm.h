@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/UDBLogonFormBase.h"
+#include "wizard/UHelp.h"
 
 #include <memory>
 
@@ -27,7 +28,10 @@ public:
 protected:
     void ShowSettings(TDBLogonOption& option) override;
     void ReadSettings(TDBLogonOption& option) override;
-    QString HelpTopic() const override { return QStringLiteral("sqlite"); }
+    QString HelpTopic() const override { return THelp::SqliteLogon; }
+    // The hint under the file name fits the side: a missing target file is created, a source file
+    // must exist.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Browse();

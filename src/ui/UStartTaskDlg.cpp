@@ -3,6 +3,7 @@
 #include "app/UAppSettings.h"
 #include "platform/URegistry.h"
 #include "ui_UStartTaskDlg.h"
+#include "wizard/UHelp.h"
 
 #include <QMenu>
 #include <QStyle>
@@ -28,6 +29,7 @@ TStartTaskDlg::TStartTaskDlg(std::function<void(const QString&)> runWizard,
     : QDialog(parent), ui(new Ui::TStartTaskDlg), FRunWizard(std::move(runWizard)),
       FOpenSession(std::move(openSession)), FOpenFile(std::move(openFile)) {
     ui->setupUi(this);
+    THelp::SetTopic(this, QStringLiteral("getting-started.html#kinds"));
     QToolButton* wizards[] = {ui->lnkWizardTable, ui->lnkWizardQuery, ui->lnkWizardAllTables,
                               ui->lnkWizardSimilarTables};
     QToolButton* sessions[] = {ui->lnkSessionTable, ui->lnkSessionQuery, ui->lnkSessionAllTables,

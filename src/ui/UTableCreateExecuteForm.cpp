@@ -4,10 +4,12 @@
 #include "platform/UUserPrompt.h"
 #include "table/UTableCreator.h"
 #include "ui_UTableCreateExecuteForm.h"
+#include "wizard/UHelp.h"
 
 TTableCreateExecuteForm::TTableCreateExecuteForm(QWidget* parent)
     : QDialog(parent), ui(new Ui::TTableCreateExecuteForm) {
     ui->setupUi(this);
+    THelp::SetTopic(this, THelp::CreateTable);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TTableCreateExecuteForm::Execute);
     connect(ui->BitBtn2, &QPushButton::clicked, this, [this] {
         FOutcome = QStringLiteral("canceled");

@@ -5,8 +5,11 @@
 #include "ui/UNewTaskWizard.h"
 #include "ui/UTaskListLauncher.h"
 #include "ui_UTaskListForm.h"
+#include "wizard/UHelp.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,7 +18,15 @@
 TTaskListForm::TTaskListForm(TTaskScheduler& scheduler, QWidget* parent)
     : QDialog(parent), ui(new Ui::TTaskListForm), FScheduler(scheduler) {
     ui->setupUi(this);
+    THelp::SetTopic(this, THelp::TaskList);
     ui->pnlTarget->setText(QStringLiteral(" Scheduled tasks on %1").arg(scheduler.ComputerName()));
+    // Said above the list when the tasks it shows will not run, so that "Ready" is not taken at its word.
+    FWarning = new QLabel(this);
+    FWarning->setObjectName(QStringLiteral("lblSchedulerWarning"));
+    FWarning->setWordWrap(true);
+    FWarning->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    if (auto* layout = qobject_cast<QBoxLayout*>(this->layout()))
+        layout->insertWidget(layout->indexOf(ui->pnlTarget) + 1, FWarning);
     ui->ListView->header()->setStretchLastSection(true);
     connect(ui->btnNewTask, &QPushButton::clicked, this, [this] { NewTask(); });
     connect(ui->btnRun, &QPushButton::clicked, this, &TTaskListForm::RunSelected);
@@ -56,6 +67,9 @@ bool TTaskListForm::Guarded(const std::function<void()>& action) {
 void TTaskListForm::RefreshList() {
     ui->ListView->clear();
     Guarded([this] { FScheduler.Refresh(); });
+    const QString reason = FScheduler.CannotRunReason();
+    FWarning->setText(reason);
+    FWarning->setVisible(!reason.isEmpty());
     for (const TScheduledTask& task : FScheduler.Tasks()) {
         auto* item = new QTreeWidgetItem(ui->ListView, {task.Name, task.ScheduleText, TimeText(task.NextRunTime),
                                                         TimeText(task.MostRecentRunTime), task.Status, task.Creator});

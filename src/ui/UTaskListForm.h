@@ -10,6 +10,7 @@ namespace Ui {
 class TTaskListForm;
 }
 
+class QLabel;
 class QMenu;
 
 // "Task Scheduler (Kestrelo Software)": the scheduled tasks of the computer, one row each, with New
@@ -49,4 +50,6 @@ private:
 
     std::unique_ptr<Ui::TTaskListForm> ui;
     TTaskScheduler& FScheduler;
+    // Why the tasks will not run, above the list; hidden when nothing is known against them.
+    QLabel* FWarning = nullptr;
 };

@@ -7,12 +7,14 @@
 #include "ui/UDataSetModel.h"
 #include "ui/UPanDBGrid.h"
 #include "ui_UViewDataForm.h"
+#include "wizard/UHelp.h"
 
 #include <QStyle>
 
 TViewDataForm::TViewDataForm(QWidget* parent)
     : QDialog(parent), ui(new Ui::TViewDataForm), FQuery(std::make_unique<TUniQuery>()) {
     ui->setupUi(this);
+    THelp::SetTopic(this, THelp::DataView);
     setWindowTitle(QStringLiteral("View Data"));
     QStyle* style = this->style();
     ui->btnFirst->setIcon(style->standardIcon(QStyle::SP_MediaSkipBackward));

@@ -7,6 +7,7 @@
 #include "db/UUniQuery.h"
 #include "wizard/UDataConvertController.h"
 #include "wizard/UGridDelegates.h"
+#include "wizard/UHelp.h"
 
 #include <QBrush>
 #include <QColor>
@@ -68,10 +69,10 @@ QVariant TQueryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= FRows.size())
         return {};
     const bool isNull = FNulls[index.row()].value(index.column());
+    if (isNull)
+        return UNullCell::Data(role);
     if (role == Qt::DisplayRole)
-        return isNull ? QStringLiteral("(null)") : FRows[index.row()].value(index.column());
-    if (role == Qt::ForegroundRole && isNull)
-        return QBrush(QColor(Qt::gray));
+        return FRows[index.row()].value(index.column());
     return {};
 }
 
@@ -121,6 +122,7 @@ void TQueryTableModel::fetchMore(const QModelIndex& parent) {
 TDataGridDlg::TDataGridDlg(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::DataGridDlg>()), FModel(new TQueryTableModel(this)) {
     FUi->setupUi(this);
+    THelp::SetTopic(this, THelp::DataView);
     FUi->grdData->setModel(FModel);
     UGridCells::Compact(FUi->grdData);
     connect(FUi->btnClose, &QPushButton::clicked, this, &QDialog::accept);

@@ -16,7 +16,7 @@ class DataGridDlg;
 
 // The rows of a statement as a grid model that reads them as they are scrolled into view: opening it
 // reads the column names and the first block; each `fetchMore` reads the next block. Only the rows
-// shown so far are held. A NULL shows as "(null)".
+// shown so far are held. A NULL shows as every grid shows it (`UNullCell`).
 class TQueryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:

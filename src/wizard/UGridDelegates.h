@@ -1,8 +1,29 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QVariant>
+
+// How every grid of data shows a NULL value: the word NULL, grey and italic, so that it is told from
+// an empty text and from a text that spells "NULL".
+namespace UNullCell {
+inline const QString Text = QStringLiteral("NULL");
+// The cell's value for `role` when it holds NULL; an invalid variant for the roles it leaves alone.
+inline QVariant Data(int role) {
+    if (role == Qt::DisplayRole)
+        return Text;
+    if (role == Qt::ForegroundRole)
+        return QColor(Qt::gray);
+    if (role == Qt::FontRole) {
+        QFont font;
+        font.setItalic(true);
+        return font;
+    }
+    return {};
+}
+} // namespace UNullCell
 
 // A grid column whose cells are chosen from a drop-down list: `Items` are the choices; with
 // `Editable` other texts may be typed too. Committing a choice writes its text into the cell.

@@ -3,6 +3,8 @@
 #include "ui_UPreviewSummaryDlg.h"
 
 #include "wizard/USessionSummary.h"
+
+#include <QPushButton>
 TPreviewSummaryDlg::TPreviewSummaryDlg(QWidget* parent)
     : TSummaryDlg(QStringLiteral("PreviewSummaryDlg"), parent),
       FForm(std::make_unique<Ui::PreviewSummaryDlg>()) {
@@ -18,4 +20,6 @@ TPreviewSummaryDlg::~TPreviewSummaryDlg() = default;
 
 void TPreviewSummaryDlg::ShowSummary(TConvertSession& session) {
     FForm->memSummary->setPlainText(TSessionSummary::Text(session));
+    if (QPushButton* start = NextButton())
+        start->setToolTip(TSessionSummary::StartTip(session));
 }

@@ -4,12 +4,14 @@
 
 #include "platform/UUserPrompt.h"
 #include "session/USessionManager.h"
+#include "wizard/UHelp.h"
 
 #include <QApplication>
 
 TSessionSaveDlg::TSessionSaveDlg(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::SessionSaveDlg>()) {
     FUi->setupUi(this);
+    THelp::SetTopic(this, QStringLiteral("wizard.html#run"));
     connect(FUi->btnOK, &QPushButton::clicked, this, [this] { TryAccept(false); });
     connect(FUi->btnSaveAndMakeBatch, &QPushButton::clicked, this, [this] { TryAccept(true); });
     connect(FUi->btnCancel, &QPushButton::clicked, this, &QDialog::reject);

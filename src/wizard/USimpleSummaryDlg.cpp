@@ -3,6 +3,8 @@
 #include "ui_USimpleSummaryDlg.h"
 
 #include "wizard/USessionSummary.h"
+
+#include <QPushButton>
 TSimpleSummaryDlg::TSimpleSummaryDlg(QWidget* parent)
     : TSummaryDlg(QStringLiteral("SimpleSummaryDlg"), parent),
       FForm(std::make_unique<Ui::SimpleSummaryDlg>()) {
@@ -18,4 +20,6 @@ TSimpleSummaryDlg::~TSimpleSummaryDlg() = default;
 
 void TSimpleSummaryDlg::ShowSummary(TConvertSession& session) {
     FForm->memSummary->setPlainText(TSessionSummary::Text(session));
+    if (QPushButton* start = NextButton())
+        start->setToolTip(TSessionSummary::StartTip(session));
 }

@@ -3,6 +3,9 @@
 #include "ui_UWizardDlg.h"
 
 #include "wizard/UDataConvertController.h"
+#include "wizard/UHelp.h"
+
+#include "platform/URegistry.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -12,6 +15,7 @@ TWizardDlg::TWizardDlg(const QString& name, QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::WizardDlg>()) {
     FUi->setupUi(this);
     setObjectName(name);
+    THelp::SetTopic(this, THelp::WizardPageTopic(name));
     setWindowModality(Qt::ApplicationModal);
     setSizeGripEnabled(true);
     resize(624, 442);
@@ -86,8 +90,31 @@ void TWizardDlg::CenterOnScreen() {
 
 void TWizardDlg::PlaceLike(const QWidget* other) {
     FCentered = true;
-    resize(other->size());
-    move(other->pos());
+    // The inner geometry, not the frame's position: a window that was never shown has no frame yet,
+    // and its frame would land where the last page's inner area was, a title bar higher each page.
+    setGeometry(other->geometry());
+}
+
+QRect TWizardDlg::RememberedGeometry() {
+    TRegistryKey key(TRegistryKey::ProductKey());
+    const QStringList parts = key.ReadString(QStringLiteral("WizardGeometry")).split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return {};
+    QList<int> numbers;
+    for (const QString& part : parts) {
+        bool ok = false;
+        numbers << part.trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+}
+
+void TWizardDlg::RememberGeometry() const {
+    const QRect r = geometry();
+    TRegistryKey key(TRegistryKey::ProductKey());
+    key.WriteString(QStringLiteral("WizardGeometry"),
+                    QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
 }
 
 void TWizardDlg::CloseQuietly() {
@@ -109,7 +136,20 @@ void TWizardDlg::reject() {
 void TWizardDlg::showEvent(QShowEvent* event) {
     if (!FCentered) {
         FCentered = true;
-        CenterOnScreen();
+        // The first page takes the size and place the wizard had when it was last used, when that
+        // still lies on a screen; otherwise it is centred.
+        const QRect remembered = RememberedGeometry();
+        QScreen* screen = remembered.isValid() ? QGuiApplication::screenAt(remembered.center()) : nullptr;
+        if (screen && screen->availableGeometry().contains(remembered.center()) &&
+            remembered.width() >= minimumSizeHint().width() / 2)
+            setGeometry(remembered);
+        else
+            CenterOnScreen();
     }
     QDialog::showEvent(event);
+}
+
+void TWizardDlg::hideEvent(QHideEvent* event) {
+    RememberGeometry();
+    QDialog::hideEvent(event);
 }

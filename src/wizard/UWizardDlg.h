@@ -3,6 +3,7 @@
 #include "wizard/UWizardStepPanel.h"
 
 #include <QDialog>
+#include <QRect>
 #include <functional>
 #include <memory>
 
@@ -64,8 +65,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     void showEvent(QShowEvent* event) override;
+    // Each page that goes keeps its size and place for the next wizard.
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // The size and place of the last wizard page that went, from the settings; invalid when none.
+    static QRect RememberedGeometry();
+    void RememberGeometry() const;
+
     std::unique_ptr<Ui::WizardDlg> FUi;
     int FStepIndex = -1;
     bool FCentered = false;

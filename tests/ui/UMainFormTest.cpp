@@ -354,3 +354,36 @@ TEST_F(MainFormTest, ChildWindowsAreTabbedAndTheTabBeforeTheClosedOneIsSelected)
     Form->Children()->CloseAll();
     EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 0 && tabs->isHidden(); }));
 }
+
+// The target tree lists its tables by name and shows a table as soon as the program made it: after a
+// copy wizard and after an SQL editor's create statement.
+TEST_F(MainFormTest, TheTreesAreSortedAndShowTablesTheWizardOrTheEditorCreated) {
+    const QString target = Folder.File(QStringLiteral("target.db"));
+    LogonThroughDialog(Folder.File(QStringLiteral("source.db")), target);
+    ASSERT_TRUE(Form->LoggedOn());
+    auto* tree = Form->findChild<QTreeWidget*>(QStringLiteral("tvTargetDB"));
+    const auto tables = [tree] {
+        QStringList names;
+        const QList<QTreeWidgetItem*> folders = tree->findItems(QStringLiteral("Tables"), Qt::MatchExactly | Qt::MatchRecursive);
+        for (int i = 0; !folders.isEmpty() && i < folders.first()->childCount(); ++i)
+            names << folders.first()->child(i)->text(0);
+        return names;
+    };
+
+    // A wizard that creates two tables, as a copy of many tables does.
+    TConvertWizardLauncher::SetRunner([this](const QString&, const QString&, QWidget*) {
+        App->TargetDB()->Connection()->ExecSQL(QStringLiteral("create table Zeta (id int)"));
+        App->TargetDB()->Connection()->ExecSQL(QStringLiteral("create table alpha (id int)"));
+    });
+    Form->RunWizard(QStringLiteral("TableSetToTableSet"));
+    EXPECT_EQ(tables(), QStringList({QStringLiteral("alpha"), QStringLiteral("Zeta")}));
+
+    TSqlForm* editor = Form->QueryTarget();
+    ASSERT_NE(editor, nullptr);
+    editor->SetSqlText(QStringLiteral("create table beta (id int)"));
+    editor->Run();
+    ASSERT_TRUE(WaitFor([&] { return !editor->Running(); }));
+    EXPECT_EQ(tables(), QStringList({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("Zeta")}));
+    EXPECT_FALSE(TSqlForm::ChangesObjects(QStringLiteral("insert into beta values (1)")));
+    EXPECT_TRUE(TSqlForm::ChangesObjects(QStringLiteral("DROP\n TABLE beta")));
+}

@@ -7,8 +7,11 @@
 #include "ui/UPanDBGrid.h"
 #include "ui/USqlEdit.h"
 #include "ui/USqlForm.h"
+#include "wizard/UDataGridDlg.h"
+#include "wizard/UGridDelegates.h"
 
 #include <QClipboard>
+#include <QFont>
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
@@ -155,6 +158,33 @@ TEST_P(SqlFormTest, TheGridCopiesAColumnARowACellAndEverything) {
     select.SelectAll();
     select.CopySelection();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\tb\r\n1\tx\r\n2\t\r\n3\tz\r\n"));
+}
+
+// NULL looks the same in the editor's grid and in the data window: a grey, italic "NULL" that an empty
+// text and the text "NULL" do not share; editing a NULL starts from an empty text.
+TEST_P(SqlFormTest, NullShowsAsAGreyNullApartFromAnEmptyTextInEveryGrid) {
+    Exec(QStringLiteral("create table n (a int, b varchar(5))"));
+    Exec(QStringLiteral("insert into n values (1, '')"));
+    Exec(QStringLiteral("insert into n values (2, null)"));
+    Exec(QStringLiteral("insert into n values (3, 'NULL')"));
+    const QString sql = QStringLiteral("select a, b from n order by a");
+    Run(sql);
+    TQueryTableModel window;
+    window.Open(Db.get(), sql);
+    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(Form->Model()),
+                                      static_cast<QAbstractItemModel*>(&window)}) {
+        const auto cell = [model](int row, int role) { return model->data(model->index(row, 1), role); };
+        EXPECT_EQ(cell(0, Qt::DisplayRole).toString(), QString());
+        EXPECT_EQ(cell(1, Qt::DisplayRole).toString(), QStringLiteral("NULL"));
+        EXPECT_EQ(cell(2, Qt::DisplayRole).toString(), QStringLiteral("NULL"));
+        EXPECT_EQ(cell(1, Qt::ForegroundRole), UNullCell::Data(Qt::ForegroundRole));
+        EXPECT_TRUE(cell(1, Qt::FontRole).value<QFont>().italic());
+        for (const int row : {0, 2}) {
+            EXPECT_FALSE(cell(row, Qt::ForegroundRole).isValid()) << row;
+            EXPECT_FALSE(cell(row, Qt::FontRole).isValid()) << row;
+        }
+    }
+    EXPECT_EQ(Form->Model()->data(Form->Model()->index(1, 1), Qt::EditRole).toString(), QString());
 }
 
 BW_DATABASE_TEST_SUITE(SqlFormTest);

@@ -292,6 +292,54 @@ TEST_F(TaskListTest, ListsTheTasksAndEnablesWhatTheSelectionAllows) {
     EXPECT_TRUE(Ui.Errors.isEmpty()) << Ui.Errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// Tasks that cron will not run are not shown as simply "Ready": the list and the wizard's last page say
+// why, and a task's last run shows its exit code.
+TEST_F(TaskListTest, SaysWhenNoCronDaemonRunsAndShowsEachTasksLastResult) {
+    TTempFolder processes; // a computer on which nothing runs
+    Scheduler.ProcessFolder = processes.Path();
+    const QString program = Cron.Folder.File(QStringLiteral("job.sh"));
+    WriteFileBytes(program, "#!/bin/sh\nexit 4\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Scheduler.SaveTask(Task(QStringLiteral("nightly copy"), program));
+    const QString noDaemon = QStringLiteral("Scheduled tasks will not run: no cron daemon is running on this computer. "
+                                            "Install and start cron (the cron package).");
+
+    TTaskListForm form(Scheduler);
+    form.show();
+    auto* warning = Child<QLabel>(&form, "lblSchedulerWarning");
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->text(), noDaemon);
+    {
+        TNewTaskWizard wizard(Scheduler);
+        auto* last = Child<QLabel>(&wizard, "lblSchedulerWarning");
+        EXPECT_EQ(last->text(), noDaemon);
+        EXPECT_FALSE(last->isHidden());
+        EXPECT_TRUE(Child(&wizard, "pgAccount")->isAncestorOf(last));
+    }
+
+    // The run's exit code becomes the task's status.
+    auto* list = Child<QTreeWidget>(&form, "ListView");
+    SelectRows(list, {QStringLiteral("nightly copy")});
+    Click(&form, "btnRun");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            form.RefreshList();
+            return Column(list, 4)[2] == QStringLiteral("Last result: 4");
+        },
+        20000))
+        << Column(list, 4).join(QLatin1Char(',')).toStdString();
+
+    // With a cron daemon nothing is said; without the crontab command that is said instead.
+    QDir().mkpath(processes.File(QStringLiteral("41")));
+    WriteFileBytes(processes.File(QStringLiteral("41/comm")), "cron\n");
+    form.RefreshList();
+    EXPECT_FALSE(warning->isVisible());
+    TCronTaskScheduler missing(Cron.Folder.File(QStringLiteral("no-such-crontab")), Cron.StampFolder());
+    EXPECT_EQ(missing.CannotRunReason(),
+              QStringLiteral("Scheduled tasks cannot be kept or run: the command \"") +
+                  Cron.Folder.File(QStringLiteral("no-such-crontab")) + QStringLiteral("\" is missing. Install the cron package."));
+}
+
 // From the batch-file dialog through the task wizard into the crontab, and the task in the list.
 TEST_F(TaskListTest, TheWizardSchedulesTheBatchFileOfTheBatchDialog) {
     TTaskListForm::InstallLauncher(
@@ -348,8 +396,9 @@ TEST_F(TaskListTest, TheWizardSchedulesTheBatchFileOfTheBatchDialog) {
     ASSERT_GE(lines.size(), 6);
     EXPECT_TRUE(Cron.Table().startsWith(kUserLines));
     EXPECT_TRUE(lines[5].startsWith("30 6 * * 5 touch '")) << lines[5].toStdString();
-    EXPECT_TRUE(lines[5].endsWith("cd '" + folder.toUtf8().replace("'", "'\\''") + "' && '" +
-                                  batchFile.toUtf8().replace("'", "'\\''") + "' '--quiet'"))
+    // The run's exit code goes into its result file after the program.
+    EXPECT_TRUE(lines[5].contains("; (cd '" + folder.toUtf8().replace("'", "'\\''") + "' && '" +
+                                  batchFile.toUtf8().replace("'", "'\\''") + "' '--quiet'); echo $? > '"))
         << lines[5].toStdString();
 }
 
