@@ -91,7 +91,10 @@ void TBatchOperateExecutor::Init() {
         const QString name = QLatin1Char('c') + QString::number(i);
         valueNames << name;
         const QString column = QStringLiteral("v.") + name;
-        const bool typed = part.InExpression && FCreator->LiteralNeedsTypedExpression(i);
+        // A parameter that is its own expression (text and binary columns) has nothing around it.
+        const bool typed = part.InExpression &&
+                           !(part.ExpressionBefore.isEmpty() && part.ExpressionAfter.isEmpty()) &&
+                           FCreator->LiteralNeedsTypedExpression(i);
         FValuesColumns << (typed ? part.ExpressionBefore + column + part.ExpressionAfter : column);
         if (typed)
             FPlainValues = false;
