@@ -219,6 +219,13 @@ TEST_F(MainFormTest, ThePasswordIsKeptExactlyAsTypedAndOtherTextsAreTrimmed) {
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("edServer"))->text(), QStringLiteral("localhost"));
     auto* auth = form->findChild<QComboBox*>(QStringLiteral("cbbAuthentication"));
     auto* password = form->findChild<QLineEdit*>(QStringLiteral("edPassword"));
+    // A fresh form starts with a login and password where the system has no integrated logon.
+#ifdef Q_OS_WIN
+    EXPECT_EQ(auth->currentText(), QStringLiteral("Windows Authentication"));
+#else
+    EXPECT_EQ(auth->currentText(), QStringLiteral("SQL Server Authentication"));
+#endif
+    auth->setCurrentIndex(0);
     EXPECT_FALSE(password->isEnabled());
     auth->setCurrentIndex(1);
     EXPECT_TRUE(password->isEnabled());
