@@ -6,6 +6,28 @@ QString TDBHelper::QuoteName(const QString& name) const { return name; }
 
 QString TDBHelper::QuoteExactName(const QString& name) const { return QuoteName(name); }
 
+QString TDBHelper::GetValueTypeExpression(const QString& quotedColumn, const QString& typeName) const {
+    Q_UNUSED(quotedColumn);
+    Q_UNUSED(typeName);
+    return {};
+}
+
+QString TDBHelper::ValueTypeText(const QString& description) const {
+    Q_UNUSED(description);
+    return {};
+}
+
+QString TDBHelper::GetTypedValueLiteral(const QString& valueType, const QString& text) const {
+    Q_UNUSED(valueType);
+    Q_UNUSED(text);
+    return {};
+}
+
+bool TDBHelper::KeepsValueTypes(const QString& typeText) const {
+    Q_UNUSED(typeText);
+    return false;
+}
+
 QString TDBHelper::EscapeQuotes(const QString& text) const {
     QString result = text;
     result.replace(QLatin1Char('\''), QStringLiteral("''"));

@@ -99,6 +99,22 @@ public:
     virtual bool CanUseRecordCount(TUniConnection* connection, const QString& sql) const;
     // Adjusts a type map when source and destination types are the same; nothing by default.
     virtual void AdjustTypeMap(QStringList& list) const;
+    // For a column whose values each carry a database type of their own (`typeName` is the column's
+    // type, such as SQL Server's sql_variant): an expression over the column `quotedColumn` that
+    // describes the type of its value in each row, for `ValueTypeText`. Empty for every other column,
+    // and by default.
+    virtual QString GetValueTypeExpression(const QString& quotedColumn, const QString& typeName) const;
+    // The type text ("decimal(10,3)") of a value that `GetValueTypeExpression` described as
+    // `description`; empty when it names no type the dialect can write. Empty by default.
+    virtual QString ValueTypeText(const QString& description) const;
+    // A literal of the value whose text is `text` (as a reader gives it) with the database type
+    // `valueType` (a `ValueTypeText`), kept as that type where it is written into a column that keeps
+    // the type of each value: "convert(decimal(10,3),'12.345')". Empty when the dialect cannot write
+    // it (by default).
+    virtual QString GetTypedValueLiteral(const QString& valueType, const QString& text) const;
+    // Whether a column of type `typeText` keeps the database type of each of its values (sql_variant);
+    // false by default.
+    virtual bool KeepsValueTypes(const QString& typeText) const;
     // Whether the database keeps its tables in schemas; true by default. A dialect without schemas
     // names every table without one (`QualifiedName`), so that a session made for a database with
     // schemas reaches the same table when its tables are created, written and looked up.

@@ -1,8 +1,10 @@
 #include "db/UMsSqlDBHelper.h"
 
 #include "parsing/UMsSqlDateText.h"
+#include "db/UUniTypes.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 QString TMsSqlDBHelper::QuoteName(const QString& name) const {
     if (name.size() >= 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) {
@@ -108,4 +110,70 @@ bool TMsSqlDBHelper::LiteralNeedsTypedExpression(TFieldType fieldType, const QSt
         QStringLiteral("time"),     QStringLiteral("datetime"),      QStringLiteral("smalldatetime"),
         QStringLiteral("datetime2"), QStringLiteral("datetimeoffset"), QStringLiteral("uniqueidentifier")};
     return !exact.contains(base);
+}
+
+QString TMsSqlDBHelper::GetValueTypeExpression(const QString& quotedColumn, const QString& typeName) const {
+    if (!KeepsValueTypes(typeName))
+        return {};
+    const auto property = [&quotedColumn](const char* name) {
+        return QStringLiteral("cast(cast(sql_variant_property(%1,'%2') as int) as nvarchar(11))")
+            .arg(quotedColumn, QLatin1String(name));
+    };
+    return QStringLiteral("cast(sql_variant_property(%1,'BaseType') as nvarchar(128))+'/'+%2+'/'+%3+'/'+%4")
+        .arg(quotedColumn, property("Precision"), property("Scale"), property("MaxLength"));
+}
+
+QString TMsSqlDBHelper::ValueTypeText(const QString& description) const {
+    const QStringList parts = description.split(QLatin1Char('/'));
+    if (parts.size() != 4)
+        return {};
+    const QString base = parts.at(0).trimmed().toLower();
+    const int precision = parts.at(1).toInt();
+    const int scale = parts.at(2).toInt();
+    const int maxLength = parts.at(3).toInt();
+    static const QStringList plain = {
+        QStringLiteral("int"),      QStringLiteral("bigint"),           QStringLiteral("smallint"),
+        QStringLiteral("tinyint"),  QStringLiteral("bit"),              QStringLiteral("float"),
+        QStringLiteral("real"),     QStringLiteral("money"),            QStringLiteral("smallmoney"),
+        QStringLiteral("datetime"), QStringLiteral("smalldatetime"),    QStringLiteral("date"),
+        QStringLiteral("uniqueidentifier")};
+    if (plain.contains(base))
+        return base;
+    if (base == QLatin1String("decimal") || base == QLatin1String("numeric")) {
+        if (precision < 1 || precision > 38 || scale < 0 || scale > precision)
+            return {};
+        return QStringLiteral("%1(%2,%3)").arg(base).arg(precision).arg(scale);
+    }
+    if (base == QLatin1String("time") || base == QLatin1String("datetime2") || base == QLatin1String("datetimeoffset"))
+        return scale >= 0 && scale <= 7 ? QStringLiteral("%1(%2)").arg(base).arg(scale) : base;
+    // Lengths in bytes: two per character of the Unicode types; a value holds at most 8000 bytes.
+    const bool unicode = base == QLatin1String("nvarchar") || base == QLatin1String("nchar");
+    if (unicode || base == QLatin1String("varchar") || base == QLatin1String("char") ||
+        base == QLatin1String("varbinary") || base == QLatin1String("binary")) {
+        const int bytes = maxLength < 1 ? 8000 : std::min(maxLength, 8000);
+        return QStringLiteral("%1(%2)").arg(base).arg(unicode ? std::max(bytes / 2, 1) : bytes);
+    }
+    return {};
+}
+
+QString TMsSqlDBHelper::GetTypedValueLiteral(const QString& valueType, const QString& text) const {
+    if (valueType.isEmpty())
+        return {};
+    const QString base = valueType.left(valueType.indexOf(QLatin1Char('('))).toLower();
+    QString literal;
+    if (base == QLatin1String("binary") || base == QLatin1String("varbinary")) {
+        QByteArray bytes;
+        if (!HexToBytes(text.trimmed(), bytes))
+            return {};
+        literal = GetBinaryLiteral(bytes);
+    } else {
+        literal = GetStringLiteral(text);
+    }
+    if (base == QLatin1String("datetime") || base == QLatin1String("smalldatetime"))
+        return QStringLiteral("convert(%1,%2,121)").arg(valueType, literal);
+    return QStringLiteral("convert(%1,%2)").arg(valueType, literal);
+}
+
+bool TMsSqlDBHelper::KeepsValueTypes(const QString& typeText) const {
+    return typeText.trimmed().startsWith(QLatin1String("sql_variant"), Qt::CaseInsensitive);
 }

@@ -49,6 +49,18 @@ public:
     // neutral date spellings, quoted texts) convert implicitly to the same value as convert() gives.
     // Yes for every other type.
     bool LiteralNeedsTypedExpression(TFieldType fieldType, const QString& typeText) const override;
+    // sql_variant columns: the base type, precision, scale and maximum length in bytes of each value
+    // (SQL_VARIANT_PROPERTY), joined by "/".
+    QString GetValueTypeExpression(const QString& quotedColumn, const QString& typeName) const override;
+    // "int", "decimal(10,3)", "nvarchar(20)", "varbinary(16)", "datetime2(7)", ...: every type a
+    // sql_variant value can have. Lengths beyond what a sql_variant value can hold (8000 bytes) are cut
+    // to it.
+    QString ValueTypeText(const QString& description) const override;
+    // "convert(" + type + "," + the value's literal + ")": binary types take a binary literal of the
+    // hexadecimal text, datetime and smalldatetime the text with style 121 (which every language and
+    // DATEFORMAT reads alike), every other type a string literal.
+    QString GetTypedValueLiteral(const QString& valueType, const QString& text) const override;
+    bool KeepsValueTypes(const QString& typeText) const override;
     QString GetTestSql() const override { return QStringLiteral("select getdate()"); }
     // "select top " + count + the text after the first word "select" (any case); "select top " + count
     // alone for a statement without one.

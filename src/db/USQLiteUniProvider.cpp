@@ -4,9 +4,13 @@
 #include "db/UOdbcUtil.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
+#include "db/UUniQuery.h"
+#include "log/ULog.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <charconv>
+#include <cmath>
 
 QString TSQLiteUniProvider::DriverName() {
     const QString configured = TConfigSettings::Current().SqliteDriver.trimmed();
@@ -50,8 +54,11 @@ QString TSQLiteUniProvider::ConnectionString(const TUniConnection& c) const {
     // the driver waits 100 s per statement.
     return QStringLiteral("Driver=") + UOdbcUtil::QuoteValue(DriverName()) + QStringLiteral(";Database=") +
            FileUri(c.Database) +
-           // StepAPI=1: rows are stepped through, not read into memory at once.
-           QStringLiteral(";StepAPI=1;NoCreat=0;LongNames=0;Timeout=%1;")
+           // StepAPI=1: rows are stepped through, not read into memory at once. LongNames=1 with
+           // ShortNames=1: result columns are named as SQLite names them ("unit.price", "x.y" of an
+           // alias); with LongNames=0 the driver keeps only what follows the last "." of every name, so
+           // a column "unit.price" would be reported as "price".
+           QStringLiteral(";StepAPI=1;NoCreat=0;LongNames=1;ShortNames=1;Timeout=%1;")
                .arg(qint64(TConfigSettings::Current().EffectiveLockTimeout(DefaultLockTimeoutSeconds)) * 1000);
 }
 
@@ -75,12 +82,32 @@ QString TSQLiteUniProvider::ExactRowStatement(const QString& sql, const std::vec
     for (size_t i = 0; i < columns.size(); ++i) {
         const QString c = QStringLiteral("bw_c%1").arg(i + 1);
         names << c;
-        if (columns[i].Kind == TUniValueKind::Binary) {
+        const TUniColumnInfo& column = columns[i];
+        if (column.Kind == TUniValueKind::Binary) {
             values << c;
             continue;
         }
-        // SQLite's printf gives at most 16 significant digits unless the "!" flag is set, which also
-        // keeps a ".0" on whole numbers: it is used for the 17 digits alone.
+        if (FExactReals && column.Kind == TUniValueKind::Text && column.Long) {
+            // A REAL goes over as the marker character U+0001, a "-" when it is negative, the integer m,
+            // "p" and the exponent e of |x| = m * 2^e, all computed exactly (scaling by a power of two
+            // changes no bit); `ExactValueText` makes the shortest exact text of it. m = |x| * 2^k with
+            // k = 60 - floor(log2(|x|)) is a whole number below 2^62 for every finite x, subnormal ones
+            // included, even when log2 is one off near a power of two; 2^k is applied in two halves so
+            // that no factor leaves the range of a double. Zero and the infinities go as SQLite writes
+            // them. A text that begins with the marker gets one more in front.
+            const QString k = QStringLiteral("(60-cast(floor(log2(abs(%1))) as integer))").arg(c);
+            values << QStringLiteral("case typeof(%1) when 'real' then case when %1=0 or abs(%1)>1.7976931348623157e308 "
+                                     "then printf('%.15g',%1) else char(1)||iif(%1<0,'-','')||"
+                                     "cast(abs(%1)*pow(2,%2/2)*pow(2,%2-%2/2) as integer)||'p'||(-%2) end "
+                                     "when 'text' then iif(unicode(%1)=1,char(1)||%1,%1) else %1 end")
+                          .arg(c, k);
+            continue;
+        }
+        // Columns read in blocks through the driver's own conversion (declared types trusted) get the
+        // shortest of 15, 16 and 17 digits that reads back as the same double. SQLite's printf gives at
+        // most 16 significant digits unless the "!" flag is set, which also keeps a ".0" on whole
+        // numbers: it is used for the 17 digits alone. Its 17 digits may be off in the last place for the
+        // largest and smallest values.
         const auto digits = [&c](int n) {
             return QStringLiteral("printf('%%1.%2g',%3)").arg(n == 17 ? QStringLiteral("!") : QString()).arg(n).arg(c);
         };
@@ -91,6 +118,50 @@ QString TSQLiteUniProvider::ExactRowStatement(const QString& sql, const std::vec
     // The statement ends on a line of its own: it may end with a line comment.
     return QStringLiteral("with bw_rows(") + names.join(QLatin1Char(',')) + QStringLiteral(") as (\n") + inner +
            QStringLiteral("\n) select ") + values.join(QLatin1Char(',')) + QStringLiteral(" from bw_rows");
+}
+
+bool TSQLiteUniProvider::ExactValueText(const QByteArray& utf8, QString& text) const {
+    if (utf8.isEmpty() || utf8.at(0) != '\x01')
+        return false;
+    if (utf8.size() > 1 && utf8.at(1) == '\x01') {
+        text = QString::fromUtf8(utf8.constData() + 1, utf8.size() - 1);
+        return true;
+    }
+    const char* at = utf8.constData() + 1;
+    const char* last = utf8.constData() + utf8.size();
+    const bool negative = at < last && *at == '-';
+    if (negative)
+        ++at;
+    quint64 mantissa = 0;
+    int exponent = 0;
+    const auto m = std::from_chars(at, last, mantissa);
+    const bool ok = m.ec == std::errc() && m.ptr < last && *m.ptr == 'p' &&
+                    std::from_chars(m.ptr + 1, last, exponent).ptr == last && mantissa < (quint64(1) << 62);
+    if (!ok)
+        throw EUniError(QStringLiteral("A REAL value came back from SQLite in a form that cannot be read: ") +
+                            QString::fromUtf8(utf8.mid(1, 80)),
+                        QStringLiteral("HY000"));
+    // Both steps are exact: the mantissa has at most 53 significant bits, and the result is the double
+    // SQLite holds.
+    const double value = std::ldexp(double(mantissa), exponent);
+    text = DoubleToText(negative ? -value : value);
+    return true;
+}
+
+void TSQLiteUniProvider::AfterConnect(TUniConnection& connection) const {
+    // SQLite builds without the mathematical functions ("no such function: log2") read REAL values as
+    // the shortest of SQLite's 15, 16 and 17 digit texts that reads back as the same double.
+    FExactReals = false;
+    try {
+        TUniQuery probe;
+        probe.SetConnection(&connection);
+        probe.SetSQL(QStringLiteral("select pow(2,1)+log2(2)+floor(0.5)"));
+        probe.Open();
+        FExactReals = true;
+    } catch (const EUniError& error) {
+        TLog::Global().Debug(QStringLiteral("TSQLiteUniProvider: REAL values are read through SQLite's own text: ") +
+                             error.Message());
+    }
 }
 
 bool TSQLiteUniProvider::IsLockTimeout(int nativeError, const QString& message) const {

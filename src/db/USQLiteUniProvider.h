@@ -26,8 +26,11 @@
 //   new one, so the following statements commit one by one, and its commit and rollback fail with
 //   "cannot commit - no transaction is active" (see `ServerTransactionActive`).
 // - Timestamp parameters lose everything below the millisecond: date-times are sent as ISO text.
-// - REAL values are rendered with 15 significant digits by the driver itself; digits beyond that are
-//   lost before any caller can see them. This cannot be worked around through the driver.
+// - REAL values are rendered with 15 significant digits by the driver itself, also for SQL_C_DOUBLE
+//   (which it reads from that text: the largest double becomes infinite); digits beyond that are lost
+//   before any caller can see them (see `ExactRowStatement`).
+// - With LongNames=0 it keeps only what follows the last "." of a result column's name ("unit.price"
+//   is reported as "price"); LongNames=1 with ShortNames=1 reports names as SQLite gives them.
 // - Catalogue functions ignore the table-type restriction and match no catalogue or schema name; the
 //   metadata sets filter by table type themselves. Type names come in the case they were declared in or
 //   upper case, and the decimal digits of columns are not their scale: sizes and scales are read from
@@ -54,9 +57,14 @@ public:
     TTextCoding TextCoding() const override { return TTextCoding::Utf8; }
     bool LongTextAsUtf8() const override { return true; }
     // The driver renders a REAL value as text with 15 significant digits, also for SQL_C_DOUBLE
-    // (0.30000000000000004 arrives as 0.3): every value that is a REAL in the database is rendered
-    // by SQLite itself with the fewest digits (15, 16 or 17) that read back as the same double.
+    // (0.30000000000000004 arrives as 0.3), and SQLite's own printf is not exact at 17 digits
+    // (1.7976931348623157e308 comes out as 1.7976931348623156e+308): every value that is a REAL in the
+    // database goes over as the exact integers m and e of m * 2^e, from which `ExactValueText` makes
+    // the shortest text that reads back as the same double.
     QString ExactRowStatement(const QString& sql, const std::vector<TUniColumnInfo>& columns) const override;
+    bool ExactValueText(const QByteArray& utf8, QString& text) const override;
+    // Finds out whether SQLite has the mathematical functions that the exact form of REAL values needs.
+    void AfterConnect(TUniConnection& connection) const override;
     // SQLITE_BUSY (5) "database is locked" and SQLITE_LOCKED (6) "database table is locked", after
     // the driver's busy wait (the connection string's "Timeout") ran out.
     bool IsLockTimeout(int nativeError, const QString& message) const override;
@@ -91,4 +99,6 @@ public:
 
 private:
     bool FTrustDeclaredTypes = false;
+    // SQLite has log2, pow and floor (set once the connection is open).
+    mutable bool FExactReals = false;
 };

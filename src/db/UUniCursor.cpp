@@ -174,7 +174,8 @@ EUniError TruncationError(const TUniColumnInfo& c) {
 
 TUniCursor::TUniCursor(SQLHSTMT statement, const TUniProvider* provider, int fetchRows,
                        std::vector<TUniColumnInfo> described)
-    : FStatement(statement), FProvider(provider), FRowArraySize(qBound(1, fetchRows, 65535)) {
+    : FStatement(statement), FProvider(provider), FExactValues(!described.empty()),
+      FRowArraySize(qBound(1, fetchRows, 65535)) {
     FColumns = described.empty() ? DescribeColumns(statement, provider) : std::move(described);
     FLongRow = TUniRowStore(int(FColumns.size()));
     Bind();
@@ -431,7 +432,9 @@ void TUniCursor::ReadLongValue(size_t index) {
         return;
     }
     if (utf8) {
-        const QString wide = QString::fromUtf8(value);
+        QString wide;
+        if (!FExactValues || !FProvider->ExactValueText(value, wide))
+            wide = QString::fromUtf8(value);
         FLongRow.AppendCell(wide.utf16(), qint64(wide.size()) * qint64(sizeof(char16_t)));
         return;
     }

@@ -103,6 +103,9 @@ private:
     SQLHSTMT FStatement; // not owned
     const TUniProvider* FProvider;
     std::vector<TUniColumnInfo> FColumns;
+    // The statement is the provider's exact form of another (the caller described its columns): its
+    // text values pass through `TUniProvider::ExactValueText`.
+    bool FExactValues = false;
     std::vector<TBinding> FBindings;
     bool FBlockMode = true;
     qint64 FRowArraySize = 1;

@@ -58,6 +58,14 @@ public:
         Q_UNUSED(columns);
         return {};
     }
+    // The text of a value read as the driver's UTF-8 text from a statement made by
+    // `ExactRowStatement`, which may hand values over in a form of the provider's own; false when
+    // `utf8` is the value's text as it is. Raises `EUniError` for a value in no form it knows.
+    virtual bool ExactValueText(const QByteArray& utf8, QString& text) const {
+        Q_UNUSED(utf8);
+        Q_UNUSED(text);
+        return false;
+    }
     // Called once the connection is open: settings that the connection string cannot carry.
     virtual void AfterConnect(TUniConnection& connection) const { Q_UNUSED(connection); }
     // Whether `error` means that a lock held by another connection outlasted the lock wait: every

@@ -56,6 +56,11 @@ void TGridDataConverter::Init() {
     for (int i = 0; i < FieldCount; ++i)
         dateTimeColumns << FReader->IsDateTimeColumn(i);
     FWriter->SetDateTimeSourceColumns(dateTimeColumns);
+    QList<bool> valueTypeColumns;
+    for (int i = 0; i < FieldCount; ++i)
+        valueTypeColumns << FReader->HasValueTypes(i);
+    FWriter->SetValueTypeSourceColumns(valueTypeColumns);
+    FValueTypeColumns = valueTypeColumns;
 }
 
 bool TGridDataConverter::SkipWhenEmpty() {
@@ -120,10 +125,13 @@ void TGridDataConverter::ConvertOneRecord() {
     }
     for (int i = 0; i < FieldCount; ++i) {
         QString value;
+        QString type;
         bool isNull = false;
         try {
             value = FReader->FilteredValue(i);
             isNull = FReader->IsNull(i);
+            if (!isNull && FValueTypeColumns.value(i, false))
+                type = FReader->GetValueType(i);
         } catch (const Exception& error) {
             Step(QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(") + QString::number(i) +
                  QLatin1Char(')'));
@@ -131,10 +139,13 @@ void TGridDataConverter::ConvertOneRecord() {
             return;
         }
         try {
-            if (isNull)
+            if (isNull) {
                 FWriter->SetNull(i);
-            else
+            } else {
+                if (!type.isEmpty())
+                    FWriter->SetValueType(i, type);
                 FWriter->SetValue(i, value);
+            }
         } catch (const EItemFailure&) {
             throw;
         } catch (const Exception& error) {

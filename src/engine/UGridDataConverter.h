@@ -2,6 +2,8 @@
 
 #include "engine/UIterativeConverter.h"
 
+#include <QList>
+
 class TBadFileCreator;
 class TConvertItem;
 class TDataReader;
@@ -107,4 +109,6 @@ private:
     // The writer's count of unchanged rows when this item began (a shared writer counts over items).
     int FUnchangedBase = 0;
     bool FBadFileFailureReported = false;
+    // Which source columns give the database type of each value (`TDataReader::HasValueTypes`).
+    QList<bool> FValueTypeColumns;
 };

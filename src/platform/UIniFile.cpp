@@ -148,7 +148,7 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
     const QString wanted = key.trimmed();
     for (const TKeyLine& k : KeysOf(FindSection(section))) {
         if (k.Key.compare(wanted, Qt::CaseInsensitive) == 0)
-            return k.Value.left(MaxValueLength);
+            return k.Value;
     }
     return defaultValue;
 }
@@ -184,14 +184,6 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         throw Exception(QStringLiteral("The value of key \"%1\" in section \"%2\" holds a line break and cannot be "
                                        "written to \"%3\"")
                             .arg(key, section, FFileName));
-    // A value longer than a read returns would come back cut (a long query would run without its
-    // end), so it is refused instead of written.
-    if (value.trimmed().size() > MaxValueLength)
-        throw Exception(QStringLiteral("The value of key \"%1\" in section \"%2\" is longer than %3 characters and "
-                                       "cannot be written to \"%4\"")
-                            .arg(key, section)
-                            .arg(MaxValueLength)
-                            .arg(FFileName));
     Refresh();
     const QString line = key.trimmed() + QLatin1Char('=') + value;
     const TSectionRange range = FindSection(section);
@@ -251,7 +243,7 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const {
     Refresh();
     QStringList values;
     for (const TKeyLine& k : KeysOf(FindSection(section)))
-        values << k.Key + QLatin1Char('=') + k.Value.left(MaxValueLength);
+        values << k.Key + QLatin1Char('=') + k.Value;
     return values;
 }
 

@@ -9,16 +9,15 @@
 // - section and key names are matched without regard to letter case; the first occurrence counts;
 // - writing a key replaces its line in place, or appends it to its section (the section to the file);
 // - every other line (keys, comments, blank lines) stays as it was, in its order;
-// - a value is one line; a read value is the text after "=" with blanks at both ends removed, cut to
-//   `MaxValueLength` characters; enclosing quotation marks are kept;
+// - a value is one line; a read value is the text after "=" with blanks at both ends removed, read
+//   whole however long it is (a long query must never run without its end); enclosing quotation
+//   marks are kept;
 // - a file the program creates is written in the system's 8-bit code page with CR LF line ends; an
 //   existing file keeps its byte-order mark, encoding and line ends.
 // Every write goes to disk at once. Each read sees the file as it is on disk, including writes made
 // through another `TIniFile` object on the same file.
 class TIniFile {
 public:
-    static constexpr int MaxValueLength = 614401;
-
     explicit TIniFile(QString fileName);
 
     const QString& FileName() const { return FFileName; }
@@ -29,8 +28,7 @@ public:
     // `defaultValue`.
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
 
-    // Raises `Exception` when `value` holds a line break, which the file format cannot keep, or is
-    // longer than `MaxValueLength` characters, which a read would cut.
+    // Raises `Exception` when `value` holds a line break, which the file format cannot keep.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value); // "1" or "0"

@@ -35,6 +35,16 @@ bool TDataReader::IsDateTimeColumn(int index) {
     return false;
 }
 
+bool TDataReader::HasValueTypes(int index) {
+    Q_UNUSED(index);
+    return false;
+}
+
+QString TDataReader::GetValueType(int index) {
+    Q_UNUSED(index);
+    return {};
+}
+
 bool TDataReader::IsNull(int index) {
     Q_UNUSED(index);
     return false;

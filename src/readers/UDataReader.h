@@ -61,6 +61,12 @@ public:
     // than from text: such values are copied as they are, never taken for the placeholders of text
     // exports (the zero dates "1900-01-01", "1899-12-31"). False by default.
     virtual bool IsDateTimeColumn(int index);
+    // Whether each value of column `index` carries a database type of its own, which may differ from
+    // row to row (SQL Server's sql_variant): `GetValueType` then names it. False by default.
+    virtual bool HasValueTypes(int index);
+    // The database type of the value of column `index` in the current row ("int", "decimal(10,3)",
+    // "nvarchar(20)"), for a column with `HasValueTypes`; empty when it is not known. Empty by default.
+    virtual QString GetValueType(int index);
     // The number of rows of the source; valid after `Open` unless `IsTotalUnknown`.
     virtual int GetTotalRows() const = 0;
     virtual int GetFieldCount() const = 0;

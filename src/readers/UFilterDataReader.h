@@ -27,6 +27,8 @@ public:
     QString FilteredValue(int index) override { return FInner->FilteredValue(index); }
     bool IsNull(int index) override { return FInner->IsNull(index); }
     bool IsDateTimeColumn(int index) override { return FInner->IsDateTimeColumn(index); }
+    bool HasValueTypes(int index) override { return FInner->HasValueTypes(index); }
+    QString GetValueType(int index) override { return FInner->GetValueType(index); }
     int GetTotalRows() const override { return FInner->GetTotalRows(); }
     int GetFieldCount() const override { return FInner->GetFieldCount(); }
     // Forwarded, so that an unknown count of the source stays unknown through the wrapper.

@@ -46,6 +46,16 @@ bool TPartColumnDataReader::IsDateTimeColumn(int index) {
     return k == -1 ? false : Inner()->IsDateTimeColumn(k);
 }
 
+bool TPartColumnDataReader::HasValueTypes(int index) {
+    const int k = InnerIndex(index);
+    return k == -1 ? false : Inner()->HasValueTypes(k);
+}
+
+QString TPartColumnDataReader::GetValueType(int index) {
+    const int k = InnerIndex(index);
+    return k == -1 ? QString() : Inner()->GetValueType(k);
+}
+
 TPartColumnDataReader* TPartColumnDataReaderAdapter::NewReader(TDataReader* inner,
                                                                const QStringList& columnIndexes) {
     FReader = std::make_unique<TPartColumnDataReader>(inner, columnIndexes);

@@ -23,6 +23,8 @@ public:
     QString FilteredValue(int index) override;
     bool IsNull(int index) override;
     bool IsDateTimeColumn(int index) override;
+    bool HasValueTypes(int index) override;
+    QString GetValueType(int index) override;
 
 private:
     // The inner column of column `index`; -1 for a column the source lacks.

@@ -97,9 +97,38 @@ void TUniDBReader::Open() {
     FScript->SQL = Sql;
     FScript->Execute();
     FillFieldNames();
+    ReadValueTypes();
     CountRows();
     RecordIndex = 1;
     FResultSetsChecked = false;
+}
+
+void TUniDBReader::ReadValueTypes() {
+    FValueTypeColumns.clear();
+    if (!FHelper || SourceKind != QStringLiteral("Table") || !FQuery->Active())
+        return;
+    const int count = FQuery->FieldCount();
+    std::vector<int> columns(size_t(count), -1);
+    QStringList expressions;
+    for (int i = 0; i < count; ++i) {
+        const TUniField& field = *FQuery->Fields(i);
+        const QString expression = FHelper->GetValueTypeExpression(
+            QStringLiteral("bw_v.") + FHelper->QuoteExactName(field.FieldName()), field.TypeName());
+        if (expression.isEmpty())
+            continue;
+        columns[size_t(i)] = count + int(expressions.size());
+        expressions << expression;
+    }
+    if (expressions.isEmpty())
+        return;
+    // The table's select as a derived table: its columns are the table's, each named once.
+    const QString sql = QStringLiteral("select bw_v.*,") + expressions.join(QLatin1Char(',')) +
+                        QStringLiteral(" from (") + Sql + QStringLiteral(") bw_v");
+    TLog::Global().Debug(QStringLiteral("TUniDBReader.Open with the types of the values: ") + sql);
+    FQuery->Close();
+    FScript->SQL = sql;
+    FScript->Execute();
+    FValueTypeColumns = std::move(columns);
 }
 
 void TUniDBReader::WarnIgnoredResultSets() {
@@ -211,6 +240,7 @@ void TUniDBReader::Next() {
 
 void TUniDBReader::Close() {
     FieldNames.clear();
+    FValueTypeColumns.clear();
     FQuery->Close();
     TotalRows = 0;
 }
@@ -231,6 +261,17 @@ QString TUniDBReader::FilteredValue(int index) {
 
 bool TUniDBReader::IsNull(int index) {
     return FQuery->Fields(index)->IsNull();
+}
+
+bool TUniDBReader::HasValueTypes(int index) {
+    return index >= 0 && size_t(index) < FValueTypeColumns.size() && FValueTypeColumns[size_t(index)] >= 0;
+}
+
+QString TUniDBReader::GetValueType(int index) {
+    if (!HasValueTypes(index) || !FQuery->Active())
+        return {};
+    const TUniField& description = *FQuery->Fields(FValueTypeColumns[size_t(index)]);
+    return description.IsNull() ? QString() : FHelper->ValueTypeText(description.AsString());
 }
 
 bool TUniDBReader::IsDateTimeColumn(int index) {

@@ -49,6 +49,10 @@ public:
     bool IsNull(int index) override;
     // True for columns of the date group (date, time, date-time, timestamps with or without offset).
     bool IsDateTimeColumn(int index) override;
+    // Columns whose values carry a type of their own in the dialect (`TDBHelper::GetValueTypeExpression`:
+    // SQL Server's sql_variant) of a table source: `Open` reads each value's type beside it.
+    bool HasValueTypes(int index) override;
+    QString GetValueType(int index) override;
     void SetFetchRows(int rows) override;
     int GetFetchRows() const override;
 
@@ -71,10 +75,15 @@ private:
     bool RecordCountIsWhole() const;
     void FillFieldNames();
     void WarnIgnoredResultSets();
+    // For a table source with columns whose values carry types of their own: runs the source statement
+    // again with the description of each such value's type after the columns.
+    void ReadValueTypes();
 
     std::unique_ptr<TUniQuery> FQuery;
     std::unique_ptr<TUniScript> FScript;
     std::unique_ptr<TDBHelper> FHelper;
     // Whether the result sets that the copy leaves out were looked for (once per `Open`).
     bool FResultSetsChecked = true;
+    // For each column, the result column that describes the type of its value; -1 for none.
+    std::vector<int> FValueTypeColumns;
 };

@@ -142,6 +142,7 @@ TRowValues& TBatchOperateExecutor::StartRow() {
         const int columns = int(FKinds.size());
         row.Values.resize(columns);
         row.Nulls.assign(size_t(columns), true);
+        row.Types.clear();
         FSet.assign(size_t(columns), false);
         FRowStarted = true;
     }
@@ -156,6 +157,17 @@ void TBatchOperateExecutor::SetNull(int row, int column) {
     FQuery->Params()[column].SetNull(FStoredCount);
 }
 
+void TBatchOperateExecutor::SetValueType(int row, int column, const QString& type) {
+    Q_UNUSED(row);
+    TRowValues& values = SlotRow(column);
+    if (values.Types.size() < qsizetype(FKinds.size()))
+        values.Types.resize(qsizetype(FKinds.size()));
+    values.Types[column] = type;
+    // Parameters carry one type per column: only the literals keep this one.
+    if (Road != TDBHelper::TBatchInsertRoad::LiteralRows)
+        TDBWriteExecutor::SetValueType(row, column, type);
+}
+
 void TBatchOperateExecutor::SetValue(int row, int column, const QString& value) {
     Q_UNUSED(row);
     TRowValues& values = SlotRow(column);
@@ -164,8 +176,7 @@ void TBatchOperateExecutor::SetValue(int row, int column, const QString& value) 
     try {
         values.Values[column] = value;
         values.Nulls[size_t(column)] = false;
-        if (value == QLatin1String("null") || value == QLatin1String("(null)") ||
-            FCreator->IsNullIfValue(column, value)) {
+        if (FCreator->IsNullMarker(column, value)) {
             param.SetNull(slot);
             return;
         }
@@ -341,10 +352,8 @@ QString TBatchOperateExecutor::LiteralRowText(const TRowValues& row) {
     for (int i = 0; i < columns; ++i) {
         bool w = false;
         const QString value = row.Values.value(i);
-        // The literals write NULL wherever the parameters would.
-        const bool isNull =
-            row.IsNull(i) || value == QStringLiteral("null") || value == QStringLiteral("(null)");
-        FLiterals[i] = FCreator->Literal(i, value, isNull, w);
+        // The literals write NULL wherever the parameters would (`Literal` knows the NULL texts).
+        FLiterals[i] = FCreator->Literal(i, value, row.IsNull(i), w, row.Types.value(i));
         FWhole[size_t(i)] = w;
     }
     return FRowParts.Render(FLiterals, FWhole, FAllLiterals);
@@ -394,11 +403,9 @@ QString TBatchOperateExecutor::ValuesTableStatement(int from, int count) {
         for (int i = 0; i < columns; ++i) {
             QString& cell = FCells[size_t(r) * size_t(columns) + size_t(i)];
             const QString value = row.Values.value(i);
-            // NULL wherever the parameters and the retry write it.
-            const bool isNull =
-                row.IsNull(i) || value == QStringLiteral("null") || value == QStringLiteral("(null)");
+            // NULL wherever the parameters and the retry write it (`Literal` knows the NULL texts).
             bool wholeExpression = false;
-            cell = FCreator->Literal(i, value, isNull, wholeExpression);
+            cell = FCreator->Literal(i, value, row.IsNull(i), wholeExpression);
             size += cell.size() + 3;
             if (cell == QLatin1String("null"))
                 continue;

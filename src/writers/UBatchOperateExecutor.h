@@ -33,11 +33,14 @@ public:
     void BeginRow() override;
     void Write(int row) override;
     void Flush() override;
-    // NULL for "null", "(null)" and the column's NULLIF text; otherwise the value by the column's
+    // NULL for the texts `TSqlCreator::IsNullMarker` names; otherwise the value by the column's
     // kind (dates as given, parentheses kept). Raises "TBatchOperateExecutor.SetValue " + column name
     // + CR LF + the reason.
     void SetValue(int row, int column, const QString& value) override;
     void SetNull(int row, int column) override;
+    // Kept with the row: the literals give a column that keeps the type of each value (sql_variant) its
+    // value as that type.
+    void SetValueType(int row, int column, const QString& type) override;
 
     // The road of this run's batches (set by `Init` from the dialect helper).
     TDBHelper::TBatchInsertRoad Road = TDBHelper::TBatchInsertRoad::ParameterArray;

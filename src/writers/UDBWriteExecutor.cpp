@@ -1,6 +1,7 @@
 #include "writers/UDBWriteExecutor.h"
 
 #include "app/UExceptions.h"
+#include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniParams.h"
@@ -15,6 +16,17 @@
 void TDBWriteExecutor::Flush() {}
 
 void TDBWriteExecutor::BeginRow() {}
+
+void TDBWriteExecutor::SetValueType(int row, int column, const QString& type) {
+    Q_UNUSED(row);
+    if (type.isEmpty() || !FCreator || !FCreator->KeepsValueTypes(column) || FUntypedColumnsLogged.contains(column))
+        return;
+    FUntypedColumnsLogged.insert(column);
+    TLog::Global().Warn(QStringLiteral("The column %1 keeps the type of each value (%2), but its values are written as "
+                                       "parameters of one type: their own types (such as %3) are not kept.")
+                            .arg(FCreator->Helper()->QuoteName(FCreator->FieldName(column)),
+                                 FCreator->TypeText(column), type));
+}
 
 void TDBWriteExecutor::SetQuery(TUniQuery* query) {
     FQuery = query;

@@ -4,6 +4,7 @@
 #include "table/UFieldDataType.h"
 #include "writers/UDataWriter.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,11 @@ public:
     // Sets column `column` of row `row` to SQL NULL.
     virtual void SetNull(int row, int column) = 0;
     virtual void BeginRow();
+    // The database type of the value that the next `SetValue` of `column` gives
+    // (`TDataWriter::SetValueType`). An executor that binds every value of a column as one type cannot
+    // keep it: by default a column that keeps the type of each value (sql_variant) says so in the log,
+    // once per column and run, and its values are written as text.
+    virtual void SetValueType(int row, int column, const QString& type);
     // The writer's query (not owned), on which the row statements run.
     virtual void SetQuery(TUniQuery* query);
     TUniQuery* Query() const { return FQuery; }
@@ -103,4 +109,8 @@ protected:
     TUniQuery* FQuery = nullptr;     // not owned
     TSqlCreator* FCreator = nullptr; // not owned
     QStringList FFieldNames;
+
+private:
+    // The columns whose lost value types were logged.
+    QSet<int> FUntypedColumnsLogged;
 };

@@ -28,3 +28,7 @@ void TDBWriter::ReadSourceSample(const QList<QStringList>& rows) {
 void TDBWriter::SetDateTimeSourceColumns(const QList<bool>& columns) {
     FCreator->DateTimeSourceColumns = columns;
 }
+
+void TDBWriter::SetValueTypeSourceColumns(const QList<bool>& columns) {
+    FCreator->WarnUntypedValueColumns(columns);
+}

@@ -29,6 +29,8 @@ public:
     void ReadSourceSample(const QList<QStringList>& rows) override;
     // Given to the statement builder.
     void SetDateTimeSourceColumns(const QList<bool>& columns) override;
+    // The statement builder warns of the columns that keep the type of each value without getting it.
+    void SetValueTypeSourceColumns(const QList<bool>& columns) override;
 
 private:
     TTableStruct* FTableStruct = nullptr; // not owned

@@ -49,6 +49,15 @@ void TDataWriter::SetDateTimeSourceColumns(const QList<bool>& columns) {
     Q_UNUSED(columns);
 }
 
+void TDataWriter::SetValueTypeSourceColumns(const QList<bool>& columns) {
+    Q_UNUSED(columns);
+}
+
+void TDataWriter::SetValueType(int index, const QString& type) {
+    Q_UNUSED(index);
+    Q_UNUSED(type);
+}
+
 QString TDataWriter::GetDestDescription() const {
     return {};
 }

@@ -14,6 +14,9 @@ class TTableStruct;
 struct TRowValues {
     QStringList Values;
     std::vector<bool> Nulls;
+    // The database type of each value where its source gave one (`TDataReader::GetValueType`); empty
+    // entries, or none at all, where it did not.
+    QStringList Types;
 
     bool IsNull(int index) const {
         return index >= 0 && size_t(index) < Nulls.size() && Nulls[size_t(index)];
@@ -89,6 +92,15 @@ public:
     // `TDataReader::IsDateTimeColumn`), by position; columns beyond the list hold text values. Set by
     // the converter before the first row.
     virtual void SetDateTimeSourceColumns(const QList<bool>& columns);
+    // Which source columns give the database type of each value (`TDataReader::HasValueTypes`), by
+    // position; set by the converter before the first row. A writer into a column that keeps the
+    // type of each value (sql_variant) says in the log, once per column, when its source gives none.
+    // Nothing by default.
+    virtual void SetValueTypeSourceColumns(const QList<bool>& columns);
+    // The database type of the value that the next `SetValue` of column `index` in this row gives;
+    // a column that keeps the type of each value (sql_variant) receives the value as that type.
+    // Ignored by default.
+    virtual void SetValueType(int index, const QString& type);
     virtual bool NeedInitBySourceTableStruct() const;
     virtual void InitBySourceTableStruct(TTableStruct* source);
     virtual bool NeedReadSourceSample() const;

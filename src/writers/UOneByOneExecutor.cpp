@@ -143,8 +143,7 @@ void TOneByOneExecutor::SetNull(int row, int column) {
 }
 
 bool TOneByOneExecutor::IsNullMarker(int column, const QString& value) const {
-    return value == QStringLiteral("null") || value == QStringLiteral("(null)") ||
-           FCreator->IsNullIfValue(column, value);
+    return FCreator->IsNullMarker(column, value);
 }
 
 void TOneByOneExecutor::BindColumn(int column, const QString& value) {

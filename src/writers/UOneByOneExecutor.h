@@ -36,7 +36,7 @@ public:
     void Finish() override;
     void BeginRow() override;
     void Write(int row) override;
-    // NULL for "null", "(null)" and the column's NULLIF text; otherwise the value by the column's
+    // NULL for the texts `TSqlCreator::IsNullMarker` names; otherwise the value by the column's
     // kind: whole and exact numbers exactly, zero dates as NULL, binary columns the bytes of the
     // hexadecimal text. Raises "TOneByOneExecutor.SetValue " + column name + CR LF + the reason.
     void SetValue(int row, int column, const QString& value) override;
@@ -55,7 +55,7 @@ private:
     void ResetRow();
     // Checks the column index and marks the column of the kept row NULL until a value is bound.
     void ClearColumn(int column);
-    // Whether `value` stands for NULL in `column`: "null", "(null)" or the column's NULLIF text.
+    // Whether `value` stands for NULL in `column` (`TSqlCreator::IsNullMarker`).
     bool IsNullMarker(int column, const QString& value) const;
     // Binds `value` (a text as received, not NULL) to the parameters of `column`.
     void BindColumn(int column, const QString& value);

@@ -594,6 +594,15 @@ bool TSqlCreator::IsNullIfValue(int index, const QString& value) const {
     return !nullIf.isEmpty() && value.compare(nullIf, Qt::CaseInsensitive) == 0;
 }
 
+bool TSqlCreator::IsNullMarker(int index, const QString& value) const {
+    if (IsNullIfValue(index, value))
+        return true;
+    if (value != QLatin1String("null") && value != QLatin1String("(null)"))
+        return false;
+    const TColumnFacts& c = Column(index);
+    return c.Date || c.Number || c.Type == ftBoolean || IsBinaryFieldType(c.Type);
+}
+
 bool TSqlCreator::IsNullIfValue(const QString& fieldName, const QString& value) const {
     if (!FTableStruct)
         return false;
@@ -636,15 +645,37 @@ bool TSqlCreator::HasTypeText(const QString& typeText) const {
     return false;
 }
 
-QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool& wholeExpression) {
+bool TSqlCreator::KeepsValueTypes(int index) const {
+    return FHelper && FHelper->KeepsValueTypes(Column(index).TypeText);
+}
+
+void TSqlCreator::WarnUntypedValueColumns(const QList<bool>& sourceColumns) const {
+    if (!FTableStruct || !FHelper)
+        return;
+    const QStringList& names = FTableStruct->FieldNames;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (FHelper->KeepsValueTypes(FTableStruct->FieldDBTypes.Value(names.at(i))) && !sourceColumns.value(i, false))
+            TLog::Global().Warn(QStringLiteral("The column %1 keeps the type of each value (%2), but its source gives "
+                                               "none: its values are written as text.")
+                                    .arg(FHelper->QuoteName(names.at(i)), FTableStruct->FieldDBTypes.Value(names.at(i))));
+}
+
+QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool& wholeExpression,
+                             const QString& valueType) {
     const TColumnFacts& c = Column(index);
     wholeExpression = false;
-    if (isNull) {
+    if (isNull || IsNullMarker(index, value)) {
         wholeExpression = c.Date;
         return QStringLiteral("null");
     }
-    const bool nullIf = IsNullIfValue(index, value);
-    const QString v = nullIf ? QStringLiteral("null") : value;
+    if (!valueType.isEmpty() && FHelper->KeepsValueTypes(c.TypeText)) {
+        const QString typed = FHelper->GetTypedValueLiteral(valueType, value);
+        if (!typed.isEmpty()) {
+            wholeExpression = true;
+            return typed;
+        }
+    }
+    const QString& v = value;
     if (c.Date) {
         QString text = v;
         text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -655,7 +686,7 @@ QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool&
         return FHelper->GetStringLiteral(GetNeutralDateText(index, text));
     }
     if (c.Type == ftBoolean) {
-        if (nullIf || value.isEmpty())
+        if (value.isEmpty())
             return QStringLiteral("null");
         const QString number = ParseNumber(index, value, TNumberFormatParser::TargetSQL);
         bool ok = false;
@@ -690,8 +721,6 @@ QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool&
         }
         return number;
     }
-    if (v == QStringLiteral("null"))
-        return QStringLiteral("null");
     if (IsBinaryFieldType(c.Type)) {
         QByteArray bytes;
         if (!HexToBytes(v.trimmed(), bytes))

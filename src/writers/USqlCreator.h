@@ -124,7 +124,16 @@ public:
     // column's whole parameter expression (a NULL date) or only its placeholder. Raises
     // `EConvertError` for a value that cannot be a literal of the column (a number column's value
     // that is no number, a boolean that is no integer, a binary value that is no hexadecimal text).
-    QString Literal(int index, const QString& value, bool isNull, bool& wholeExpression);
+    // `valueType`: the database type of the value (`TDataReader::GetValueType`), which a column that
+    // keeps the type of each value (sql_variant) receives as that type ("convert(int,'42')").
+    QString Literal(int index, const QString& value, bool isNull, bool& wholeExpression,
+                    const QString& valueType = QString());
+    // Whether column `index` keeps the database type of each value (sql_variant).
+    bool KeepsValueTypes(int index) const;
+    // Logs once, as a warning, for each destination column that keeps the type of each value but whose
+    // source column (same position in `sourceColumns`, see `TDataWriter::SetValueTypeSourceColumns`)
+    // gives none: its values are written as text.
+    void WarnUntypedValueColumns(const QList<bool>& sourceColumns) const;
     // `statement` cut at the placeholders of the destination columns (after `Prepare`).
     TSqlTemplate MakeTemplate(const QString& statement) const;
 
@@ -153,6 +162,12 @@ public:
     // Whether column `fieldName` has a NULLIF text (not empty) and `value` equals it ignoring case.
     bool IsNullIfValue(const QString& fieldName, const QString& value) const;
     bool IsNullIfValue(int index, const QString& value) const;
+    // Whether `value`, which its reader gave as a value (not as NULL), is written as NULL in column
+    // `index`: when it is the column's NULLIF text, and when it is "null" or "(null)" in a date,
+    // number, boolean or binary column, which no such text could fill. In every other column these
+    // texts are data like any other: a text read from a database column becomes NULL only where the
+    // session names it as the column's NULL text.
+    bool IsNullMarker(int index, const QString& value) const;
     // True for the texts that stand for no date: empty, "-", "--", "null" and "N/A" (any case), and
     // "1899-12-31", "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
     // "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0".

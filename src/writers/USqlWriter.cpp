@@ -64,11 +64,12 @@ void TSqlWriter::BuildRowTemplate() {
 void TSqlWriter::BeginRecord() {
     Line = RowTemplate;
     FHasLiteral.assign(FHasLiteral.size(), false);
+    FTypes.clear();
 }
 
 void TSqlWriter::SetValue(int index, const QString& value) {
     bool whole = false;
-    const QString literal = FCreator->Literal(index, value, false, whole);
+    const QString literal = FCreator->Literal(index, value, false, whole, FTypes.value(index));
     FLiterals[index] = literal;
     FWhole[size_t(index)] = whole;
     FHasLiteral[size_t(index)] = true;
@@ -89,4 +90,16 @@ void TSqlWriter::Write() {
 
 void TSqlWriter::SetDateTimeSourceColumns(const QList<bool>& columns) {
     FCreator->DateTimeSourceColumns = columns;
+}
+
+void TSqlWriter::SetValueTypeSourceColumns(const QList<bool>& columns) {
+    FCreator->WarnUntypedValueColumns(columns);
+}
+
+void TSqlWriter::SetValueType(int index, const QString& type) {
+    if (index < 0)
+        return;
+    if (FTypes.size() <= index)
+        FTypes.resize(index + 1);
+    FTypes[index] = type;
 }

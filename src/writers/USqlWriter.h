@@ -47,6 +47,10 @@ public:
     void ReadSourceSample(const QList<QStringList>& rows) override;
     // Given to the statement builder.
     void SetDateTimeSourceColumns(const QList<bool>& columns) override;
+    // The statement builder warns of the columns that keep the type of each value without getting it.
+    void SetValueTypeSourceColumns(const QList<bool>& columns) override;
+    // Used by the next `SetValue` of the column in this row.
+    void SetValueType(int index, const QString& type) override;
 
 private:
     // `RowTemplate` and its parts for the current columns.
@@ -58,4 +62,6 @@ private:
     QStringList FLiterals;
     std::vector<bool> FWhole;
     std::vector<bool> FHasLiteral;
+    // The value types of the current row (`SetValueType`).
+    QStringList FTypes;
 };

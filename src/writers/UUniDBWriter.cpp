@@ -175,6 +175,10 @@ void TUniDBWriter::SetValue(int index, const QString& value) {
     RequireExecutor().SetValue(RowIndex, index, value);
 }
 
+void TUniDBWriter::SetValueType(int index, const QString& type) {
+    RequireExecutor().SetValueType(RowIndex, index, type);
+}
+
 void TUniDBWriter::SetNull(int index) {
     RequireExecutor().SetNull(RowIndex, index);
 }

@@ -48,6 +48,7 @@ public:
     void BeginRecord() override;
     void SetValue(int index, const QString& value) override;
     void SetNull(int index) override;
+    void SetValueType(int index, const QString& type) override;
     // Hands the row to the executor; the row counts as handed over even when the executor raises.
     void Write() override;
     // True unless the write mode is "one_by_one" or "simple_upsert".

@@ -172,3 +172,51 @@ TEST(DBHelperTest, CatalogueNamesAreQuotedExactly) {
     EXPECT_EQ(mssql->QualifiedExactName(QStringLiteral("dbo"), QStringLiteral("[plain]")),
               QStringLiteral("[dbo].[[plain]]]"));
 }
+
+// The types of sql_variant values as SQL_VARIANT_PROPERTY describes them, and the literals that give
+// a sql_variant column each value as its own type; other columns and dialects keep no value types.
+TEST(DBHelperTest, SqlVariantValuesKeepTheirTypes) {
+    const auto mssql = TDBObjectFactory::NewDBHelper(QStringLiteral("MsSql"));
+    const auto sqlite = TDBObjectFactory::NewDBHelper(QStringLiteral("Sqlite"));
+    EXPECT_TRUE(mssql->KeepsValueTypes(QStringLiteral("SQL_VARIANT")));
+    EXPECT_FALSE(mssql->KeepsValueTypes(QStringLiteral("nvarchar(20)")));
+    EXPECT_FALSE(sqlite->KeepsValueTypes(QStringLiteral("sql_variant")));
+    EXPECT_EQ(mssql->GetValueTypeExpression(QStringLiteral("[v]"), QStringLiteral("int")), QString());
+    EXPECT_EQ(sqlite->GetValueTypeExpression(QStringLiteral("\"v\""), QStringLiteral("sql_variant")), QString());
+    EXPECT_EQ(mssql->GetValueTypeExpression(QStringLiteral("[v]"), QStringLiteral("sql_variant")),
+              QStringLiteral("cast(sql_variant_property([v],'BaseType') as nvarchar(128))+'/'+"
+                             "cast(cast(sql_variant_property([v],'Precision') as int) as nvarchar(11))+'/'+"
+                             "cast(cast(sql_variant_property([v],'Scale') as int) as nvarchar(11))+'/'+"
+                             "cast(cast(sql_variant_property([v],'MaxLength') as int) as nvarchar(11))"));
+    const struct {
+        const char* Description;
+        const char* Type;
+        const char* Value;
+        const char* Literal;
+    } cases[] = {
+        {"int/10/0/4", "int", "42", "convert(int,'42')"},
+        {"decimal/10/3/9", "decimal(10,3)", "12.345", "convert(decimal(10,3),'12.345')"},
+        {"numeric/5/3/65535", "numeric(5,3)", "-12.345", "convert(numeric(5,3),'-12.345')"},
+        {"nvarchar/0/0/40", "nvarchar(20)", "h\u00e9llo 'x'", "convert(nvarchar(20),N'h\u00e9llo ''x''')"},
+        {"varchar/0/0/65535", "varchar(8000)", "null", "convert(varchar(8000),'null')"},
+        {"nchar/0/0/10", "nchar(5)", "abc  ", "convert(nchar(5),'abc  ')"},
+        {"varbinary/0/0/2", "varbinary(2)", "0aff", "convert(varbinary(2),0x0AFF)"},
+        {"datetime/23/3/8", "datetime", "2024-05-06 07:08:09.123", "convert(datetime,'2024-05-06 07:08:09.123',121)"},
+        {"smalldatetime/16/0/4", "smalldatetime", "2024-05-06 07:08:00", "convert(smalldatetime,'2024-05-06 07:08:00',121)"},
+        {"datetime2/27/7/8", "datetime2(7)", "2024-05-06 07:08:09.1234567", "convert(datetime2(7),'2024-05-06 07:08:09.1234567')"},
+        {"float/53/0/8", "float", "1.7976931348623157e+308", "convert(float,'1.7976931348623157e+308')"},
+        {"uniqueidentifier/0/0/16", "uniqueidentifier", "6F9619FF-8B86-D011-B42D-00C04FC964FF",
+         "convert(uniqueidentifier,'6F9619FF-8B86-D011-B42D-00C04FC964FF')"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mssql->ValueTypeText(QString::fromLatin1(c.Description)), QString::fromLatin1(c.Type)) << c.Description;
+        EXPECT_EQ(mssql->GetTypedValueLiteral(QString::fromLatin1(c.Type), QString::fromUtf8(c.Value)),
+                  QString::fromUtf8(c.Literal))
+            << c.Description;
+    }
+    // No type, or one the dialect does not know: nothing to write it with.
+    for (const char* description : {"", "int/10/0", "geography/0/0/0", "decimal/0/0/0"})
+        EXPECT_EQ(mssql->ValueTypeText(QString::fromLatin1(description)), QString()) << description;
+    EXPECT_EQ(mssql->GetTypedValueLiteral(QStringLiteral("varbinary(2)"), QStringLiteral("xyz")), QString());
+    EXPECT_EQ(sqlite->GetTypedValueLiteral(QStringLiteral("int"), QStringLiteral("42")), QString());
+}

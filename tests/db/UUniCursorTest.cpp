@@ -184,6 +184,50 @@ TEST_P(CursorTest, FloatingPointValuesKeepEveryDigit) {
                                             : "1|0.30000000000000004|0.6000000000000001|a|00FF|1.50"}));
 }
 
+// The ends of the range of doubles come back with every bit, and texts that look like the form in
+// which a driver hands a value over stay the texts they are.
+TEST_P(CursorTest, TheEndsOfTheDoubleRangeKeepEveryBit) {
+    Exec(QStringLiteral("create table e (id int, x %1, s varchar(20))").arg(Pick("real", "float")));
+    const QString marker = Pick("char(1)||", "char(1)+");
+    const struct {
+        const char* Literal;
+        const char* Text;
+        bool SqliteOnly;
+    } cases[] = {
+        {"1.7976931348623157e308", "1.7976931348623157e+308", false},
+        {"-1.7976931348623157e308", "-1.7976931348623157e+308", false},
+        {"1.7976931348623155e308", "1.7976931348623155e+308", false},
+        {"2.2250738585072014e-308", "2.2250738585072014e-308", false},
+        {"-2.2250738585072024e-308", "-2.2250738585072024e-308", false},
+        {"0", "0", false},
+        {"9007199254740993", "9007199254740992", false},
+        {"123456789.12345679e0", "123456789.12345679", false},
+        // SQL Server's float has no subnormal numbers.
+        {"4.9406564584124654e-324", "5e-324", true},
+        {"2.225073858507201e-308", "2.225073858507201e-308", true},
+    };
+    QStringList expected;
+    int id = 0;
+    for (const auto& c : cases) {
+        if (c.SqliteOnly && !IsSqlite())
+            continue;
+        ++id;
+        Exec(QStringLiteral("insert into e values (%1, %2, %3'%1p3')").arg(id).arg(QLatin1String(c.Literal), marker));
+        expected << QString::fromLatin1(c.Text);
+    }
+    EXPECT_EQ(Column(QStringLiteral("select x from e order by id")), expected);
+    const QStringList texts = Column(QStringLiteral("select s from e order by id"));
+    ASSERT_EQ(texts.size(), expected.size());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i], QChar(1) + QString::number(i + 1) + QStringLiteral("p3"));
+    // A REAL column holding a text and an integer (SQLite keeps what it was given when it is no number).
+    if (IsSqlite()) {
+        Exec(QStringLiteral("insert into e values (99, 'abc', char(1, 1))"));
+        EXPECT_EQ(Column(QStringLiteral("select x, s from e where id = 99")), QStringList{"abc"});
+        EXPECT_EQ(Column(QStringLiteral("select x, s from e where id = 99"), 1), QStringList{QString(2, QChar(1))});
+    }
+}
+
 // The text forms of floating-point numbers: the fewest digits that read back as the same number,
 // without an exponent from 1e-4 up to 1e16.
 TEST(FloatTextTest, ShortestExactTexts) {

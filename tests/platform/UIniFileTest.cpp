@@ -52,19 +52,19 @@ TEST(IniFileTest, NumbersAndBooleansAreReadLeniently) {
     EXPECT_FALSE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("Junk"), false));
 }
 
-TEST(IniFileTest, LongValuesAreCutAtTheLimitAndLineBreaksAreRefused) {
+TEST(IniFileTest, LongValuesAreReadWholeAndLineBreaksAreRefused) {
     TTempFolder dir;
     const QString file = dir.File(QStringLiteral("l.ini"));
     TIniFile ini(file);
-    // A value a read would cut is refused; one at the limit is written whole.
-    const QString longValue(TIniFile::MaxValueLength + 10, QLatin1Char('x'));
-    EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("Sql"), longValue), Exception);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Sql"), QStringLiteral("none")), QStringLiteral("none"));
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("Sql"), longValue.left(TIniFile::MaxValueLength));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Sql")).size(), TIniFile::MaxValueLength);
-    // A longer value written by another program is cut at the limit.
-    WriteFileBytes(file, "[S]\r\nSql=" + longValue.toLatin1() + "\r\n");
-    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Sql")).size(), TIniFile::MaxValueLength);
+    // A value of a megabyte and more (a long query) comes back whole, its last characters included,
+    // whether this class or another program wrote it.
+    const QString longValue = QString(1024 * 1024 + 10, QLatin1Char('x')) + QStringLiteral("end");
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("Sql"), longValue);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Sql")), longValue);
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("S")), QStringList{QStringLiteral("Sql=") + longValue});
+    WriteFileBytes(file, "[S]\r\nSql= " + longValue.toLatin1() + "z \r\nNext=1\r\n");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Sql")), longValue + QLatin1Char('z'));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("Next"), 0), 1);
     EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("a\r\nb")), Exception);
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("none")), QStringLiteral("none"));
 }

@@ -4,7 +4,6 @@
 
 #include "wizard/WizardTestSupport.h"
 
-#include "platform/UIniFile.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UDestTableOptions.h"
@@ -15,6 +14,7 @@
 #include "session/UTableSourceOptions.h"
 #include "wizard/UWizardStepPanel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QApplication>
 #include <QGuiApplication>
@@ -400,10 +400,8 @@ TEST_P(ConvertWizardTest, ASaveThatFailsOnClosingKeepsTheWizardOpenAndSaysWhy) {
     FillSource(QStringLiteral("src"), 2);
     ExecTarget(QStringLiteral("create table dst (id integer)"));
     TConvertWizard& wizard = Start(QStringLiteral("QueryToTable"));
-    // A query longer than a session file can give back: saving it would cut it.
     auto* sql = Find<QPlainTextEdit>(Current(), "edtSql");
-    sql->setPlainText(QStringLiteral("select id from src -- ") +
-                      QString(TIniFile::MaxValueLength, QLatin1Char('x')));
+    sql->setPlainText(QStringLiteral("select id from src"));
     Click("btnGetFields");
     Next();
     Choose("cbbDestTable", QStringLiteral("dst"));
@@ -412,11 +410,13 @@ TEST_P(ConvertWizardTest, ASaveThatFailsOnClosingKeepsTheWizardOpenAndSaysWhy) {
     ASSERT_EQ(Current(), wizard.ConvertPage());
     ASSERT_EQ(Ids(QStringLiteral("dst")), QStringList({"1", "2"}));
     AnswerYes = true;
+    // A folder stands where the session file should be: the name passes the dialog, the write fails.
     SaveAs = Folder().File(QStringLiteral("long.ulq"));
+    ASSERT_TRUE(QDir().mkpath(SaveAs));
     Click("btnClose");
     EXPECT_EQ(Questions.size(), 1);
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_TRUE(Messages[0].contains(QStringLiteral("is longer than"))) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("Cannot write file"))) << Messages[0].toStdString();
     EXPECT_FALSE(wizard.Finished());
     EXPECT_EQ(Current(), wizard.ConvertPage());
     // Answering No closes it.

@@ -232,7 +232,8 @@ TEST(SqlCreatorTest, LiteralsForSqlServer) {
     } cases[] = {
         {0, "O'Brien", false, "'O''Brien'"},
         {0, "NULL", false, "'NULL'"},
-        {0, "null", false, "null"},
+        {0, "null", false, "'null'"},
+        {0, "(null)", false, "'(null)'"},
         {0, "NONE", false, "null"},
         {0, "", false, "''"},
         {0, "", true, "null"},
@@ -249,6 +250,7 @@ TEST(SqlCreatorTest, LiteralsForSqlServer) {
         {4, "", false, "convert(bit,null)"},
         {5, "0AFF00", false, "0x0AFF00"},
         {5, "", false, "0x"},
+        {5, "null", false, "null"},
         {6, "-1234567890123456789012345678.0123456789", false,
          "convert(decimal(38,10),'-1234567890123456789012345678.0123456789')"},
         {7, "9223372036854775807", false, "convert(bigint,9223372036854775807)"},

@@ -79,7 +79,7 @@ TEST_F(SqlWriterTest, StatementsOfEachLoadType) {
         QStringLiteral(
             "(convert(int,1),'O''Brien',convert(decimal(10,2),'1.50'),convert(date,'2024-01-02')) ;\r\n") +
         insert + QStringLiteral("(convert(int,2),null,convert(decimal(10,2),null),null) ;\r\n") + insert +
-        QStringLiteral("(convert(int,3),null,convert(decimal(10,2),'-0.25'),null) ;\r\n");
+        QStringLiteral("(convert(int,3),'null',convert(decimal(10,2),'-0.25'),null) ;\r\n");
     EXPECT_EQ(QString::fromLatin1(Save(QStringLiteral("Append"), QStringLiteral("ANSI"), Rows())), append);
     EXPECT_EQ(QString::fromLatin1(Save(QStringLiteral("Replace"), QStringLiteral("ANSI"), Rows())),
               QStringLiteral("delete from [dbo].[Orders];\r\n") + append);
