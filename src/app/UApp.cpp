@@ -1,5 +1,6 @@
 #include "app/UApp.h"
 
+#include "app/UAppConstants.h"
 #include "app/UExceptions.h"
 #include "log/UExceptionStat.h"
 #include "log/UFileLogAppender.h"
@@ -140,7 +141,7 @@ void TApp::Construct() {
 
 void TApp::StartGuiLogging() {
     FileLogAppender =
-        std::make_unique<TFileLogAppender>(TSpecialFolders::DataFolder(AppName) + QStringLiteral("exception.log"));
+        std::make_unique<TFileLogAppender>(TSpecialFolders::DataFolder(UAppConstants::ProductName) + QStringLiteral("exception.log"));
     FileLogAppender->Level = TLogLevel::Error;
     TLog::Global().AddAppender(FileLogAppender.get());
     TExceptionStat::Start();

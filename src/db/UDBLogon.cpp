@@ -52,10 +52,31 @@ void TDBLogon::OpenTunnelFor(TUniConnection* connection) {
     connection->Port = FSSHConnection->LocalPort;
 }
 
+namespace {
+TDBLogon::TPasswordPrompt& PasswordPrompt() {
+    static TDBLogon::TPasswordPrompt prompt;
+    return prompt;
+}
+} // namespace
+
+void TDBLogon::SetPasswordPrompt(TPasswordPrompt prompt) { PasswordPrompt() = std::move(prompt); }
+
 bool TDBLogon::LogonByIni(const QString& fileName, const QString& section) {
     FLogonOption->LoadFromIni(fileName, section);
     FLogonOption->ApplyToConnection(FConnection.get(), FSSHConnection.get());
     const QString prefix = QStringLiteral("Can not via ini login database ");
+    if (FLogonOption->PasswordMissing()) {
+        const QString where = QStringLiteral("The [") + section + QStringLiteral("] section of \"") + fileName +
+                              QStringLiteral("\" holds no password");
+        QString password;
+        if (!PasswordPrompt() || !PasswordPrompt()(where + QStringLiteral(". Password:"), password))
+            throw Exception(prefix + FConnection->Database + QStringLiteral(". ") + where +
+                            QStringLiteral(" (the session was saved without Save Password): give the logon "
+                                           "parameters on the command line, or save the session again with "
+                                           "Save Password checked."));
+        FLogonOption->Password = password;
+        FLogonOption->ApplyToConnection(FConnection.get(), FSSHConnection.get());
+    }
     if (FLogonOption->UseSSH) {
         try {
             OpenTunnelFor(FConnection.get());

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class TDBLogonForm;
@@ -40,7 +41,14 @@ public:
     // The settings from section `section` of `fileName`, applied and connected, through the tunnel when
     // the settings say so. Errors raise "Can not via ini login database " + database + ". " + message
     // (". At SSH connect: " + message for the tunnel). Returns whether the connection is open.
+    // A section saved without its password (Save Password off) asks the installed password prompt;
+    // without one, or when the person cancels, it raises "Can not via ini login database " +
+    // database + ". The [" + section + "] section of \"" + file + "\" holds no password ...".
     bool LogonByIni(const QString& fileName, const QString& section);
+    // Asks the person for the password of a logon read from a file (`question` names the section and
+    // the file); false when cancelled. Windows install one; command-line runs have none.
+    using TPasswordPrompt = std::function<bool(const QString& question, QString& password)>;
+    static void SetPasswordPrompt(TPasswordPrompt prompt);
     // The settings from command-line parameters ("name=value"), applied and connected (never through a
     // tunnel). Errors raise "Can not via cmd login database " + database + ". " + message.
     bool LogonByCmd(const QStringList& params);

@@ -83,6 +83,19 @@ void TLogonOption::SaveToIni(const QString& fileName, const QString& section) {
     WriteIniValues(ini, section);
 }
 
+void TLogonOption::SaveToIniAsSaved(const QString& fileName, const QString& section) {
+    const QString password = Password;
+    if (!SavePassword)
+        Password.clear();
+    try {
+        SaveToIni(fileName, section);
+    } catch (...) {
+        Password = password;
+        throw;
+    }
+    Password = password;
+}
+
 void TLogonOption::ReadRegistryValues(TRegistryKey& key) {
     SavePassword = ReadBool(key, QStringLiteral("Save Password"), false);
     PasswordEncrypted = ReadBool(key, QStringLiteral("PasswordEncrypted"), false);

@@ -37,6 +37,13 @@ public:
     // A section of an INI-format file; the file name is made absolute first.
     virtual void LoadFromIni(const QString& fileName, const QString& section);
     virtual void SaveToIni(const QString& fileName, const QString& section);
+    // `SaveToIni` as the person's Save Password allows: the password (enciphered) only when
+    // `SavePassword` is set. A section written so without a password makes a logon from it fail
+    // with "no password is saved" (`PasswordMissing`).
+    void SaveToIniAsSaved(const QString& fileName, const QString& section);
+    // Whether the logon needs a password that it does not hold: read from a section that was saved
+    // without one (Save Password off) for a way of logging on that asks for a password.
+    bool PasswordMissing() const { return NeedsPassword() && !SavePassword && Password.isEmpty(); }
     virtual QString GetDBTypeName() const = 0;
     // The logon parameters of a command line, as "name=value" texts.
     virtual void LoadFromParams(const QStringList& params) = 0;
@@ -76,6 +83,8 @@ protected:
     virtual void WriteIniValues(TIniFile& ini, const QString& section);
     // Whether the registry keeps the user name and password (false for Windows authentication).
     virtual bool StoresCredentials() const { return true; }
+    // Whether logging on asks for a password (SQL Server authentication); a file database asks none.
+    virtual bool NeedsPassword() const { return false; }
 
     // Registry values: booleans as "1"/"0", read leniently; a missing value gives `defaultValue`.
     static bool ReadBool(TRegistryKey& key, const QString& name, bool defaultValue);

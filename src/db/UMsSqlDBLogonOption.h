@@ -45,4 +45,5 @@ protected:
     void ReadIniValues(const TIniFile& ini, const QString& section) override;
     void WriteIniValues(TIniFile& ini, const QString& section) override;
     bool StoresCredentials() const override;
+    bool NeedsPassword() const override { return IsServerAuthentication(Authentication); }
 };

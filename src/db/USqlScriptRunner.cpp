@@ -24,6 +24,7 @@ TSqlScriptRunner::~TSqlScriptRunner() {
     Stop();
     if (FThread)
         FThread->wait();
+    FKept.clear();
     FQuery.reset();
     try {
         FConnection->Disconnect();
@@ -41,6 +42,7 @@ void TSqlScriptRunner::UseSettingsOf(const TUniConnection& connection) {
                          FConnection->Username != connection.Username ||
                          FConnection->Password != connection.Password;
     if (changed && FConnection->Connected()) {
+        FKept.clear();
         FQuery->Close();
         FConnection->Disconnect();
     }
@@ -68,6 +70,7 @@ void TSqlScriptRunner::Start(const QString& text, bool countRecords) {
     }
     FStop = false;
     FRunning = true;
+    FKept.clear();
     FQuery->Close();
     FThread.reset(QThread::create([this, text, countRecords] { Work(text, countRecords); }));
     FThread->start();
@@ -87,10 +90,14 @@ void TSqlScriptRunner::Work(const QString& text, bool countRecords) {
     try {
         if (!FConnection->Connected())
             FConnection->Connect();
-        if (IsQueryText(text))
-            RunQuery(text, countRecords, result);
+        const QList<TSqlScriptStatement> statements = TSqlScriptSplitter::Split(
+            text, FConnection->Provider() ? FConnection->Provider()->ScriptOptions() : TSqlScriptOptions());
+        if (statements.isEmpty())
+            result.NothingToRun = true;
+        else if (statements.size() == 1 && IsQueryText(statements.first().Text))
+            RunQuery(statements.first().Text, countRecords, result);
         else
-            RunScript(text, result);
+            RunScript(statements, result);
     } catch (const std::exception& e) {
         result.Errors << QString::fromUtf8(e.what());
     }
@@ -114,12 +121,16 @@ void TSqlScriptRunner::Deliver(const TSqlRunResult& result) {
         Qt::QueuedConnection);
 }
 
-void TSqlScriptRunner::RunScript(const QString& text, TSqlRunResult& result) {
-    const QList<TSqlScriptStatement> statements =
-        TSqlScriptSplitter::Split(text, FConnection->Provider() ? FConnection->Provider()->ScriptOptions()
-                                                                 : TSqlScriptOptions());
-    std::unique_ptr<TUniResult> kept;
-    QString keptSql;
+QList<TUniQuery*> TSqlScriptRunner::ResultSets() const {
+    QList<TUniQuery*> sets;
+    for (const auto& kept : FKept)
+        sets << kept.get();
+    if (FQuery->Active())
+        sets << FQuery.get();
+    return sets;
+}
+
+void TSqlScriptRunner::RunScript(const QList<TSqlScriptStatement>& statements, TSqlRunResult& result) {
     for (qsizetype i = 0; i < statements.size(); ++i) {
         if (FStop)
             break;
@@ -133,17 +144,26 @@ void TSqlScriptRunner::RunScript(const QString& text, TSqlRunResult& result) {
                 result.Errors << statement + QStringLiteral("\r\n") + e.Message();
             break;
         }
+        TSqlStatementResult outcome;
+        outcome.Sql = statement;
         if (FQuery->Active()) {
+            outcome.HasResultSet = true;
+            result.Statements << outcome;
             if (i + 1 < statements.size()) {
                 // Later statements need the connection: the rows are kept in memory meanwhile.
-                kept = FQuery->TakeResult();
-                keptSql = statement;
-            } else {
-                kept.reset();
+                auto kept = std::make_unique<TUniQuery>();
+                kept->SetConnection(FConnection.get());
+                kept->ParamCheck = false;
+                kept->TrimFixedChar = false;
+                kept->SetSQL(statement);
+                kept->AdoptResult(FQuery->TakeResult());
+                FKept.push_back(std::move(kept));
             }
             continue;
         }
         const qint64 affected = FQuery->RowsAffected();
+        outcome.RowsAffected = affected;
+        result.Statements << outcome;
         if (affected > 0) {
             const qint64 before = result.TotalAffected;
             result.TotalAffected += affected;
@@ -153,11 +173,7 @@ void TSqlScriptRunner::RunScript(const QString& text, TSqlRunResult& result) {
             }
         }
     }
-    if (!FQuery->Active() && kept) {
-        FQuery->SetSQL(keptSql);
-        FQuery->AdoptResult(std::move(kept));
-    }
-    result.HasResultSet = FQuery->Active();
+    result.HasResultSet = FQuery->Active() || !FKept.empty();
 }
 
 void TSqlScriptRunner::RunQuery(const QString& text, bool countRecords, TSqlRunResult& result) {
@@ -190,6 +206,11 @@ void TSqlScriptRunner::RunQuery(const QString& text, bool countRecords, TSqlRunR
     }
     result.QueryRowsAffected = FQuery->RowsAffected();
     result.HasResultSet = FQuery->Active();
+    TSqlStatementResult outcome;
+    outcome.Sql = text;
+    outcome.HasResultSet = result.HasResultSet;
+    outcome.RowsAffected = result.QueryRowsAffected;
+    result.Statements << outcome;
     if (result.HasResultSet && count) {
         // A count the server could not give only leaves the number out.
         try {

@@ -5,10 +5,21 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class QThread;
 class TUniConnection;
 class TUniQuery;
+struct TSqlScriptStatement;
+
+// What one statement of a run came to.
+struct TSqlStatementResult {
+    QString Sql;
+    // The statement returned rows (one of the runner's result sets).
+    bool HasResultSet = false;
+    // The rows it changed, as the driver reported them (-1: nothing reported).
+    qint64 RowsAffected = -1;
+};
 
 // What one run of the SQL editor's text came to.
 struct TSqlRunResult {
@@ -28,6 +39,10 @@ struct TSqlRunResult {
     QStringList Errors;
     // The person stopped the run.
     bool Stopped = false;
+    // The text held no statement (blank, or only comments): nothing was sent.
+    bool NothingToRun = false;
+    // Every statement that ran, in order (a query: its one statement).
+    QList<TSqlStatementResult> Statements;
 };
 
 // Runs the SQL editor's text away from the window's thread, so that the window stays responsive
@@ -40,11 +55,14 @@ struct TSqlRunResult {
 // from being read into memory whenever the main connection of the database runs another statement
 // (drivers that allow one open result per connection).
 //
-// Rules of a run: a text that starts with neither "select" nor "pragma" (trimmed, any case) runs as a
-// script, split into statements as SQL Server's tools split them; a statement's rows stay readable
-// when later statements return none. After each statement that changed rows the total grows; each
+// Rules of a run: the text is split into statements as the database's tools split them (the same
+// splitter the script files of the command line go through). A text of one statement that starts
+// with "select" or "pragma" (trimmed, any case) runs as one query; any other text runs as a script,
+// statement by statement, and every statement that returns rows leaves a result set: the last one
+// is read from the server as the grid scrolls, earlier ones are kept in memory while later
+// statements run. After each statement that changed rows the total grows; each
 // time the total is a whole multiple of 1000, `Progress` tells it. The first failing statement stops
-// the script. Any other text runs as one query; the number of its rows is asked for at once unless
+// the script. A query; the number of its rows is asked for at once unless
 // `countRecords` is off, the text starts with "pragma" or it contains " pivot".
 class TSqlScriptRunner : public QObject {
     Q_OBJECT
@@ -59,6 +77,9 @@ public:
     TUniConnection& Connection() const { return *FConnection; }
     // The data set of the last result: not to be touched while `Running`.
     TUniQuery& Query() const { return *FQuery; }
+    // The result sets of the last run, in the order their statements ran: not to be touched while
+    // `Running`. The last one is `Query` when that is open.
+    QList<TUniQuery*> ResultSets() const;
 
     bool Running() const { return FRunning; }
     // Starts running `text`; `Finished` tells the result. Nothing happens while a run is going on.
@@ -67,7 +88,7 @@ public:
     // that runs now.
     void Stop();
 
-    // Whether `text` runs as one query rather than as a script.
+    // Whether a statement's text runs as one query rather than as a script.
     static bool IsQueryText(const QString& text);
 
 Q_SIGNALS:
@@ -77,12 +98,14 @@ Q_SIGNALS:
 
 private:
     void Work(const QString& text, bool countRecords);
-    void RunScript(const QString& text, TSqlRunResult& result);
+    void RunScript(const QList<TSqlScriptStatement>& statements, TSqlRunResult& result);
     void RunQuery(const QString& text, bool countRecords, TSqlRunResult& result);
     void Deliver(const TSqlRunResult& result);
 
     std::unique_ptr<TUniConnection> FConnection;
     std::unique_ptr<TUniQuery> FQuery;
+    // The rows of result sets that later statements of the script followed, in memory.
+    std::vector<std::unique_ptr<TUniQuery>> FKept;
     std::unique_ptr<QThread> FThread;
     std::atomic<bool> FStop{false};
     bool FRunning = false;

@@ -21,7 +21,8 @@ QString TTaskSession::SectionName() const {
 }
 
 void TTaskSession::SaveToFile(const QString& fileName) {
-    if (QFile::exists(fileName)) {
+    // The save dialog creates a new file empty to test the name: an empty file has nothing to back up.
+    if (QFileInfo(fileName).size() > 0) {
         const QString backup = fileName + QStringLiteral(".bak");
         QFile::remove(backup);
         if (!QFile::copy(fileName, backup))

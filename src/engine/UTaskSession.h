@@ -29,7 +29,7 @@ public:
     // when the setting names no key.
     TRecentFileList* RecentFiles() const { return FRecentFiles.get(); }
 
-    // The user's save: an existing file is first copied to the same name + ".bak" (a failed copy is
+    // The user's save: an existing file that is not empty is first copied to the same name + ".bak" (a failed copy is
     // logged and does not stop the save); the file becomes `FileName` and the newest recent file;
     // then `WriteModels`.
     virtual void SaveToFile(const QString& fileName);

@@ -12,6 +12,8 @@ TExceptionStat::TReportHandler gReportHandler;
 
 void TExceptionStat::SetReportHandler(TReportHandler handler) { gReportHandler = std::move(handler); }
 
+const TExceptionStat::TReportHandler& TExceptionStat::ReportHandler() { return gReportHandler; }
+
 void TExceptionStat::Start() {
     if (gErrorLog)
         return;

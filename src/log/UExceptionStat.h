@@ -15,6 +15,7 @@ public:
     // clears the log.
     using TReportHandler = std::function<void(const QString& text)>;
     static void SetReportHandler(TReportHandler handler);
+    static const TReportHandler& ReportHandler();
 
     static void Start();
     static void Stop();

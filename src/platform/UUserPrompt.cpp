@@ -27,6 +27,12 @@ bool TUserPrompt::Confirm(const QString& text) { return Current().Confirm ? Curr
 
 bool TUserPrompt::Ask(const QString& text) { return Current().Ask ? Current().Ask(text) : Confirm(text); }
 
+TUserPrompt::TAnswer TUserPrompt::AskThreeWay(const QString& text, TChoices choices) {
+    if (Current().AskThreeWay)
+        return Current().AskThreeWay(text, choices);
+    return Ask(text) ? TAnswer::Yes : TAnswer::No;
+}
+
 void TUserPrompt::SetHandler(THandler handler) { Current() = std::move(handler); }
 
 const TUserPrompt::THandler& TUserPrompt::Handler() { return Current(); }

@@ -9,6 +9,12 @@
 // every question is answered "no".
 class TUserPrompt {
 public:
+    // The answer to a question with three buttons.
+    enum class TAnswer { Yes, No, Cancel };
+    // The buttons of such a question: Yes, No and Cancel; or Save, Discard and Cancel (answered Yes,
+    // No and Cancel).
+    enum class TChoices { YesNoCancel, SaveDiscardCancel };
+
     struct THandler {
         // A plain message box with an OK button.
         std::function<void(const QString& text)> ShowMessage;
@@ -19,12 +25,16 @@ public:
         // A question with the buttons Yes and No; true for Yes. Without it the question goes to
         // `Confirm`.
         std::function<bool(const QString& text)> Ask;
+        // A question with three buttons. Without it the question goes to `Ask`, whose no is No:
+        // a window that needs Cancel installs this.
+        std::function<TAnswer(const QString& text, TChoices choices)> AskThreeWay;
     };
 
     static void ShowMessage(const QString& text);
     static void ShowError(const QString& text);
     static bool Confirm(const QString& text);
     static bool Ask(const QString& text);
+    static TAnswer AskThreeWay(const QString& text, TChoices choices);
 
     static void SetHandler(THandler handler);
     static const THandler& Handler();

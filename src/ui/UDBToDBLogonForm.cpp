@@ -11,6 +11,8 @@
 #include "ui/UDBLogonFormBase.h"
 #include "ui_UDBToDBLogonForm.h"
 
+#include <tuple>
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -130,6 +132,15 @@ void TDBToDBLogonForm::showEvent(QShowEvent* event) {
 void TDBToDBLogonForm::Ok() {
     TDBObjectFactory* source = FSource.Database();
     TDBObjectFactory* target = FTarget.Database();
+    // A side filled in but not connected yet is connected now, as its Connect button would; a
+    // failure shows its error and the side's page.
+    for (auto [db, form, page] : {std::tuple{source, FSourceForm, 0}, std::tuple{target, FTargetForm, 1}})
+        if (db && !db->IsConnected() && form) {
+            ui->pgcDB->setCurrentIndex(page);
+            form->ConnectNow();
+            if (!db->IsConnected())
+                return;
+        }
     if (!source || !source->IsConnected()) {
         ui->pgcDB->setCurrentIndex(0);
         TUserPrompt::ShowMessage(QStringLiteral("Please log on to source ") + ProviderOf(source));

@@ -7,11 +7,14 @@
 #include "ui/UUiDialogs.h"
 #include "ui_ULogonBatchFileCreateDlg.h"
 #include "wizard/UHelp.h"
+#include "wizard/UFileViewDlg.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -20,7 +23,9 @@ TLogonBatchFileCreateDlg::TViewer& Viewer() {
 #ifdef Q_OS_WIN
         QProcess::startDetached(QStringLiteral("notepad.exe"), {QDir::toNativeSeparators(file)});
 #else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        // A desktop without a handler for shell scripts would start nothing, without a word: the
+        // program's own text viewer shows it.
+        TFileViewDlg::ShowFile(file, QApplication::activeWindow());
 #endif
     };
     return viewer;
@@ -28,6 +33,14 @@ TLogonBatchFileCreateDlg::TViewer& Viewer() {
 
 const QString kSessionFilter = QStringLiteral("Session files (*.uld *.ulq *.ula *.uls)|*.uld;*.ulq;*.ula;*.uls");
 const QString kLogFilter = QStringLiteral("Log files (*.log)|*.log");
+
+// The header's text of a logon: the parameters that the session file's section keeps (the batch file
+// itself names only the session and log files), without the password in any form.
+QString HeaderLogonText(const QString& logonText, const QString& section) {
+    QString parameters = logonText;
+    parameters.remove(QRegularExpression(QStringLiteral("\\s*\\w*password=\"[^\"]*\"")));
+    return QStringLiteral("In the session file's [") + section + QStringLiteral("]:") + parameters;
+}
 } // namespace
 
 TLogonBatchFileCreateDlg::TLogonBatchFileCreateDlg(TComponent* owner)
@@ -71,11 +84,11 @@ void TLogonBatchFileCreateDlg::OptionsChanged() {
     const TLogonBatchOptions& options = LogonOptions();
     if (options.SourceLogonOption) {
         ui->lblSourceDBType->setText(options.GetSourceDBTypeText());
-        ui->lblSourceDBOptionString->setText(options.GetSourceLogonText());
+        ui->lblSourceDBOptionString->setText(HeaderLogonText(options.GetSourceLogonText(), QStringLiteral("SourceDB")));
     }
     if (options.TargetLogonOption) {
         ui->lblDestDBType->setText(options.GetTargetDBTypeText());
-        ui->lblDestDBOptionString->setText(options.GetTargetLogonText());
+        ui->lblDestDBOptionString->setText(HeaderLogonText(options.GetTargetLogonText(), QStringLiteral("TargetDB")));
     }
 }
 
@@ -106,7 +119,9 @@ void TLogonBatchFileCreateDlg::CreateAndView() {
         if (CreateFromEdits())
             Viewer()(Options().BatchFile);
     } catch (const Exception& e) {
+        // Nothing was written: the dialog stays, for another file name.
         TUserPrompt::ShowError(e.Message());
+        return;
     }
     accept();
 }
@@ -115,7 +130,9 @@ void TLogonBatchFileCreateDlg::CreateAndSchedule() {
     try {
         CreateFromEdits(false);
     } catch (const Exception& e) {
+        // A task for a batch file that was not written would run nothing: the dialog stays instead.
         TUserPrompt::ShowError(e.Message());
+        return;
     }
     const QString batchFile = Options().BatchFile.trimmed();
     TTaskListLauncher::Run(batchFile.isEmpty() ? QString() : QFileInfo(batchFile).absoluteFilePath(), this);

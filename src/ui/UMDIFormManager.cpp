@@ -95,12 +95,13 @@ void TMDIFormManager::UpdateTabStrip() {
         FTabBar->setVisible(!FArea->subWindowList().isEmpty());
 }
 
-void TMDIFormManager::CloseAll() {
+bool TMDIFormManager::CloseAll() {
     const QList<QMdiSubWindow*> subs = FArea->subWindowList();
-    for (qsizetype i = subs.size() - 1; i >= 0; --i) {
-        subs.at(i)->close();
-    }
+    bool all = true;
+    for (qsizetype i = subs.size() - 1; i >= 0 && all; --i)
+        all = subs.at(i)->close();
     UpdateTabStrip();
+    return all;
 }
 
 void TMDIFormManager::Rename(QWidget* child, const QString& name) {

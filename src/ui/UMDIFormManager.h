@@ -24,8 +24,9 @@ public:
     // Makes a child with `make` and shows it maximised under `caption`. A failure shows the "System
     // Error" box and returns null; the main window stays usable.
     QWidget* AddChild(const std::function<QWidget*()>& make, const QString& caption);
-    // Closes every child, from the last to the first.
-    void CloseAll();
+    // Closes every child, from the last to the first; a child that refuses to close (its person
+    // cancelled) stops it. True when every child closed.
+    bool CloseAll();
     int Count() const;
     QTabBar* TabBar() const { return FTabBar; }
     QMdiArea* Area() const { return FArea; }

@@ -2,6 +2,7 @@
 
 #include "app/UApp.h"
 #include "app/UDBConvertApp.h"
+#include "app/UAppConstants.h"
 #include "app/UAppSettings.h"
 #include "app/UDBObjectFactory.h"
 #include "app/URttiUtil.h"
@@ -151,7 +152,7 @@ TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
         log.exec();
     });
     connect(ui->actOpenExceptionFile, &QAction::triggered, this, [this] {
-        OpenWithSystem(TSpecialFolders::DataFolder(FApp.AppName) + QStringLiteral("exception.log"));
+        OpenWithSystem(TSpecialFolders::DataFolder(UAppConstants::ProductName) + QStringLiteral("exception.log"));
     });
     connect(ui->actAbout, &QAction::triggered, this, [this] {
         QMessageBox::about(this, QStringLiteral("About Brindlewick"),
@@ -275,13 +276,35 @@ void TMainForm::LoggedOnNow() {
                                    FTargetFacade.ProviderName(), FTargetFacade.LogonDescription()));
 }
 
+bool TMainForm::ConfirmChildrenClose() {
+    QList<TSqlForm*> asked;
+    const QList<QWidget*> children = FChildren->Children();
+    for (qsizetype i = children.size() - 1; i >= 0; --i) {
+        auto* form = qobject_cast<TSqlForm*>(children.at(i));
+        if (!form)
+            continue;
+        asked << form;
+        if (!form->ConfirmClose()) {
+            for (TSqlForm* each : asked)
+                each->ResetCloseConfirmation();
+            return false;
+        }
+    }
+    return true;
+}
+
 void TMainForm::Logoff() {
+    // The editors' unsaved work is settled first: Cancel keeps the logon and every window.
+    if (!ConfirmChildrenClose())
+        return;
     // Only when the source reports its connection closed is the target logged off; only when both are
     // closed does the window change.
-    if (!FSourceFacade.Logoff())
+    if (!FSourceFacade.Logoff() || !FTargetFacade.Logoff()) {
+        for (QWidget* child : FChildren->Children())
+            if (auto* form = qobject_cast<TSqlForm*>(child))
+                form->ResetCloseConfirmation();
         return;
-    if (!FTargetFacade.Logoff())
-        return;
+    }
     SetLoggedOn(false);
     FSourceTree->ClearTree();
     FTargetTree->ClearTree();
@@ -424,6 +447,10 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    FChildren->CloseAll();
+    // An editor whose person cancels the question about its unsaved work keeps the program open.
+    if (!FChildren->CloseAll()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }

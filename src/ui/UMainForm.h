@@ -70,6 +70,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asks every SQL editor with unsaved work whether to save it (from the last to the first); false
+    // when one was cancelled, and then no answer given so far holds.
+    bool ConfirmChildrenClose();
     void SetLoggedOn(bool loggedOn);
     void UpdateWindowActions();
     QMenu* MakeDropDown(QAction* buttonAction, const char* objectName, const QList<QAction*>& actions);

@@ -108,7 +108,12 @@ void TMsSqlLogonForm::LoadDatabases() {
     const QString text = ui->cbbDatabase->currentText();
     if (FDatabasesLoaded && text == FLoadedDatabaseText)
         return;
-    if (!Logon() || !Logon()->TestConnection())
+    if (!Logon())
+        return;
+    // A connected side lists the databases of its own connection and stays connected; otherwise
+    // the list comes from a test connection that is closed again.
+    const bool connected = Logon()->IsConnected();
+    if (!connected && !Logon()->TestConnection())
         return;
     QStringList databases;
     try {
@@ -116,7 +121,9 @@ void TMsSqlLogonForm::LoadDatabases() {
     } catch (const Exception& e) {
         TUserPrompt::ShowError(e.Message());
     }
-    Logon()->Disconnect();
+    if (!connected)
+        Logon()->Disconnect();
+    RefreshStatus();
     if (databases.isEmpty())
         return;
     ui->cbbDatabase->clear();

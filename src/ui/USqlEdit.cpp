@@ -48,7 +48,17 @@ TSqlEdit::TSqlEdit(QWidget* parent) : QsciScintilla(parent) {
 
 TSqlEdit::~TSqlEdit() = default;
 
-QString TSqlEdit::TextToRun() const { return hasSelectedText() ? selectedText() : text(); }
+QString TSqlEdit::TextToRun() const {
+    // The control's own selection flag (`hasSelectedText`, which `selectedText` also consults) is
+    // brought up to date only when the control next paints: right after "select all" and typing, it
+    // still says the old selection exists while the text it selected is gone. The positions are
+    // asked of the editing component itself.
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    if (start == end)
+        return text();
+    return text(int(start), int(end));
+}
 
 void TSqlEdit::SetWordWrap(bool on) { setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone); }
 

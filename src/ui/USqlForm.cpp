@@ -30,7 +30,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,11 +69,32 @@ TSqlForm::TSqlForm(QWidget* parent)
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     }
+    // The tabs of the result sets and the messages sit above the result area.
+    auto* results = new QWidget(this);
+    results->setObjectName(QStringLiteral("pnlResult"));
+    auto* resultsLayout = new QVBoxLayout(results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->setSpacing(0);
+    FResultTabs = new QTabBar(results);
+    FResultTabs->setObjectName(QStringLiteral("tabResults"));
+    FResultTabs->setDocumentMode(true);
+    FResultTabs->setExpanding(false);
+    FResultTabs->hide();
+    ui->splSql->replaceWidget(1, results);
+    resultsLayout->addWidget(FResultTabs);
+    resultsLayout->addWidget(ui->stkResult);
+    connect(FResultTabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index < 0)
+            return;
+        if (index < FResultCount)
+            ShowResultSet(index);
+        else
+            ShowInfoPanel();
+    });
     ui->splSql->setStretchFactor(0, 2);
     ui->splSql->setStretchFactor(1, 3);
 
-    FModel = new TDataSetModel(this);
-    FModel->SetEditable(true);
+    FModel = ModelAt(0);
     ui->SqlGrid->SetDataModel(FModel);
     ui->SqlGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->SqlGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -84,7 +109,6 @@ TSqlForm::TSqlForm(QWidget* parent)
         menu.exec(ui->SqlGrid->viewport()->mapToGlobal(at));
     });
     connect(ui->SqlGrid, &QAbstractItemView::clicked, this, &TSqlForm::CellClicked);
-    connect(FModel, &TDataSetModel::FetchFailed, this, [this](const QString& message) { AddInfo(message, true); });
 
     connect(ui->tbLoad, &QToolButton::clicked, this, &TSqlForm::OpenSqlFile);
     connect(ui->tbSave, &QToolButton::clicked, this, &TSqlForm::SaveSqlFile);
@@ -107,10 +131,7 @@ TSqlForm::TSqlForm(QWidget* parent)
             FModel->fetchMore(QModelIndex());
         move(row);
     });
-    connect(ui->btnLast, &QToolButton::clicked, this, [this, move] {
-        FModel->FetchAll();
-        move(FModel->rowCount() - 1);
-    });
+    connect(ui->btnLast, &QToolButton::clicked, this, &TSqlForm::GoToLastRecord);
     connect(ui->btnPost, &QToolButton::clicked, this, &TSqlForm::PostEdits);
     connect(ui->btnCancelEdit, &QToolButton::clicked, this, &TSqlForm::CancelEdits);
 
@@ -120,8 +141,19 @@ TSqlForm::TSqlForm(QWidget* parent)
 }
 
 TSqlForm::~TSqlForm() {
-    // The grid lets go of the result before the runner closes it.
-    FModel->SetDataSet(nullptr);
+    // The grids let go of the results before the runner closes them.
+    for (TDataSetModel* model : FModels)
+        model->SetDataSet(nullptr);
+}
+
+TDataSetModel* TSqlForm::ModelAt(int index) {
+    while (int(FModels.size()) <= index) {
+        auto* model = new TDataSetModel(this);
+        model->SetEditable(true);
+        connect(model, &TDataSetModel::FetchFailed, this, [this](const QString& message) { AddInfo(message, true); });
+        FModels.push_back(model);
+    }
+    return FModels[size_t(index)];
 }
 
 TPanDBGrid* TSqlForm::Grid() const { return ui->SqlGrid; }
@@ -134,7 +166,10 @@ void TSqlForm::SetLogon(TDBLogon* logon) {
         FRunner->UseSettingsOf(*logon->Connection());
 }
 
-void TSqlForm::SetSqlText(const QString& text) { ui->edtSql->setText(text); }
+void TSqlForm::SetSqlText(const QString& text) {
+    ui->edtSql->setText(text);
+    ui->edtSql->setModified(false);
+}
 
 QString TSqlForm::SqlText() const { return ui->edtSql->text(); }
 
@@ -150,6 +185,8 @@ void TSqlForm::LoadSqlFile(const QString& fileName) {
     if (utf8.hasError())
         text = QString::fromLocal8Bit(bytes);
     ui->edtSql->setText(text);
+    ui->edtSql->setModified(false);
+    FFileName = fileName;
 }
 
 bool TSqlForm::Running() const { return FRunner->Running(); }
@@ -176,14 +213,21 @@ QString TSqlForm::SecondsText(qint64 ms) const {
 }
 
 void TSqlForm::Run() {
-    if (FRunner->Running())
+    if (FRunner->Running() || FFetching)
         return;
     if (FModel->HasPendingChanges())
         FModel->CancelChanges();
     ui->SqlStatusBar->clearMessage();
     ui->memInfo->clear();
-    AddInfo(QStringLiteral("Executing..."), false);
     QString text = ui->edtSql->TextToRun();
+    if (text.trimmed().isEmpty()) {
+        FResultTabs->hide();
+        ShowInfoPanel();
+        AddInfo(QStringLiteral("Nothing to run: the text holds no statement."), true);
+        Q_EMIT RunFinished();
+        return;
+    }
+    AddInfo(QStringLiteral("Executing..."), false);
     TLog::Global().Info(text);
     ShowInfoPanel();
 
@@ -201,8 +245,10 @@ void TSqlForm::Run() {
         text = TDefinedValuesParser::ReplaceMacro(text, macro, value);
     }
 
-    // The grid lets go of the last result before the runner replaces it.
-    FModel->SetDataSet(nullptr);
+    // The grids let go of the last results before the runner replaces them.
+    for (TDataSetModel* model : FModels)
+        model->SetDataSet(nullptr);
+    FResultCount = 0;
     if (FLogon && FLogon->Connection())
         FRunner->UseSettingsOf(*FLogon->Connection());
     FResultSql = text;
@@ -212,7 +258,12 @@ void TSqlForm::Run() {
     FRunner->Start(text, true);
 }
 
-void TSqlForm::Stop() { FRunner->Stop(); }
+void TSqlForm::Stop() {
+    if (FFetching)
+        FFetchStop = true;
+    else
+        FRunner->Stop();
+}
 
 bool TSqlForm::ChangesObjects(const QString& sql) {
     // A false alarm (the words inside a string or a comment) only reads the list once more.
@@ -233,6 +284,8 @@ void TSqlForm::Finished(const TSqlRunResult& result) {
     ui->edtSql->unsetCursor();
     // The "Executing..." line goes; the messages of the run follow.
     ui->memInfo->clear();
+    if (result.NothingToRun)
+        AddInfo(QStringLiteral("Nothing to run: the text holds no statement."), true);
     for (const QString& error : result.Errors) {
         AddInfo(error, true);
         AddInfo(QString(), true);
@@ -241,27 +294,101 @@ void TSqlForm::Finished(const TSqlRunResult& result) {
         AddInfo(QStringLiteral("Stopped."), true);
     if (result.RanAsQuery && result.QueryRowsAffected > 0)
         AddInfo(QString::number(result.QueryRowsAffected) + QStringLiteral(" Affected"), false);
-    const QString seconds = SecondsText(result.ElapsedMs);
-    if (result.HasResultSet) {
-        FModel->SetDataSet(&FRunner->Query());
-        FModel->fetchMore(QModelIndex());
-        ui->SqlGrid->FitColumns();
-        ShowGridPanel();
-        QString status;
-        if (result.RecordCountKnown)
-            status = QString::number(result.RecordCount) + QStringLiteral(" record(s)  ");
-        ui->SqlStatusBar->showMessage(status + seconds + QStringLiteral(" second(s)"));
-    } else {
-        ShowInfoPanel();
+    FSecondsText = SecondsText(result.ElapsedMs);
+    const QList<TUniQuery*> sets = FRunner->ResultSets();
+    FResultCount = int(sets.size());
+    FResultSqls.clear();
+    for (int i = 0; i < FResultCount; ++i) {
+        ModelAt(i)->SetDataSet(sets.at(i));
+        FResultSqls << sets.at(i)->SQL();
+    }
+    FLastRecordsText.clear();
+    if (result.RecordCountKnown)
+        FLastRecordsText = QString::number(result.RecordCount) + QStringLiteral(" record(s)  ");
+    // Several statements: what each one did, in order. A long script of changes only gives its total:
+    // a line for each of thousands of statements would bury it.
+    constexpr qsizetype kShownStatements = 500;
+    if (result.Statements.size() > 1 && (FResultCount > 0 || result.Statements.size() <= kShownStatements)) {
+        int set = 0;
+        for (qsizetype k = 0; k < result.Statements.size(); ++k) {
+            const TSqlStatementResult& statement = result.Statements.at(k);
+            if (statement.HasResultSet)
+                ++set;
+            if (k >= kShownStatements)
+                continue;
+            const QString head = QStringLiteral("Statement ") + QString::number(k + 1) + QStringLiteral(": ");
+            if (statement.HasResultSet)
+                AddInfo(head + QStringLiteral("Result ") + QString::number(set), false);
+            else
+                AddInfo(head + QString::number(qMax<qint64>(0, statement.RowsAffected)) + QStringLiteral(" Affected"),
+                        false);
+        }
+        if (result.Statements.size() > kShownStatements)
+            AddInfo(QString::number(result.Statements.size() - kShownStatements) + QStringLiteral(" more statements"),
+                    false);
+    }
+    if (FResultCount == 0 && !result.NothingToRun) {
         AddInfo(QString::number(result.TotalAffected) + QStringLiteral(" Affected"), false);
-        AddInfo(seconds + QStringLiteral(" seconds. "), false);
+        AddInfo(FSecondsText + QStringLiteral(" seconds. "), false);
+    }
+    // The tabs: one per result set and the messages, when there is more to see than one result.
+    {
+        const QSignalBlocker blocker(FResultTabs);
+        while (FResultTabs->count() > 0)
+            FResultTabs->removeTab(0);
+        const bool tabs = FResultCount > 1 || (FResultCount == 1 && (result.Statements.size() > 1 || !result.Errors.isEmpty()));
+        if (tabs) {
+            for (int i = 0; i < FResultCount; ++i)
+                FResultTabs->addTab(QStringLiteral("Result ") + QString::number(i + 1));
+            FResultTabs->addTab(QStringLiteral("Messages"));
+        }
+        FResultTabs->setVisible(tabs);
+    }
+    if (FResultCount > 0 && result.Errors.isEmpty()) {
+        ShowResultSet(0);
+    } else {
+        if (FResultCount > 0) {
+            // The grid keeps the first result; the failure is what the person must see first.
+            FModel = ModelAt(0);
+            FResultSql = FResultSqls.value(0);
+            ui->SqlGrid->SetDataModel(FModel);
+            FModel->fetchMore(QModelIndex());
+            const QSignalBlocker blocker(FResultTabs);
+            FResultTabs->setCurrentIndex(FResultTabs->count() - 1);
+        }
+        ShowInfoPanel();
     }
     Q_EMIT RunFinished();
 }
 
-void TSqlForm::PostEdits() {
-    if (FRunner->Running() || !FModel->HasPendingChanges())
+void TSqlForm::ShowResultSet(int index) {
+    if (index < 0 || index >= FResultCount)
         return;
+    FModel = ModelAt(index);
+    FResultSql = FResultSqls.value(index);
+    if (ui->SqlGrid->model() != FModel)
+        ui->SqlGrid->SetDataModel(FModel);
+    if (FModel->rowCount() == 0) {
+        FModel->fetchMore(QModelIndex());
+        ui->SqlGrid->FitColumns();
+    }
+    if (FResultTabs->isVisible() && FResultTabs->currentIndex() != index) {
+        const QSignalBlocker blocker(FResultTabs);
+        FResultTabs->setCurrentIndex(index);
+    }
+    ShowGridPanel();
+    ShowStatus();
+}
+
+void TSqlForm::ShowStatus() {
+    // The number of records is known only for the result of a single query.
+    const bool last = FModel == ModelAt(qMax(0, FResultCount - 1));
+    ui->SqlStatusBar->showMessage((last ? FLastRecordsText : QString()) + FSecondsText + QStringLiteral(" second(s)"));
+}
+
+bool TSqlForm::PostEdits() {
+    if (FRunner->Running() || !FModel->HasPendingChanges())
+        return !FModel->HasPendingChanges();
     TDataSetUpdater updater;
     QString error;
     try {
@@ -274,16 +401,57 @@ void TSqlForm::PostEdits() {
     }
     if (error.isEmpty()) {
         FModel->AcceptChanges();
-        return;
+        ShowStatus();
+        return true;
     }
-    // The update-error event: the message in red, and the edits abandoned.
-    FModel->CancelChanges();
-    ShowInfoPanel();
+    // The grid and its edits stay, for the person to correct them or cancel; the message is kept in
+    // the messages too.
     AddInfo(error, true);
     AddInfo(QString(), true);
+    ui->SqlStatusBar->showMessage(QStringLiteral("Post failed: ") + error.section(QLatin1Char('\n'), -1).trimmed());
+    TUserPrompt::ShowError(error);
+    return false;
 }
 
 void TSqlForm::CancelEdits() { FModel->CancelChanges(); }
+
+void TSqlForm::GoToLastRecord() {
+    if (FFetching || FRunner->Running())
+        return;
+    if (FModel->canFetchMore(QModelIndex())) {
+        FFetching = true;
+        FFetchStop = false;
+        ui->actStop->setEnabled(true);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QPointer<TSqlForm> alive(this);
+        TDataSetModel* model = FModel;
+        int blocks = 0;
+        // The window stays responsive while a large result is read: its Stop button ends the
+        // reading, and the rows read so far stay.
+        while (model->canFetchMore(QModelIndex()) && !FFetchStop) {
+            model->fetchMore(QModelIndex());
+            if (++blocks % 25 == 0) {
+                ui->SqlStatusBar->showMessage(QStringLiteral("Fetching... ") + QString::number(model->rowCount()) +
+                                              QStringLiteral(" record(s)"));
+                QCoreApplication::processEvents();
+                if (!alive)
+                    break;
+            }
+        }
+        QApplication::restoreOverrideCursor();
+        if (!alive)
+            return;
+        FFetching = false;
+        ui->actStop->setEnabled(false);
+        ShowStatus();
+        if (FModel != model)
+            return;
+    }
+    if (FModel->rowCount() == 0)
+        return;
+    const int column = qMax(0, ui->SqlGrid->currentIndex().column());
+    ui->SqlGrid->setCurrentIndex(FModel->index(FModel->rowCount() - 1, column));
+}
 
 void TSqlForm::OpenSqlFile() {
     const QString file = TUiDialogs::OpenFileName(this, kSqlFilter, QStringLiteral("sql"));
@@ -293,21 +461,74 @@ void TSqlForm::OpenSqlFile() {
     FRecentFiles->Add(file);
 }
 
-void TSqlForm::SaveSqlFile() {
+bool TSqlForm::SaveSqlFile() {
     if (ui->edtSql->text().isEmpty())
-        return;
+        return false;
     const QString file = TUiDialogs::SaveFileName(this, kSqlFilter, QStringLiteral("sql"));
     if (file.isEmpty())
-        return;
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        TUserPrompt::ShowError(QStringLiteral("Cannot create file ") + file);
-        return;
+        return false;
+    // Written beside the file and put in its place only when every byte arrived: a failed save
+    // leaves the file as it was.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        TUserPrompt::ShowError(QStringLiteral("Cannot create file ") + file + QStringLiteral(": ") + out.errorString());
+        return false;
     }
-    out.write(ui->edtSql->text().toUtf8());
-    out.close();
+    const QByteArray bytes = ui->edtSql->text().toUtf8();
+    if (out.write(bytes) != bytes.size() || !out.commit()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        TUserPrompt::ShowError(QStringLiteral("Cannot write file ") + file + QStringLiteral(": ") + reason);
+        return false;
+    }
+    FFileName = file;
+    ui->edtSql->setModified(false);
     FRecentFiles->Add(file);
     TUserPrompt::ShowMessage(QStringLiteral("Sql File \"") + file + QStringLiteral("\" Saved"));
+    return true;
+}
+
+bool TSqlForm::HasUnsavedWork() const {
+    for (const TDataSetModel* model : FModels)
+        if (model->HasPendingChanges())
+            return true;
+    return ui->edtSql->isModified() && !(FFileName.isEmpty() && ui->edtSql->text().trimmed().isEmpty());
+}
+
+bool TSqlForm::ConfirmClose() {
+    if (FCloseConfirmed || !HasUnsavedWork())
+        return true;
+    QStringList what;
+    if (ui->edtSql->isModified() && !(FFileName.isEmpty() && ui->edtSql->text().trimmed().isEmpty()))
+        what << (FFileName.isEmpty() ? QStringLiteral("The SQL text is not saved.")
+                                     : QStringLiteral("The SQL text differs from \"") + FFileName + QStringLiteral("\"."));
+    bool edits = false;
+    for (const TDataSetModel* model : FModels)
+        edits = edits || model->HasPendingChanges();
+    if (edits)
+        what << QStringLiteral("The grid holds edits that are not posted.");
+    const QString question = windowTitle() + QStringLiteral("\r\n") + what.join(QStringLiteral("\r\n")) +
+                             QStringLiteral("\r\nSave before closing?");
+    switch (TUserPrompt::AskThreeWay(question, TUserPrompt::TChoices::SaveDiscardCancel)) {
+    case TUserPrompt::TAnswer::Cancel:
+        return false;
+    case TUserPrompt::TAnswer::No:
+        FCloseConfirmed = true;
+        return true;
+    case TUserPrompt::TAnswer::Yes:
+        break;
+    }
+    for (int i = 0; i < FResultCount; ++i)
+        if (ModelAt(i)->HasPendingChanges()) {
+            ShowResultSet(i);
+            if (!PostEdits())
+                return false;
+        }
+    if (ui->edtSql->isModified() && !(FFileName.isEmpty() && ui->edtSql->text().trimmed().isEmpty()) &&
+        !SaveSqlFile())
+        return false;
+    FCloseConfirmed = true;
+    return true;
 }
 
 void TSqlForm::CellClicked(const QModelIndex& index) {
@@ -366,6 +587,11 @@ void TSqlForm::showEvent(QShowEvent* event) {
 }
 
 void TSqlForm::closeEvent(QCloseEvent* event) {
+    if (!ConfirmClose()) {
+        event->ignore();
+        return;
+    }
+    FFetchStop = true;
     FRunner->Stop();
     QWidget::closeEvent(event);
 }

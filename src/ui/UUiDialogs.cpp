@@ -79,6 +79,23 @@ void TUiDialogs::InstallMessageBoxes() {
                         QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
         return box.exec() == QMessageBox::Ok;
     };
+    handler.Ask = [](const QString& text) {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        return box.exec() == QMessageBox::Yes;
+    };
+    handler.AskThreeWay = [](const QString& text, TUserPrompt::TChoices choices) {
+        const bool save = choices == TUserPrompt::TChoices::SaveDiscardCancel;
+        const QMessageBox::StandardButton yes = save ? QMessageBox::Save : QMessageBox::Yes;
+        const QMessageBox::StandardButton no = save ? QMessageBox::Discard : QMessageBox::No;
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                        yes | no | QMessageBox::Cancel, QApplication::activeWindow());
+        box.setDefaultButton(yes);
+        const int answer = box.exec();
+        if (answer == yes)
+            return TUserPrompt::TAnswer::Yes;
+        return answer == no ? TUserPrompt::TAnswer::No : TUserPrompt::TAnswer::Cancel;
+    };
     TUserPrompt::SetHandler(std::move(handler));
 }
 

@@ -3,7 +3,10 @@
 #include "app/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "engine/UBatchOutputer.h"
+#include "engine/UBadFileCreator.h"
+#include "engine/UConvertItem.h"
 #include "engine/UConvertSession.h"
+#include "engine/UConvertStatus.h"
 #include "engine/UConvertSessionExecutor.h"
 #include "engine/UGUIProgressMonitor.h"
 #include "engine/UGridBatchOutputer.h"
@@ -11,10 +14,14 @@
 #include "engine/UProgressBatchOutputer.h"
 #include "engine/UProgressConvertOutputer.h"
 #include "session/UConvertMiscOptions.h"
+#include "log/UExceptionStat.h"
 #include "session/USessionDatabases.h"
+#include "wizard/UFileViewDlg.h"
 #include "wizard/UGridDelegates.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -22,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <functional>
 
 namespace {
 // The columns of the map page's table grid that a run fills.
@@ -90,6 +98,47 @@ private:
 bool Answers(TDBObjectFactory* db) {
     return db && db->Logon()->EnsureConnected();
 }
+
+// Tells each item's outcome to a callback (the run's record of its bad files).
+class TOutcomeRecorder : public TBatchOutputer {
+    BW_CLASS(TOutcomeRecorder)
+public:
+    std::function<void(const QString& word)> OnOutcome;
+    void BeginItem(const QString&) override {}
+    void SetOutcome(const QString& word) override {
+        if (OnOutcome)
+            OnOutcome(word);
+    }
+    void SetRows(qint32) override {}
+    void SetDestination(const QString&) override {}
+    void Start() override {}
+    void SetItemCount(qint32) override {}
+    void Finish(qint32) override {}
+    void ShowMessage(const QString&) override {}
+};
+
+// While a run lasts, the error report of the window is held back: rows the destination refused
+// within the allowance are logged as errors, yet they are the run's expected outcome, which the
+// page shows. A run with a failed item shows the report afterwards.
+class TReportHold {
+public:
+    TReportHold() : FPrevious(TExceptionStat::ReportHandler()) {
+        TExceptionStat::SetReportHandler([this](const QString& text) { Held = text; });
+    }
+    ~TReportHold() { TExceptionStat::SetReportHandler(FPrevious); }
+    void Release(bool show) {
+        TExceptionStat::SetReportHandler(FPrevious);
+        if (show && !Held.isEmpty() && FPrevious)
+            FPrevious(Held);
+        Held.clear();
+    }
+    QString Held;
+
+private:
+    TExceptionStat::TReportHandler FPrevious;
+};
+
+const QString kFailed = QStringLiteral("Failed");
 } // namespace
 
 void TOutputUIPackage::Bind(QWidget* window) {
@@ -139,7 +188,22 @@ TConvertSessionExecuteController::TConvertSessionExecuteController()
     : FOutputer(std::make_unique<TProgressConvertOutputer>()),
       FExecutor(std::make_unique<TConvertSessionExecutor>()) {
     FExecutor->SetOutputer(FOutputer.get());
-    FExecutor->Converter().ProcessMessages = [this] { FPump.Pump(); };
+    FExecutor->Converter().ProcessMessages = [this] {
+        FPump.Pump();
+        if (FTickTimer.isValid() && FTickTimer.elapsed() >= 250) {
+            FTickTimer.restart();
+            Tick();
+        }
+    };
+    auto recorder = std::make_unique<TOutcomeRecorder>();
+    recorder->OnOutcome = [this](const QString&) {
+        TConvertItem* item = FSession ? FSession->Item() : nullptr;
+        TBadFileCreator* bad = item ? item->BadFileCreator() : nullptr;
+        if (bad && bad->HasData && !FSummary.BadFiles.contains(bad->FileName))
+            FSummary.BadFiles << bad->FileName;
+    };
+    FRecorder = std::move(recorder);
+    FExecutor->SetBatchOutputer(FRecorder.get());
 }
 
 TConvertSessionExecuteController::~TConvertSessionExecuteController() {
@@ -167,6 +231,9 @@ void TConvertSessionExecuteController::InitUI() {
         memo->appendPlainText(line);
     };
     FOutputer->OnStart = [memo = output.memOutput] { memo->clear(); };
+    // The end of a run names its bad files as links; the program's own viewer shows them.
+    QObject::connect(output.lblMessage, &QLabel::linkActivated, output.lblMessage,
+                     [label = output.lblMessage](const QString& file) { TFileViewDlg::ShowFile(file, label->window()); });
     MirrorMonitor();
 }
 
@@ -181,18 +248,35 @@ bool TConvertSessionExecuteController::Run() {
     if (!Answers(USessionDatabases::SourceDB()) || !Answers(USessionDatabases::TargetDB()))
         return false;
     FOutputer->LogFileName = FSession->MiscOptions() ? FSession->MiscOptions()->LogFile : QString();
+    FSummary = {};
+    FStopAsked = false;
+    FDisplayName = QGuiApplication::applicationDisplayName();
+    ExecutePackage()->Output.lblMessage->setTextFormat(Qt::PlainText);
     BeforeRun();
     FOutputer->Start();
     FOutputer->Output(QStringLiteral("Converting..."));
     FRunning = true;
     FPump.Start();
-    try {
-        FExecutor->Execute();
-    } catch (...) {
+    FTickTimer.start();
+    TReportHold report;
+    const auto ended = [this] {
         FRunning = false;
+        FTickTimer.invalidate();
+        // The title Stop gave the program lasts only as long as the run.
+        if (FStopAsked)
+            QGuiApplication::setApplicationDisplayName(FDisplayName);
+    };
+    bool wentThrough = false;
+    try {
+        wentThrough = FExecutor->Execute();
+    } catch (...) {
+        ended();
         throw;
     }
-    FRunning = false;
+    ended();
+    report.Release(FExecutor->CountOutcome(kFailed) > 0 || !wentThrough);
+    AfterRun();
+    ShowSummary();
     return true;
 }
 
@@ -200,7 +284,64 @@ void TConvertSessionExecuteController::Stop() {
     if (!FRunning)
         return;
     FExecutor->Stop();
+    FStopAsked = true;
     QGuiApplication::setApplicationDisplayName(QStringLiteral("BrindlewickConvert Stop"));
+}
+
+void TConvertSessionExecuteController::AfterRun() {
+    const QList<TConvertItemResult>& results = FExecutor->Results();
+    if (results.isEmpty())
+        return;
+    TGUIProgressMonitor& monitor = FOutputer->Monitor();
+    const TConvertStatus& status = FExecutor->Converter().Status();
+    if (results.last().Outcome == kFailed)
+        return;
+    if (FStopAsked) {
+        // Where the stopped item really stood: the rows written and refused.
+        const qint64 processed = qint64(status.ConvertedRows) + status.ErrorCount;
+        monitor.BarPosition = int(qMin<qint64>(processed, qMax(monitor.BarMax, 0)));
+        if (monitor.Total > 0)
+            monitor.PercentText = TGUIProgressMonitor::PercentageText(processed, monitor.Total);
+    } else if (monitor.BarMax > 0) {
+        // Every row was read: the refused ones too have had their turn.
+        monitor.BarPosition = monitor.BarMax;
+        monitor.PercentText = TGUIProgressMonitor::PercentageText(1, 1);
+    }
+    MirrorMonitor();
+}
+
+void TConvertSessionExecuteController::ShowSummary() {
+    const QList<TConvertItemResult>& results = FExecutor->Results();
+    if (results.isEmpty())
+        return;
+    for (const TConvertItemResult& result : results) {
+        FSummary.RowsWritten += result.Rows;
+        FSummary.RowsRefused += result.Errors;
+    }
+    if (FStopAsked)
+        FSummary.Outcome = QStringLiteral("Stopped");
+    else if (FExecutor->CountOutcome(kFailed) > 0)
+        FSummary.Outcome = kFailed;
+    else if (FExecutor->CountOutcome(QStringLiteral("Partly")) > 0)
+        FSummary.Outcome = QStringLiteral("Partly");
+    else
+        FSummary.Outcome = QStringLiteral("Success");
+    TOutputUIPackage& output = ExecutePackage()->Output;
+    QStringList lines{QStringLiteral("Rows written: ") + QString::number(FSummary.RowsWritten),
+                      QStringLiteral("Rows refused: ") + QString::number(FSummary.RowsRefused)};
+    QString label = lines.join(QStringLiteral("    "));
+    for (const QString& file : FSummary.BadFiles) {
+        lines << QStringLiteral("Bad file: ") + QDir::toNativeSeparators(file);
+        label += QStringLiteral("    Bad file: <a href=\"") + file.toHtmlEscaped() + QStringLiteral("\">") +
+                 QFileInfo(file).fileName().toHtmlEscaped() + QStringLiteral("</a>");
+    }
+    lines << QStringLiteral("Outcome: ") + FSummary.Outcome;
+    label += QStringLiteral("    Outcome: ") + FSummary.Outcome;
+    for (const QString& line : lines)
+        output.memOutput->appendPlainText(line);
+    output.lblMessage->setTextFormat(Qt::RichText);
+    output.lblMessage->setText(label);
+    output.lblMessage->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 TNItemConvertSessionExecuteController::TNItemConvertSessionExecuteController(const QString& itemsWord)
@@ -230,7 +371,37 @@ void TNItemConvertSessionExecuteController::InitUI() {
     }
     if (FGridOutputer && FProgressOutputer)
         FBothOutputers = std::make_unique<TBothBatchOutputers>(*FGridOutputer, *FProgressOutputer);
-    Executor().SetBatchOutputer(BatchOutputer());
+    FWithRecorder = std::make_unique<TBothBatchOutputers>(*BatchOutputer(), Recorder());
+    Executor().SetBatchOutputer(FWithRecorder.get());
+}
+
+void TNItemConvertSessionExecuteController::Tick() {
+    if (!FProgressOutputer)
+        return;
+    // The overall clock runs while an item copies, not only when one ends.
+    TGUIProgressMonitor& monitor = FProgressOutputer->Monitor();
+    monitor.Progress(monitor.BarPosition);
+}
+
+void TNItemConvertSessionExecuteController::AfterRun() {
+    TConvertSessionExecuteController::AfterRun();
+    if (!FProgressOutputer || !StopAsked())
+        return;
+    // A stopped item is not done: the bar over the items stands at the items that ended.
+    const QList<TConvertItemResult>& results = Executor().Results();
+    int done = 0;
+    for (const TConvertItemResult& result : results)
+        done += result.Outcome != kFailed ? 1 : 0;
+    if (!results.isEmpty() && results.last().Outcome != kFailed)
+        --done;
+    TGUIProgressMonitor& monitor = FProgressOutputer->Monitor();
+    monitor.BarPosition = qBound(0, done, qMax(monitor.BarMax, 0));
+    if (monitor.Total > 0)
+        monitor.PercentText = TGUIProgressMonitor::PercentageText(done, monitor.Total);
+    monitor.StatusText = QString::number(done) + QLatin1Char(' ') + monitor.UnitWord + QStringLiteral(" / ") +
+                         QString::number(monitor.Total) + QLatin1Char(' ') + monitor.UnitWord +
+                         QStringLiteral("    Stopped");
+    MirrorBatchMonitor();
 }
 
 void TNItemConvertSessionExecuteController::BeforeRun() {

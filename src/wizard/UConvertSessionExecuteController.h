@@ -4,6 +4,7 @@
 #include "wizard/UUIPackage.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <memory>
 
 class QLabel;
@@ -89,6 +90,12 @@ private:
 // Runs the session on the run page: the progress outputer mirrors its monitor into the page's bar
 // and labels and its lines into the output memo (and the session's log file); the session executor
 // writes to it. The copy runs on the window's thread; Stop reaches it between two rows.
+//
+// When the run ends the page says what happened: the memo's last lines and the message label give
+// the rows written, the rows refused with the bad files that hold them (the label's link opens
+// one), and the outcome; the bars stand where the run really ended (a finished item at its end
+// however many rows were refused, a stopped one where it stopped). Rows refused within the error
+// allowance are no error of the program: they open no error report.
 class TConvertSessionExecuteController : public TDataConvertController {
     BW_CLASS(TConvertSessionExecuteController)
 public:
@@ -110,22 +117,48 @@ public:
     // session. False when a database did not answer and nothing ran.
     virtual bool Run();
     // Asks the running session to stop after its current row; the application's title becomes
-    // "BrindlewickConvert Stop".
+    // "BrindlewickConvert Stop" until the run ends.
     void Stop();
+
+    // What the last run came to, as the page's end lines say it.
+    struct TRunSummary {
+        qint64 RowsWritten = 0;
+        qint64 RowsRefused = 0;
+        // The bad files of the items that refused rows.
+        QStringList BadFiles;
+        // "Success", "Partly", "Failed" or "Stopped".
+        QString Outcome;
+    };
+    const TRunSummary& Summary() const { return FSummary; }
 
 protected:
     // Prepares the executor for a run (the per-item outputer of runs of several items).
     virtual void BeforeRun() {}
+    // After the run: the bars at their true end.
+    virtual void AfterRun();
+    // Between two rows of a run (every few hundred milliseconds): the clocks of the page.
+    virtual void Tick() {}
     TConvertExecuteUIPackage* ExecutePackage() const;
+    // The per-item outputer that records each item's bad file; runs of several items pass it theirs
+    // too.
+    TBatchOutputer& Recorder() const { return *FRecorder; }
+    bool StopAsked() const { return FStopAsked; }
 
 private:
     void MirrorMonitor();
+    void ShowSummary();
 
     std::unique_ptr<TProgressConvertOutputer> FOutputer;
     std::unique_ptr<TConvertSessionExecutor> FExecutor;
     TEventPump FPump;
+    QElapsedTimer FTickTimer;
+    std::unique_ptr<TBatchOutputer> FRecorder;
+    TRunSummary FSummary;
     TConvertSession* FSession = nullptr; // not owned
     bool FRunning = false;
+    bool FStopAsked = false;
+    // The application's display name before Stop changed it.
+    QString FDisplayName;
 };
 
 // The run of several items: a per-item outputer on the map page's table grid when the wizard has
@@ -143,6 +176,8 @@ public:
 
 protected:
     void BeforeRun() override;
+    void AfterRun() override;
+    void Tick() override;
 
 private:
     void MirrorRow(int row);
@@ -152,4 +187,5 @@ private:
     std::unique_ptr<TGridBatchOutputer> FGridOutputer;
     std::unique_ptr<TProgressBatchOutputer> FProgressOutputer;
     std::unique_ptr<TBatchOutputer> FBothOutputers;
+    std::unique_ptr<TBatchOutputer> FWithRecorder;
 };

@@ -23,6 +23,16 @@ TUserPrompt::THandler Handler() {
         return QMessageBox::question(QApplication::activeWindow(), UAppConstants::ProductName, text,
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
+    handler.AskThreeWay = [](const QString& text, TUserPrompt::TChoices choices) {
+        const bool save = choices == TUserPrompt::TChoices::SaveDiscardCancel;
+        const QMessageBox::StandardButton yes = save ? QMessageBox::Save : QMessageBox::Yes;
+        const QMessageBox::StandardButton no = save ? QMessageBox::Discard : QMessageBox::No;
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            QApplication::activeWindow(), UAppConstants::ProductName, text, yes | no | QMessageBox::Cancel, yes);
+        if (answer == yes)
+            return TUserPrompt::TAnswer::Yes;
+        return answer == no ? TUserPrompt::TAnswer::No : TUserPrompt::TAnswer::Cancel;
+    };
     return handler;
 }
 

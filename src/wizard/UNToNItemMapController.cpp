@@ -527,21 +527,70 @@ void TNToNItemMapController::InitUI() {
     FDest->RebuildChoices();
     FDest->ChooseAutomatically();
     FFields->ComputeDefaultMaps(false);
+    if (TSchemaContainOptions* container = FDest->Container())
+        FChosenForSchema = container->GetContainerName();
 }
 
 void TNToNItemMapController::SourceChanged() {
+    const QHash<QString, QString> kept = ChosenDestinations();
     FSource->Refresh();
     FDest->RebuildChoices();
-    FDest->ChooseAutomatically();
-    FDest->StoreViewToOptions();
-    FFields->ComputeDefaultMaps(false);
+    Rechoose(kept);
 }
 
 void TNToNItemMapController::TargetChanged() {
+    // Another destination schema holds other tables: every row is chosen anew there.
+    TSchemaContainOptions* container = FDest->Container();
+    const QString schema = container ? container->GetContainerName() : QString();
+    const bool sameSchema = schema == FChosenForSchema;
+    FChosenForSchema = schema;
+    const QHash<QString, QString> kept = sameSchema ? ChosenDestinations() : QHash<QString, QString>();
     FDest->RebuildChoices();
-    FDest->ChooseAutomatically();
+    Rechoose(kept);
+}
+
+QHash<QString, QString> TNToNItemMapController::ChosenDestinations() const {
+    QHash<QString, QString> chosen;
+    TItemMapView* view = MapView();
+    for (int r = 0; view && r < view->RowCount(); ++r)
+        if (!view->DestName(r).isEmpty())
+            chosen.insert(view->SourceName(r), view->DestName(r));
+    return chosen;
+}
+
+void TNToNItemMapController::Rechoose(const QHash<QString, QString>& kept) {
+    TItemMapView* view = MapView();
+    if (!view)
+        return;
+    TTableItemMapDestColumnOptions* maps = FFields->ColumnOptions();
+    const QStringList choices = view->DestChoices();
+    QList<int> changed;
+    {
+        TSuspendEvents suspend(view);
+        for (int r = 0; r < view->RowCount(); ++r) {
+            const QString source = view->SourceName(r);
+            const QString before = kept.value(source);
+            // A row the person (or the opened session) already chose keeps its destination while
+            // that is still offered; a new row gets the automatic choice.
+            const QString dest = !before.isEmpty() && choices.contains(before)
+                                     ? before
+                                     : FDest->AutoChoice(source, choices);
+            view->SetDestName(r, dest);
+            if (dest != before || !maps || maps->FieldsMapOf(source).isEmpty())
+                changed << r;
+        }
+    }
     FDest->StoreViewToOptions();
-    FFields->ComputeDefaultMaps(false);
+    // Only the rows whose destination changed (or that have no map yet) get a fresh default map:
+    // the maps the person edited, or that a session file brought, stay.
+    for (const int r : changed)
+        FFields->ComputeDefaultMap(r);
+}
+
+void TNToNItemMapController::LoadOptionsToView() {
+    // The rows of an opened session were chosen in its destination schema.
+    if (TSchemaContainOptions* container = FDest->Container())
+        FChosenForSchema = container->GetContainerName();
 }
 
 void TNToNItemMapController::RefreshResults() {

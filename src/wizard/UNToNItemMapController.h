@@ -3,6 +3,7 @@
 #include "wizard/UDataConvertController.h"
 #include "wizard/UUIPackage.h"
 
+#include <QHash>
 #include <memory>
 
 class QPushButton;
@@ -190,19 +191,30 @@ public:
     void SetOptions(TDataConvertModel* options) override;
     void CreateView(TUIPackage* package) override;
     void InitUI() override;
-    // The source column re-reads the selected tables, the destinations are chosen again and the
-    // default maps recomputed.
+    // The source column re-reads the selected tables; rows that were there before keep their
+    // destination (while it is still offered) and their map, new rows get the automatic choice and a
+    // default map.
     void SourceChanged() override;
-    // The destination choices are rebuilt and chosen again, then the default maps recomputed.
+    // The destination choices are rebuilt; in the same destination schema every row keeps its
+    // destination while it is still offered, and its map; rows whose destination changes (all of
+    // them in another schema) are chosen automatically and get a default map.
     void TargetChanged() override;
     // After a run: the Result and Rows columns are shown and created tables named.
     void RefreshResults() override;
+    // Remembers the opened session's destination schema (the columns load the rows).
+    void LoadOptionsToView() override;
 
     // Aims the session's source item and destination item at the pair of `row`.
     void SelectPair(int row);
 
 private:
+    // The destination each row shows, by source name.
+    QHash<QString, QString> ChosenDestinations() const;
+    void Rechoose(const QHash<QString, QString>& kept);
+
     TTableItemMapSourceColumnController* FSource;
     TTableItemMapDestColumnController* FDest;
     TTableItemMapFiledsConfigColumnController* FFields;
+    // The destination schema the rows were last chosen in.
+    QString FChosenForSchema;
 };

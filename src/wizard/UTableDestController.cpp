@@ -367,6 +367,9 @@ void TDestTableController::LoadOptionsToView() {
         return;
     TDestTableView* view = TableView();
     TSuspendEvents suspend(view);
+    // The loaded table was chosen for the loaded source.
+    if (view->SourceOptions)
+        FChosenForSource = view->SourceOptions->ItemLabel;
     view->SetSchema(options->DestSchema);
     view->SelectTable(options->DestTable);
     SelectText(view->Package.cbbLoadType, options->LoadType);
@@ -382,10 +385,16 @@ void TDestTableController::LoadOptionsToView() {
     view->Package.cbbEncoding->setCurrentText(options->SqlToSqlEncoding);
 }
 
-void TDestTableController::SourceChanged(TSourceOptions* source) {
+void TDestTableController::SourceChanged(TSourceOptions* source, bool commonTarget) {
     if (!source)
         return;
     TDestTableView* view = TableView();
+    // The same source again (Back, then Next) keeps the table the person chose; so does the common
+    // table of several sources, once one is chosen.
+    const bool sameSource = source->ItemLabel == FChosenForSource;
+    FChosenForSource = source->ItemLabel;
+    if (!view->TableName().isEmpty() && (sameSource || commonTarget))
+        return;
     view->SelectTable(source->ItemLabel);
     if (!view->TableName().isEmpty())
         view->DoChange(view->Package.cbbDestTable);
@@ -455,7 +464,7 @@ void TTableDestController::LoadOptionsToView() {
 
 void TTableDestController::SourceChanged(TSourceOptions* source) {
     if (FTable->View())
-        FTable->SourceChanged(source);
+        FTable->SourceChanged(source, TableDestOptions() && TableDestOptions()->NTo1Item);
 }
 
 void TTableDestController::ShowTargetData() {

@@ -157,8 +157,13 @@ public:
     // Schema, table, load type, update key, save-to (the first choice for an unknown text), SQL file
     // and encoding, with the view's events suspended.
     void LoadOptionsToView() override;
-    // Selects the destination table named like the source item; a selection is announced.
-    void SourceChanged(TSourceOptions* source);
+    // Selects the destination table named like the source item; a selection is announced. A table
+    // already chosen stays when the source item is the one it was chosen for (Back, then Next), and
+    // always with `commonTarget` (the one table of several sources).
+    void SourceChanged(TSourceOptions* source, bool commonTarget = false);
+
+private:
+    QString FChosenForSource;
 };
 
 // A table of the target database as the destination item: the schema part and the table part. The

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <memory>
 
 namespace {
@@ -74,6 +76,15 @@ void TWizardLauncher::OpenSessionFile(const QString& fileName) {
 }
 
 bool TWizardLauncher::Logon(const TRequest& request) {
+    // A session saved without its password asks for it here, as a logon form would.
+    TDBLogon::SetPasswordPrompt([](const QString& question, QString& password) {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return false;
+        bool ok = false;
+        password = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Password"), question,
+                                         QLineEdit::Password, QString(), &ok);
+        return ok;
+    });
     try {
         TDBConvertApp& app = TDBConvertApp::DBConvertInstance();
         QString file = request.LogonFile;

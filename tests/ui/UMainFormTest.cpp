@@ -11,11 +11,13 @@
 #include "ui/UDBLogonFormBase.h"
 #include "platform/URegistry.h"
 #include "ui/UConvertWizardLauncher.h"
+#include "ui/UDataSetModel.h"
 #include "ui/UDBObjectView.h"
 #include "ui/UDBToDBLogonForm.h"
 #include "ui/UMDIFormManager.h"
 #include "ui/UMainForm.h"
 #include "ui/UMsSqlLogonForm.h"
+#include "ui/USqlEdit.h"
 #include "ui/USqlForm.h"
 #include "ui/UStartTaskDlg.h"
 
@@ -30,6 +32,8 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QToolButton>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -157,8 +161,9 @@ TEST_F(MainFormTest, AFailingLogonShowsCannotConnectAndKeepsTheOtherSide) {
     });
     Form->Logon();
     EXPECT_EQ(status, QStringLiteral("Cannot Connect."));
-    EXPECT_EQ(Ui.Errors.size(), 1);
-    EXPECT_EQ(Ui.Messages.value(0), QStringLiteral("Please log on to target SQLite"));
+    // Ok connects what the target page holds, and says again why it cannot.
+    EXPECT_EQ(Ui.Errors.size(), 2);
+    EXPECT_TRUE(Ui.Messages.isEmpty());
     EXPECT_FALSE(Form->LoggedOn());
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Brindlewick"));
     EXPECT_TRUE(App->SourceDB()->IsConnected());
@@ -168,6 +173,29 @@ TEST_F(MainFormTest, AFailingLogonShowsCannotConnectAndKeepsTheOtherSide) {
         EXPECT_FALSE(Enabled(action)) << action;
     for (const char* action : kAlwaysActions)
         EXPECT_TRUE(Enabled(action)) << action;
+}
+
+TEST_F(MainFormTest, OkConnectsTheSidesThatAreFilledIn) {
+    const QString source = Folder.File(QStringLiteral("source.db"));
+    const QString target = Folder.File(QStringLiteral("target.db"));
+    WriteFileBytes(source, QByteArray());
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TDBToDBLogonForm*>(modal);
+        for (const bool side : {true, false}) {
+            dialog->ChooseDBType(side, QStringLiteral("SQLite"));
+            QWidget* form = side ? static_cast<QWidget*>(dialog->SourceForm()) : dialog->TargetForm();
+            auto* edit = form->findChild<QLineEdit*>(QStringLiteral("edDatabase"));
+            edit->clear();
+            QTest::keyClicks(edit, side ? source : target);
+        }
+        // No Connect pressed on either page.
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btConnect")), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    Form->Logon();
+    EXPECT_TRUE(Form->LoggedOn()) << Ui.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Ui.Messages.isEmpty()) << Ui.Messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainFormTest, ConnectingAgainReachesTheDatabaseTheFormShows) {
@@ -253,6 +281,7 @@ TEST_F(MainFormTest, LogsOnToSqlServerThroughItsForm) {
     const QString target = Folder.File(QStringLiteral("target.db"));
     const QString wrongPassword = QStringLiteral(" Wr0ng pass ") + settings.Password;
     QString failedStatus;
+    bool listedWhileConnected = false;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TDBToDBLogonForm*>(modal);
         dialog->ChooseDBType(true, QStringLiteral("SQL Server"));
@@ -273,6 +302,12 @@ TEST_F(MainFormTest, LogsOnToSqlServerThroughItsForm) {
         failedStatus = dialog->SourceForm()->StatusText();
         set("edPassword", settings.Password);
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+        // Opening the database list of a connected side keeps it connected.
+        auto* databases = form->findChild<QComboBox*>(QStringLiteral("cbbDatabase"));
+        databases->showPopup();
+        databases->hidePopup();
+        listedWhileConnected = databases->count() > 1 && App->SourceDB()->IsConnected() &&
+                               dialog->SourceForm()->StatusText() == QStringLiteral("Connected.");
         dialog->ChooseDBType(false, QStringLiteral("SQLite"));
         dialog->TargetForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase"))->clear();
         QTest::keyClicks(dialog->TargetForm()->findChild<QLineEdit*>(QStringLiteral("edDatabase")), target);
@@ -288,6 +323,7 @@ TEST_F(MainFormTest, LogsOnToSqlServerThroughItsForm) {
         EXPECT_FALSE(Form->windowTitle().contains(settings.Password));
     }
     EXPECT_EQ(failedStatus, QStringLiteral("Cannot Connect."));
+    EXPECT_TRUE(listedWhileConnected);
     ASSERT_EQ(Ui.Errors.size(), 1);
     EXPECT_FALSE(Ui.Errors.at(0).contains(wrongPassword));
     EXPECT_FALSE(TDebugHelper::GetLogText().contains(wrongPassword));
@@ -393,4 +429,83 @@ TEST_F(MainFormTest, TheTreesAreSortedAndShowTablesTheWizardOrTheEditorCreated) 
     EXPECT_EQ(tables(), QStringList({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("Zeta")}));
     EXPECT_FALSE(TSqlForm::ChangesObjects(QStringLiteral("insert into beta values (1)")));
     EXPECT_TRUE(TSqlForm::ChangesObjects(QStringLiteral("DROP\n TABLE beta")));
+}
+
+TEST_F(MainFormTest, ClosingAnEditorWithUnsavedTextOrEditsAsksOnEveryRoad) {
+    enum class TRoad { Tab, Logoff, MainWindow };
+    const QString sourceFile = Folder.File(QStringLiteral("s.db"));
+    const QString targetFile = Folder.File(QStringLiteral("t.db"));
+    int saves = 0;
+    for (const TRoad road : {TRoad::Tab, TRoad::Logoff, TRoad::MainWindow})
+        for (const TUserPrompt::TAnswer answer :
+             {TUserPrompt::TAnswer::Yes, TUserPrompt::TAnswer::No, TUserPrompt::TAnswer::Cancel}) {
+            SCOPED_TRACE(int(road) * 10 + int(answer));
+            if (!Form->LoggedOn())
+                LogonThroughDialog(sourceFile, targetFile);
+            ASSERT_TRUE(Form->LoggedOn());
+            TUniConnection* source = App->SourceDB()->Connection();
+            source->ExecSQL(QStringLiteral("drop table if exists p"));
+            source->ExecSQL(QStringLiteral("create table p (id int primary key, name varchar(10))"));
+            source->ExecSQL(QStringLiteral("insert into p values (1, 'a')"));
+            QPointer<TSqlForm> editor = Form->QuerySource();
+            ASSERT_TRUE(editor);
+            // A generated text counts as saved: nothing to ask about yet.
+            editor->SetSqlText(QStringLiteral("select * from p"));
+            EXPECT_FALSE(editor->HasUnsavedWork());
+            editor->Run();
+            ASSERT_TRUE(WaitFor([&] { return !editor->Running(); }));
+            ASSERT_TRUE(editor->Model()->setData(editor->Model()->index(0, 1), QStringLiteral("b")));
+            editor->Editor()->append(QStringLiteral(" order by id"));
+            ASSERT_TRUE(editor->HasUnsavedWork());
+
+            Ui.ThreeWayQuestions.clear();
+            Ui.ThreeWayAnswer = answer;
+            const QString saveAs = Folder.File(QStringLiteral("script%1.sql").arg(++saves));
+            Ui.SaveFiles = QStringList{saveAs};
+            switch (road) {
+            case TRoad::Tab:
+                for (QMdiSubWindow* sub : Form->Children()->Area()->subWindowList())
+                    if (sub->widget() == editor)
+                        sub->close();
+                break;
+            case TRoad::Logoff:
+                Form->Action(QStringLiteral("actLogoff"))->trigger();
+                break;
+            case TRoad::MainWindow:
+                Form->show();
+                Form->close();
+                break;
+            }
+            ASSERT_EQ(Ui.ThreeWayQuestions.size(), 1);
+            EXPECT_TRUE(Ui.ThreeWayQuestions[0].contains(QStringLiteral("The SQL text is not saved.")));
+            EXPECT_TRUE(Ui.ThreeWayQuestions[0].contains(QStringLiteral("edits that are not posted")));
+            // Read on a connection of its own: Logoff closed the window's.
+            TUniConnection reader;
+            reader.ProviderName = source->ProviderName;
+            reader.Database = sourceFile;
+            reader.Connect();
+            const QString name = QueryRows(reader, QStringLiteral("select name from p")).value(0);
+            reader.Disconnect();
+            if (answer == TUserPrompt::TAnswer::Cancel) {
+                // Everything stays: the window, its text, its edit and the logon.
+                ASSERT_TRUE(editor);
+                EXPECT_TRUE(editor->HasUnsavedWork());
+                EXPECT_TRUE(editor->Model()->HasPendingChanges());
+                EXPECT_TRUE(Form->LoggedOn());
+                EXPECT_EQ(name, QStringLiteral("a"));
+                EXPECT_FALSE(QFileInfo::exists(saveAs));
+                editor->ResetCloseConfirmation();
+                Ui.ThreeWayAnswer = TUserPrompt::TAnswer::No;
+                Form->Children()->CloseAll();
+            } else {
+                EXPECT_TRUE(WaitFor([&] { return editor.isNull(); }));
+                EXPECT_EQ(name, answer == TUserPrompt::TAnswer::Yes ? QStringLiteral("b") : QStringLiteral("a"));
+                EXPECT_EQ(QFileInfo::exists(saveAs), answer == TUserPrompt::TAnswer::Yes);
+                if (answer == TUserPrompt::TAnswer::Yes) {
+                    EXPECT_EQ(ReadFileBytes(saveAs), QByteArray("select * from p order by id"));
+                }
+                EXPECT_EQ(Form->LoggedOn(), road != TRoad::Logoff);
+            }
+            EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 0; }));
+        }
 }

@@ -87,6 +87,12 @@ TEST(ScreenshotTest, SavesEveryWindow) {
         sql->Run();
         ASSERT_TRUE(WaitFor([sql] { return !sql->Running(); }));
         Save(sql, folder, QStringLiteral("sql-editor-messages.png"));
+        sql->SetSqlText(QStringLiteral("select name, city from customers order by name;\n"
+                                       "update orders set total = total where total > 100;\n"
+                                       "select order_id, total from orders;"));
+        sql->Run();
+        ASSERT_TRUE(WaitFor([sql] { return !sql->Running(); }));
+        Save(sql, folder, QStringLiteral("sql-editor-results.png"));
         delete sql;
 
         TViewDataForm data;

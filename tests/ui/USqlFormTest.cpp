@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QFont>
 #include <QHeaderView>
+#include <QTabBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +41,7 @@ struct SqlFormTest : TDatabaseTest {
     QString Count(const QString& table) { return QueryRows(Conn(), QStringLiteral("select count(*) from ") + table).value(0); }
 
     TUiRecorder Ui;
+    TTempFolder Dir;
     std::unique_ptr<TDBObjectFactory> Db;
     std::unique_ptr<TSqlForm> Form;
 };
@@ -102,14 +104,96 @@ TEST_P(SqlFormTest, AnEditedRowIsWrittenBackAndAFailedWriteIsAbandoned) {
     EXPECT_EQ(QueryRows(Conn(), QStringLiteral("select id, name, note from people order by id")),
               QStringList({QStringLiteral("1|Ann|first"), QStringLiteral("2|Bo'b]|x")}));
 
-    // A value the column cannot take: the error in the memo, the edit abandoned.
-    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("a name far too long for twenty")));
-    Form->PostEdits();
-    if (!IsSqlite()) {
-        EXPECT_FALSE(Form->InfoText().isEmpty());
-        EXPECT_EQ(model->Text(0, 1), QStringLiteral("Ann"));
-    }
+    // A key the table already holds: the database's message is shown, the grid and the edit stay for
+    // the person to correct or cancel.
+    ASSERT_TRUE(model->setData(model->index(1, 0), QStringLiteral("1")));
+    EXPECT_FALSE(Form->PostEdits());
+    EXPECT_TRUE(Form->GridShown());
+    ASSERT_EQ(Ui.Errors.size(), 1);
+    EXPECT_FALSE(Ui.Errors[0].isEmpty());
+    EXPECT_TRUE(Form->InfoText().contains(Ui.Errors[0].section(QLatin1Char('\n'), -1).trimmed()));
+    EXPECT_TRUE(model->HasPendingChanges());
+    EXPECT_EQ(model->Text(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(model->rowCount(), 2);
+    // Corrected, the same edit posts.
+    ASSERT_TRUE(model->setData(model->index(1, 0), QStringLiteral("3")));
+    EXPECT_TRUE(Form->PostEdits());
+    EXPECT_EQ(QueryRows(Conn(), QStringLiteral("select id from people order by id")),
+              QStringList({QStringLiteral("1"), QStringLiteral("3")}));
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("x")));
+    Form->CancelEdits();
     EXPECT_FALSE(model->HasPendingChanges());
+}
+
+TEST_P(SqlFormTest, RunsWhatIsTypedOverASelectionAndSaysWhenThereIsNothingToRun) {
+    Form->SetSqlText(QStringLiteral("delete from nothing_here"));
+    Form->show();
+    Form->Editor()->setFocus();
+    Form->Editor()->selectAll(true);
+    QTest::keyClicks(Form->Editor(), QStringLiteral("select 5 as x"));
+    Form->Run();
+    ASSERT_TRUE(WaitFor([this] { return !Form->Running(); }));
+    ASSERT_TRUE(Form->GridShown()) << Form->InfoText().toStdString();
+    EXPECT_EQ(Form->Model()->Text(0, 0), QStringLiteral("5"));
+
+    for (const QString& text : {QStringLiteral("   \n  "), QStringLiteral("-- only a comment\n")}) {
+        Run(text);
+        EXPECT_FALSE(Form->GridShown());
+        EXPECT_TRUE(Form->InfoText().startsWith(QStringLiteral("Nothing to run"))) << Form->InfoText().toStdString();
+        EXPECT_FALSE(Form->InfoText().contains(QStringLiteral("Affected")));
+    }
+}
+
+TEST_P(SqlFormTest, SeveralStatementsShowEveryResultAndEveryRowCount) {
+    Run(QStringLiteral("create table s (id int);\ninsert into s values (1);\ninsert into s values (2);\n"
+                       "select id from s order by id;\nupdate s set id = id + 10;\nselect 7 as seven;"));
+    ASSERT_EQ(Form->ResultSetCount(), 2) << Form->InfoText().toStdString();
+    QTabBar* tabs = Form->ResultTabs();
+    ASSERT_FALSE(tabs->isHidden());
+    EXPECT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Messages"));
+    ASSERT_TRUE(Form->GridShown());
+    EXPECT_EQ(Form->Model()->rowCount(), 2);
+    EXPECT_EQ(Form->Model()->Text(1, 0), QStringLiteral("2"));
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(Form->Model()->Text(0, 0), QStringLiteral("7"));
+    tabs->setCurrentIndex(2);
+    EXPECT_FALSE(Form->GridShown());
+    const QString info = Form->InfoText();
+    EXPECT_TRUE(info.contains(QStringLiteral("Statement 2: 1 Affected\nStatement 3: 1 Affected\n"
+                                             "Statement 4: Result 1\nStatement 5: 2 Affected\nStatement 6: Result 2")))
+        << info.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("s where id > 10")), QStringLiteral("2"));
+
+    // One query alone shows no tabs.
+    Run(QStringLiteral("select 1 as one"));
+    EXPECT_TRUE(tabs->isHidden());
+    EXPECT_EQ(Form->ResultSetCount(), 1);
+}
+
+TEST_P(SqlFormTest, AFailedSaveSaysWhyAndTheLastRecordIsTheLastRow) {
+    const QString unreachable = Dir.File(QStringLiteral("no/such/folder/script.sql"));
+    Form->SetSqlText(QStringLiteral("select 1"));
+    Ui.SaveFiles << unreachable;
+    EXPECT_FALSE(Form->SaveSqlFile());
+    ASSERT_EQ(Ui.Errors.size(), 1);
+    EXPECT_TRUE(Ui.Errors[0].startsWith(QStringLiteral("Cannot create file ") + unreachable + QStringLiteral(": ")))
+        << Ui.Errors[0].toStdString();
+    EXPECT_TRUE(Ui.Messages.isEmpty());
+    EXPECT_TRUE(Form->FileName().isEmpty());
+
+    Exec(QStringLiteral("create table big (id int)"));
+    Exec(Pick(QStringLiteral("insert into big with recursive n(i) as (select 1 union all select i + 1 from n "
+                             "where i < 200000) select i from n"),
+              QStringLiteral("insert into big select top 200000 row_number() over (order by (select null)) "
+                             "from sys.all_columns a cross join sys.all_columns b")));
+    Run(QStringLiteral("select id from big order by id"));
+    ASSERT_TRUE(Form->GridShown());
+    Form->GoToLastRecord();
+    EXPECT_EQ(Form->Model()->rowCount(), 200000);
+    EXPECT_TRUE(Form->Model()->AtEnd());
+    EXPECT_EQ(Form->Grid()->currentIndex().row(), 199999);
+    EXPECT_EQ(Form->Model()->Text(199999, 0), QStringLiteral("200000"));
 }
 
 TEST_P(SqlFormTest, ALongScriptReportsProgressAndCanBeStopped) {

@@ -15,6 +15,10 @@ TUiRecorder::TUiRecorder() {
         Confirmations << text;
         return ConfirmAnswer;
     };
+    prompt.AskThreeWay = [this](const QString& text, TUserPrompt::TChoices) {
+        ThreeWayQuestions << text;
+        return ThreeWayAnswer;
+    };
     FPrompt = std::make_unique<TUserPromptScope>(prompt);
     TUiDialogs::THandler dialogs;
     dialogs.OpenFileName = [this](const QString&, const QString&) {

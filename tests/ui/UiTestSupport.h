@@ -26,6 +26,9 @@ struct TUiRecorder {
     QStringList SaveFiles;
     QStringList Answers;
     QStringList Prompts;
+    // Questions with three buttons (Save/Discard/Cancel, Yes/No/Cancel) and the answer to each.
+    QStringList ThreeWayQuestions;
+    TUserPrompt::TAnswer ThreeWayAnswer = TUserPrompt::TAnswer::Cancel;
 
     TUiRecorder();
     ~TUiRecorder();

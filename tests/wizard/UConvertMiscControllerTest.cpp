@@ -16,7 +16,7 @@ namespace {
 class ConvertMiscControllerTest : public ::testing::Test {
 protected:
     ConvertMiscControllerTest()
-        : FPrompt({[this](const QString& text) { Messages << text; }, nullptr, nullptr, nullptr}) {
+        : FPrompt({[this](const QString& text) { Messages << text; }, nullptr, nullptr, nullptr, nullptr}) {
         Package.Bind(&Page);
         Controller.SetOptions(&Options);
         Controller.SetUIPackage(&Package);

@@ -4,6 +4,10 @@
 
 #include "wizard/WizardTestSupport.h"
 
+#include "db/UDBLogon.h"
+#include "platform/UIniFile.h"
+#include "session/UNToNItemMapOptions.h"
+#include "session/UTableItemMapDestColumnOptions.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UDestTableOptions.h"
@@ -13,11 +17,13 @@
 #include "session/UTableDestOptions.h"
 #include "session/UTableSourceOptions.h"
 #include "wizard/UWizardStepPanel.h"
+#include "app/UExceptions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QWindow>
@@ -100,7 +106,11 @@ TEST_P(ConvertWizardTest, TableToTableWalksForwardAndBackAndCopiesTheRows) {
     const QStringList lines = OutputLines();
     EXPECT_EQ(lines.value(0), QStringLiteral("Converting..."));
     EXPECT_TRUE(lines.contains(QStringLiteral("Total Convert Records: 5")));
-    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("End Convert"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("End Convert")));
+    // The page ends with what the run came to.
+    EXPECT_EQ(lines.mid(lines.size() - 3),
+              QStringList({"Rows written: 5", "Rows refused: 0", "Outcome: Success"}));
+    EXPECT_EQ(Find<QProgressBar>(run, "pbConvert")->value(), Find<QProgressBar>(run, "pbConvert")->maximum());
     // After the run every button but Stop is enabled.
     EXPECT_FALSE(run->StopButton()->isEnabled());
     for (QAbstractButton* button :
@@ -247,23 +257,33 @@ TEST_P(ConvertWizardTest, StopEndsTheRunAfterTheCurrentRowAndLeavesCloseEnabled)
     TConvertDlg* run = wizard.ConvertPage();
     bool stopEnabled = false;
     bool othersDisabled = false;
+    QString titleDuringStop;
     // The click reaches the run page while the copy runs on this thread, between two rows.
     QTimer::singleShot(0, run, [&] {
         stopEnabled = run->StopButton()->isEnabled();
         othersDisabled = !run->CloseButton()->isEnabled() && !run->BackButton()->isEnabled() &&
                          !run->SaveSessionButton()->isEnabled() && !run->ViewButton()->isEnabled();
         Click("btnStop", run);
+        titleDuringStop = QGuiApplication::applicationDisplayName();
     });
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Brindlewick"));
     Next();
     EXPECT_TRUE(stopEnabled);
     EXPECT_TRUE(othersDisabled);
     EXPECT_TRUE(OutputLines().contains(QStringLiteral("Stopped")));
     EXPECT_TRUE(run->CloseButton()->isEnabled());
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("BrindlewickConvert Stop"));
+    // The title Stop gave the program lasted only as long as the run.
+    EXPECT_EQ(titleDuringStop, QStringLiteral("BrindlewickConvert Stop"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Brindlewick"));
     QGuiApplication::setApplicationDisplayName(QString());
     const int copied = TargetRows(QStringLiteral("select count(*) from big")).value(0).toInt();
     EXPECT_GE(copied, 1);
     EXPECT_LT(copied, 120);
+    // The bar stands where the run stopped, and the page says so.
+    auto* bar = Find<QProgressBar>(run, "pbConvert");
+    EXPECT_LT(bar->value(), bar->maximum());
+    EXPECT_EQ(OutputLines().value(OutputLines().size() - 1), QStringLiteral("Outcome: Stopped"));
+    EXPECT_TRUE(OutputLines().contains(QStringLiteral("Rows written: ") + QString::number(copied)));
 }
 
 TEST_P(ConvertWizardTest, CancelOnAnyPageClosesEveryPageWithoutRunning) {
@@ -423,4 +443,181 @@ TEST_P(ConvertWizardTest, ASaveThatFailsOnClosingKeepsTheWizardOpenAndSaysWhy) {
     AnswerYes = false;
     Click("btnClose");
     EXPECT_TRUE(wizard.Finished());
+}
+
+TEST_P(ConvertWizardTest, TheCloseQuestionComesOnlyForAChangedSessionAndClosesOnlyAfterASaveOrNo) {
+    FillSource(QStringLiteral("orders"), 2);
+    CreateTarget(QStringLiteral("orders"));
+    const QString saved = Folder().File(QStringLiteral("orders.uld"));
+    enum class TState { New, Saved, Opened, OpenedAndChanged };
+    enum class TReply { Yes, No, Cancel, YesThenCancelTheSaveDialog };
+    struct TCase {
+        TState State;
+        TReply Reply;
+        bool Asked;
+        bool Closes;
+        bool Saves;
+    };
+    const TCase cases[] = {
+        {TState::Saved, TReply::Cancel, false, true, false},
+        {TState::Opened, TReply::Cancel, false, true, false},
+        {TState::New, TReply::Yes, true, true, true},
+        {TState::New, TReply::No, true, true, false},
+        {TState::New, TReply::Cancel, true, false, false},
+        {TState::New, TReply::YesThenCancelTheSaveDialog, true, false, false},
+        {TState::OpenedAndChanged, TReply::Yes, true, true, true},
+        {TState::OpenedAndChanged, TReply::Cancel, true, false, false},
+    };
+    int n = 0;
+    for (const TCase& item : cases) {
+        SCOPED_TRACE(++n);
+        AnswerYes = false;
+        AnswerCancel = false;
+        SaveAs.clear();
+        if (item.State == TState::New || item.State == TState::Saved) {
+            Start(QStringLiteral("TableToTable"));
+            Choose("cbbSourceTable", QStringLiteral("orders"));
+            Next();
+            Next();
+        } else {
+            Open(saved);
+            if (item.State == TState::OpenedAndChanged)
+                Find<QSpinBox>(Current(), "edtErrorsToAllow")->setValue(9);
+        }
+        Next();
+        ASSERT_EQ(Current(), Wizard().ConvertPage());
+        if (item.State == TState::Saved) {
+            SaveAs = saved;
+            Click("btnSaveConfig");
+            ASSERT_TRUE(QFile::exists(saved));
+            // The dialog tested the name by creating the file empty: nothing to back up.
+            EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".bak")));
+        }
+        Questions.clear();
+        SaveRequests.clear();
+        const QString answerFile = Folder().File(QStringLiteral("answer%1.uld").arg(n));
+        AnswerYes = item.Reply == TReply::Yes || item.Reply == TReply::YesThenCancelTheSaveDialog;
+        AnswerCancel = item.Reply == TReply::Cancel;
+        SaveAs = item.Reply == TReply::Yes ? answerFile : QString();
+        Click("btnClose");
+        EXPECT_EQ(Questions.size(), item.Asked ? 1 : 0) << Questions.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Wizard().Finished(), item.Closes);
+        EXPECT_EQ(QFile::exists(answerFile), item.Saves);
+        if (item.Saves) {
+            // What was just saved closes without another word.
+            EXPECT_EQ(SaveRequests.size(), 1);
+        }
+        if (!item.Closes) {
+            EXPECT_EQ(Current(), Wizard().ConvertPage());
+            AnswerCancel = false;
+            AnswerYes = false;
+            Click("btnClose");
+            EXPECT_TRUE(Wizard().Finished());
+        }
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(ConvertWizardTest, ASessionOfEachKindSavedFromTheWizardKeepsItsLogonsAndRunsAgain) {
+    FillSource(QStringLiteral("orders"), 3);
+    CreateTarget(QStringLiteral("orders"));
+    struct TCase {
+        QString Kind;
+        QString File;
+    };
+    for (const TCase& item : {TCase{QStringLiteral("TableToTable"), QStringLiteral("t.uld")},
+                              TCase{QStringLiteral("QueryToTable"), QStringLiteral("q.ulq")},
+                              TCase{QStringLiteral("TableSetToTable"), QStringLiteral("s.uls")},
+                              TCase{QStringLiteral("TableSetToTableSet"), QStringLiteral("a.ula")}}) {
+        SCOPED_TRACE(item.Kind.toStdString());
+        Start(item.Kind);
+        if (item.Kind == QStringLiteral("QueryToTable")) {
+            QTest::keyClicks(Find<QPlainTextEdit>(Current(), "edtSql"), QStringLiteral("select id, name, amount from orders"));
+            Click("btnGetFields");
+        } else if (item.Kind == QStringLiteral("TableToTable")) {
+            Choose("cbbSourceTable", QStringLiteral("orders"));
+        }
+        Next();
+        if (item.Kind != QStringLiteral("TableSetToTableSet"))
+            Choose("cbbDestTable", QStringLiteral("orders"));
+        while (Current() != Wizard().ConvertPage() && Current() != nullptr)
+            Next();
+        ASSERT_EQ(Current(), Wizard().ConvertPage()) << Messages.join(QLatin1Char('\n')).toStdString();
+        SaveAs = Folder().File(item.File);
+        Click("btnSaveConfig");
+        ASSERT_TRUE(QFile::exists(SaveAs));
+        const TIniFile ini(SaveAs);
+        for (const QString& section : {QStringLiteral("SourceDB"), QStringLiteral("TargetDB")}) {
+            SCOPED_TRACE(section.toStdString());
+            ASSERT_TRUE(ini.SectionExists(section));
+            // The command line logs on from the section as it does from a batch file's.
+            TDBLogon logon(section == QStringLiteral("SourceDB") ? SourceDB().DBType() : TargetDB().DBType());
+            if (IsSqlite()) {
+                EXPECT_TRUE(logon.LogonByIni(SaveAs, section));
+                logon.Disconnect();
+            } else {
+                // Saved without Save Password: the password is not in the file, and the logon says so.
+                EXPECT_TRUE(ini.ReadString(section, QStringLiteral("Password")).isEmpty());
+                try {
+                    logon.LogonByIni(SaveAs, section);
+                    ADD_FAILURE() << "logged on without a password";
+                } catch (const Exception& error) {
+                    EXPECT_TRUE(error.Message().contains(QStringLiteral("holds no password")))
+                        << error.Message().toStdString();
+                }
+            }
+        }
+        const int before = TargetRows(QStringLiteral("select count(*) from orders")).value(0).toInt();
+        Open(SaveAs);
+        ASSERT_EQ(Current(), Wizard().SummaryPage());
+        Next();
+        ASSERT_EQ(Current(), Wizard().ConvertPage()) << Messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(OutputLines().value(OutputLines().size() - 1), QStringLiteral("Outcome: Success"));
+        // A map of tables replaces by default; the others append.
+        EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from orders")).value(0).toInt(),
+                  item.Kind == QStringLiteral("TableSetToTableSet") ? 3 : before + 3);
+    }
+}
+
+TEST_P(ConvertWizardTest, ManyTablesMapsStayAcrossTargetChangesAndBackAndNext) {
+    FillSource(QStringLiteral("alpha"), 2);
+    FillSource(QStringLiteral("beta"), 3);
+    CreateTarget(QStringLiteral("beta"));
+    CreateTarget(QStringLiteral("gamma"));
+    TConvertWizard& wizard = Start(QStringLiteral("TableSetToTableSet"));
+    Next();
+    Next();
+    ASSERT_EQ(Current(), wizard.MapPage());
+    auto* map = Find<QTableWidget>(Current(), "grdTables");
+    ASSERT_EQ(Column(map, 2), QStringList({"To Be Created", "beta"}));
+    // The person sends alpha to gamma and leaves out beta's name column.
+    map->item(0, 2)->setText(QStringLiteral("gamma"));
+    auto* maps = dynamic_cast<TTableItemMapDestColumnOptions*>(
+        dynamic_cast<TNToNItemMapOptions*>(wizard.Session().ItemMap())->DestColumns());
+    ASSERT_NE(maps, nullptr);
+    const QString edited = QStringLiteral("-1;id;id;;0|0;name;name;;0|-1;amount;amount;;0");
+    maps->SetFieldsMap(QStringLiteral("beta"), edited);
+    const QString alphaMap = maps->FieldsMapOf(QStringLiteral("alpha"));
+    EXPECT_FALSE(alphaMap.isEmpty());
+
+    // Another import type on the target page, then Back to the source page and Next all the way.
+    Back();
+    Click("rbAppend");
+    Next();
+    EXPECT_EQ(Column(map, 2), QStringList({"gamma", "beta"}));
+    EXPECT_EQ(maps->FieldsMapOf(QStringLiteral("beta")), edited);
+    Back();
+    Back();
+    ASSERT_EQ(Current(), wizard.SourcePage());
+    Next();
+    Next();
+    ASSERT_EQ(Current(), wizard.MapPage());
+    EXPECT_EQ(Column(map, 2), QStringList({"gamma", "beta"}));
+    EXPECT_EQ(maps->FieldsMapOf(QStringLiteral("beta")), edited);
+    EXPECT_EQ(maps->FieldsMapOf(QStringLiteral("alpha")), alphaMap);
+    Next();
+    Next();
+    ASSERT_EQ(Current(), wizard.ConvertPage());
+    EXPECT_EQ(Ids(QStringLiteral("gamma")), Numbers(1, 2));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from beta where name is null")), QStringList({"3"}));
 }

@@ -14,7 +14,7 @@
 
 TEST(SessionSaveDlgTest, SavesUnderACheckedNameAndStaysOpenOnARefusedOne) {
     QStringList messages;
-    TUserPromptScope prompt({[&](const QString& text) { messages << text; }, nullptr, nullptr, nullptr});
+    TUserPromptScope prompt({[&](const QString& text) { messages << text; }, nullptr, nullptr, nullptr, nullptr});
     TSessionSaver::TDialogRequest request;
     request.Label = QStringLiteral("Save Session (From : a  To : b)");
     request.Filter = QStringLiteral("Import From Table Session(*.uld)|*.uld");

@@ -51,6 +51,12 @@ protected:
             Questions << text;
             return AnswerYes;
         };
+        handler.AskThreeWay = [this](const QString& text, TUserPrompt::TChoices) {
+            Questions << text;
+            if (AnswerCancel)
+                return TUserPrompt::TAnswer::Cancel;
+            return AnswerYes ? TUserPrompt::TAnswer::Yes : TUserPrompt::TAnswer::No;
+        };
         FPrompt = std::make_unique<TUserPromptScope>(handler);
         FSave =
             std::make_unique<TSessionSaveDialogScope>([this](const TSessionSaver::TDialogRequest& request) {
@@ -152,6 +158,8 @@ protected:
     QStringList Messages;
     QStringList Questions;
     bool AnswerYes = false;
+    // Questions with a Cancel button are answered Cancel while this is set.
+    bool AnswerCancel = false;
     // The save dialog's labels, and the name it answers with (Cancel while empty).
     QStringList SaveRequests;
     QString SaveAs;
