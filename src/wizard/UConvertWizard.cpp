@@ -294,6 +294,9 @@ void TConvertWizard::MapNext() {
 }
 
 void TConvertWizard::ShowSummaryFrom(TWizardDlg* current) {
+    // The summary tells what a run would do, so it reads the options as the run will have them: a
+    // choice the person left at its default is stored only when the pages are saved.
+    TDataConvertView::Guard([&] { FConfiguration->FormMapper().SaveAll(); });
     FSummaryPage->ShowSummary(*FSession);
     ShowPage(FSummaryPage, current);
 }

@@ -126,6 +126,12 @@ TEST(ScreenshotTest, SavesEveryWindow) {
         Save(&execute, folder, QStringLiteral("create-table-execute.png"));
         execute.hide();
         create.hide();
+        // The same window showing a table's structure only.
+        create.ViewForm();
+        create.SetReadOnly(true);
+        create.FillFromTableInfo(*app.SourceDB()->Dictionary()->GetTableInfo(QString(), QStringLiteral("orders")));
+        Save(&create, folder, QStringLiteral("view-table-struct.png"));
+        create.hide();
         create.SetCreator(nullptr);
         form.reset();
     }
