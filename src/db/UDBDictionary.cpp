@@ -77,8 +77,23 @@ QString TDBDictionary::GetConnectionName() const {
     return GetDatabaseName();
 }
 
+void TDBDictionary::ReadConstraints(const QString& schema, const QString& table, TTableInfo& info) {
+    Q_UNUSED(schema);
+    Q_UNUSED(table);
+    Q_UNUSED(info);
+}
+
 QStringList TDBDictionary::GetSchemas() {
     return {};
+}
+
+bool TDBDictionary::SchemaExists(const QString& schema) {
+    if (schema.trimmed().isEmpty() || !HasSchemas())
+        return true;
+    for (const QString& name : GetSchemas())
+        if (name.compare(schema.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString TDBDictionary::GetDefaultSchema() const {

@@ -47,6 +47,12 @@ public:
     virtual void ReadIndexes(const QString& schema, const QString& table, TTableInfo& info);
     // Further details of a table; nothing in the generic catalogue.
     virtual void ReadMoreInfo(const QString& schema, const QString& table, TTableInfo& info);
+    // Adds to `info` (a description of the same table from `GetTableInfo`) what a faithful copy of its
+    // indexes and constraints needs: descending and included index columns, the clustered index, which
+    // unique indexes are constraints, the primary key's name and kind, CHECK constraints, foreign keys
+    // and the default expressions as the database holds them; sets `HasConstraints`. Nothing in the
+    // generic catalogue.
+    virtual void ReadConstraints(const QString& schema, const QString& table, TTableInfo& info);
     // A schema or table name as the metadata restrictions expect it; unchanged in the generic catalogue.
     virtual QString NormalizeName(const QString& name) const;
     // The connection's name as logons show it (user@server:port:database); the database name here.
@@ -54,6 +60,9 @@ public:
     // The schemas of the database; none in the generic catalogue.
     virtual QStringList GetSchemas();
     virtual QString GetDefaultSchema() const;
+    // Whether `schema` exists in the database (letter case ignored); true for an empty name and for
+    // databases without schemas. From `GetSchemas` in the generic catalogue.
+    virtual bool SchemaExists(const QString& schema);
     // The schema that a name without schema resolves to for the connection's login; an empty schema
     // in a question to the catalogue means this one. Empty for databases without schemas.
     virtual QString LoginSchema();

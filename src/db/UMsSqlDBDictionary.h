@@ -12,6 +12,8 @@ public:
     QStringList GetSchemas() override;
     // "dbo".
     QString GetDefaultSchema() const override;
+    // From sys.schemas, which also holds the schemas `GetSchemas` leaves out.
+    bool SchemaExists(const QString& schema) override;
     // The login's default schema as the server reports it (`schema_name()`).
     QString LoginSchema() override;
     // Column name = type text (nvarchar(50), decimal(18,2), varchar(MAX), int), in column order.
@@ -19,6 +21,9 @@ public:
     // Columns with type texts, not-null flags and defaults; primary-key columns; the other indexes with
     // their kinds; identity columns. SQL Server 2000 gets the generic description.
     std::unique_ptr<TTableInfo> GetTableInfo(const QString& schema, const QString& table) override;
+    // From sys.indexes, sys.index_columns, sys.check_constraints, sys.foreign_keys and
+    // sys.default_constraints.
+    void ReadConstraints(const QString& schema, const QString& table, TTableInfo& info) override;
     // From sys.foreign_keys, for keys whose two tables lie in `schema` (the user's default schema when
     // it is empty).
     QList<TForeignKeyLink> GetForeignKeyLinks(const QString& schema) override;
@@ -29,10 +34,18 @@ public:
     QString FieldTypesSql(const QString& schema, const QString& table) const;
     QString TableColumnsSql(const QString& schema, const QString& table) const;
     QString IndexesSql(const QString& schema, const QString& table) const;
+    // Identity columns with their seeds and increments.
     QString IdentityColumnsSql(const QString& schema, const QString& table) const;
+    // Every column's system type with its precision, scale and length in bytes, from sys.columns.
+    QString DeclaredTypesSql(const QString& schema, const QString& table) const;
     QString ForeignKeyLinksSql(const QString& schema) const;
 
 private:
+    // Gives the `columns` whose size INFORMATION_SCHEMA left empty (numeric(,)) the size sys.columns
+    // declares, logged; a column whose size is not known there either keeps its empty size, which the
+    // table creator writes as the widest of its family.
+    void CompleteTypes(const QString& schema, const QString& table, TTableInfo& info,
+                       const QStringList& columns);
     // `name` as the inside of a string literal.
     QString Literal(const QString& name) const;
     // The condition that `column` names `schema` (the login's default schema when it is empty).

@@ -18,6 +18,14 @@ public:
     // The indexes other than the primary key's, in the order they were created, each with its columns
     // in index order; unique constraints are listed as unique indexes.
     void ReadIndexes(const QString& schema, const QString& table, TTableInfo& info) override;
+    // Descending index columns (pragma index_xinfo), unique constraints (indexes of origin "u"), CHECK
+    // constraints from the table's declaration, foreign keys (pragma foreign_key_list; SQLite keeps no
+    // names for them, so they are named "fk_" + table + "_" + their number) and the defaults as
+    // declared.
+    void ReadConstraints(const QString& schema, const QString& table, TTableInfo& info) override;
+    // The CHECK constraints of a CREATE TABLE statement: constraint name (or "ck_" + `table` + "_" + n
+    // for a check without name) = the expression inside its parentheses.
+    static TNameValueList CheckConstraintsOf(const QString& createSql, const QString& table);
     // The primary key when it has one column, then the column of every one-column unique index.
     QStringList GetUniqueKeyFields(const QString& schema, const QString& table) override;
     // Tables ("TABLE") or views ("VIEW") in the order they were created.

@@ -100,6 +100,14 @@ void TConvertSession::AfterConvertOne(int index) {
     FItemMap->AfterConvertOne(index);
 }
 
+QStringList TConvertSession::FinishRun() {
+    return FItemMap->FinishRun();
+}
+
+QStringList TConvertSession::TakeRunNotes() {
+    return FItemMap->TakeRunNotes();
+}
+
 void TConvertSession::ConfigOne(int index) {
     FItemMap->SelectItem(index);
     TLogger& log = TLog::Global();

@@ -64,6 +64,10 @@ public:
     bool ConvertNeeded() const;
     // The item map's completion step after the `index`-th item was copied.
     void AfterConvertOne(int index);
+    // The item map's completion of the run after its last item; the lines for the session's log.
+    QStringList FinishRun();
+    // The item map's lines for the session's log gathered by the item steps since the last call.
+    QStringList TakeRunNotes();
     // The current source item and destination item as the run summary names them: the source table
     // (or "Data" for a query) and the destination table.
     QString CurrentSourceItemText() const;

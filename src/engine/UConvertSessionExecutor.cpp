@@ -200,8 +200,12 @@ void TConvertSessionExecutor::ConvertAll() {
         result.Index = i;
         try {
             session.ConfigOne(i);
+            for (const QString& line : session.TakeRunNotes())
+                Output(line);
             result.Source = session.CurrentSourceItemText();
         } catch (const Exception& error) {
+            for (const QString& line : session.TakeRunNotes())
+                Output(line);
             try {
                 result.Source = session.SourceItemName(i);
             } catch (const Exception&) {
@@ -251,6 +255,8 @@ void TConvertSessionExecutor::ConvertAll() {
         } catch (const Exception& error) {
             TLog::Global().Debug(QString::asprintf("ConvertSession.AfterConvertOne(%d): ", i) + error.Message());
         }
+        for (const QString& line : session.TakeRunNotes())
+            Output(line);
         result.Rows = converted ? status.ConvertedRows : 0;
         result.Errors = converted ? status.ErrorCount : 0;
         TotalConverted += result.Rows;
@@ -259,6 +265,13 @@ void TConvertSessionExecutor::ConvertAll() {
         RecordResult(result);
     }
     FinishSharedDestination();
+    try {
+        for (const QString& line : session.FinishRun())
+            Output(line);
+    } catch (const Exception& error) {
+        Output(error.Message());
+        TLog::Global().Error(QStringLiteral("In ConvertSession.FinishRun, ") + error.Message());
+    }
     StopRequested = false;
 
     Output(QStringLiteral("Total Convert Records: ") + QString::number(TotalConverted));

@@ -12,6 +12,10 @@ TDestSchemaOptions::TDestSchemaOptions() {
 
 void TDestSchemaOptions::SaveToIni(TIniFile& file, const QString& section) {
     file.WriteString(section, QStringLiteral("DestSchema"), DestSchema);
+    if (CopyIndexesAndConstraints)
+        file.WriteBool(section, QStringLiteral("CopyIndexesAndConstraints"), true);
+    else
+        file.DeleteKey(section, QStringLiteral("CopyIndexesAndConstraints"));
 }
 
 void TDestSchemaOptions::LoadFromIni(const TIniFile& file, const QString& section) {
@@ -22,13 +26,15 @@ void TDestSchemaOptions::LoadFromIni(const TIniFile& file, const QString& sectio
         schema = file.ReadString(section, QStringLiteral("Schema"));
     if (!schema.isEmpty())
         DestSchema = schema;
+    CopyIndexesAndConstraints = file.ReadBool(section, QStringLiteral("CopyIndexesAndConstraints"), false);
 }
 
 bool TDestSchemaOptions::SameAs(const TDataConvertModel& other) const {
     const auto* o = dynamic_cast<const TDestSchemaOptions*>(&other);
-    return o && DestSchema == o->DestSchema;
+    return o && DestSchema == o->DestSchema && CopyIndexesAndConstraints == o->CopyIndexesAndConstraints;
 }
 
 QString TDestSchemaOptions::GetDescription() const {
-    return TDataConvertModel::GetDescription() + QStringLiteral("\r\nDestSchema: ") + DestSchema;
+    return TDataConvertModel::GetDescription() + QStringLiteral("\r\nDestSchema: ") + DestSchema +
+           (CopyIndexesAndConstraints ? QStringLiteral("\r\nCopyIndexesAndConstraints: 1") : QString());
 }

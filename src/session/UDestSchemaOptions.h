@@ -10,9 +10,13 @@ public:
     TDestSchemaOptions();
 
     QString DestSchema;
+    // Whether tables the session creates get the source table's indexes and constraints too (unique
+    // constraints, CHECKs, foreign keys, defaults as the source's expressions). Off unless a session
+    // asks for it, so sessions made before keep doing what they did.
+    bool CopyIndexesAndConstraints = false;
 
     // Key "DestSchema" (when empty, the legacy key "Schema" is read; when both are missing or empty, the
-    // default schema stays).
+    // default schema stays), and "CopyIndexesAndConstraints" ("1" when on; the key is removed when off).
     void SaveToIni(TIniFile& file, const QString& section) override;
     void LoadFromIni(const TIniFile& file, const QString& section) override;
     bool SameAs(const TDataConvertModel& other) const override;

@@ -29,6 +29,10 @@ public:
     virtual QString PrepareDestTable(const QString& name);
     // Completes the current destination table after its rows were copied.
     virtual void FinishTable() {}
+    // Completes the run after its last item; the lines for the session's log. Nothing here.
+    virtual QStringList FinishRun() { return {}; }
+    // The lines for the session's log gathered since the last call; none here.
+    virtual QStringList TakeNotes() { return {}; }
     // The destination of the `index`-th pair.
     virtual QString GetDestName(int index) const;
 };

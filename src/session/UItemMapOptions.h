@@ -24,6 +24,12 @@ public:
     // Called once before a run's first item; the lines it returns belong in the session's log.
     // Nothing here.
     virtual QStringList PrepareRun() { return {}; }
+    // Called once after a run's last item; the lines it returns belong in the session's log.
+    // Nothing here.
+    virtual QStringList FinishRun() { return {}; }
+    // The lines for the session's log that selecting and completing items gathered since the last
+    // call (a schema or table created, what a created table leaves out); none here.
+    virtual QStringList TakeRunNotes() { return {}; }
     // The name of the `index`-th included source item (a table name), known without reading the
     // source: the source set's name of that item unless a map says otherwise.
     virtual QString GetSourceItemName(int index) const;

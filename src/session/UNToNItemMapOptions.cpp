@@ -285,13 +285,9 @@ void TNToNItemMapOptions::SelectItem(int index) {
         name = item.SourceName;
     if (auto* destSet = dynamic_cast<TNItemDestSetOptions*>(DestSet))
         name = destSet->Container()->MakeItemName(name);
-    QString creationError;
-    try {
-        name = FDestColumns->PrepareDestTable(name);
-    } catch (const Exception& error) {
-        TLog::Global().Error(error.Message());
-        creationError = error.Message();
-    }
+    // A destination table that could not be created fails the item with the creation's own statement
+    // and message; nothing else runs for it, so no later statement hides the cause.
+    name = FDestColumns->PrepareDestTable(name);
     item.DestName = name;
     DestSet->ApplySourceItem({name, SourceSet->Item() ? SourceSet->Item()->ItemLabel : QString()});
     if (TDestOptions* dest = DestSet->Item()) {
@@ -301,11 +297,14 @@ void TNToNItemMapOptions::SelectItem(int index) {
         dest->EmptyError = dest->EmptiedBeforeRun ? emptied.value() : QString();
     }
     FDestColumns->ApplyFieldsMap(item.SourceName);
-    // A destination that copies rows reports a table that could not be created when its writer
-    // fails; one that receives only its structure has no such step, so the item fails here instead
-    // of counting as done.
-    if (!creationError.isEmpty() && DestSet->Item() && !DestSet->Item()->CopiesRows())
-        throw Exception(creationError);
+}
+
+QStringList TNToNItemMapOptions::FinishRun() {
+    return FDestColumns->FinishRun();
+}
+
+QStringList TNToNItemMapOptions::TakeRunNotes() {
+    return FDestColumns->TakeNotes();
 }
 
 void TNToNItemMapOptions::AfterConvertOne(int index) {

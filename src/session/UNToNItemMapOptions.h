@@ -58,6 +58,10 @@ public:
     // lines say so, naming the tables that refer to it. Other load types keep the session's order and
     // empty nothing here.
     QStringList PrepareRun() override;
+    // The destination column's completion of the run.
+    QStringList FinishRun() override;
+    // The destination column's notes.
+    QStringList TakeRunNotes() override;
 
     // The position in `Items` of the `index`-th included pair.
     int GetOriginIndex(int index) const;

@@ -139,6 +139,10 @@ TNameValueList TSourceOptions::GetFieldTypeList() const {
     return FTableStruct->GetFieldTypeList();
 }
 
+QStringList TSourceOptions::GetNotNullFieldNames() const {
+    return FTableStruct->NotNullFieldNames;
+}
+
 void TSourceOptions::PrepareConvert() {
     BeforeOpen();
     Refresh();

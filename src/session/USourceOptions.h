@@ -108,6 +108,8 @@ public:
     QString GetItemName() const override { return ItemName; }
     // The structure's column = field data type names.
     TNameValueList GetFieldTypeList() const override;
+    // The structure's columns that are never NULL.
+    QStringList GetNotNullFieldNames() const override;
 
     // Prepares the item for a run (see the class comment).
     void PrepareConvert();

@@ -3,6 +3,7 @@
 #include "app/UDBConvertObjectFactory.h"
 #include "app/UDBObjectFactory.h"
 #include "app/UExceptions.h"
+#include "db/UDBDictionary.h"
 #include "parsing/UDateFormatMatcher.h"
 #include "platform/UIniFile.h"
 #include "session/UDestSchemaOptions.h"
@@ -147,6 +148,15 @@ void TTableDestOptions::PrepareWriter() {
         FSqlWriter->SetTableStruct(FTableStruct.get());
         Writer = FSqlWriter.get();
         return;
+    }
+    // A destination table that is not there because its schema is not there is named for what it is,
+    // not for the statement that would fail on it.
+    if (FTableStruct->AllFieldNames.isEmpty() && !GetTableName().isEmpty()) {
+        TDBObjectFactory& target = USessionDatabases::RequireTargetDB();
+        if (TDBDictionary* dictionary = target.Dictionary();
+            dictionary && !dictionary->SchemaExists(FSchema->DestSchema))
+            throw Exception(QStringLiteral("schema ") + FSchema->DestSchema.trimmed() +
+                            QStringLiteral(" does not exist in database ") + dictionary->GetDatabaseName());
     }
     CreateWriters();
     FDBWriter->SetTableStruct(FTableStruct.get());

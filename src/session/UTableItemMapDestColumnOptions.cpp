@@ -1,10 +1,12 @@
 #include "session/UTableItemMapDestColumnOptions.h"
 
 #include "app/UDBObjectFactory.h"
+#include "app/UExceptions.h"
+#include "log/ULog.h"
 #include "platform/UIniFile.h"
 #include "session/UDestOptions.h"
-#include "session/UDestSetContainOptions.h"
 #include "session/UDestSchemaOptions.h"
+#include "session/UDestSetContainOptions.h"
 #include "session/UFieldsMapStringTranslator.h"
 #include "session/UNItemDestSetOptions.h"
 #include "session/USchemaContainOptions.h"
@@ -14,6 +16,8 @@
 #include "session/USourceSetOptions.h"
 #include "table/UCreateDestTableCommand.h"
 #include "table/UTableCreateHelper.h"
+
+#include <utility>
 
 namespace {
 QString HashAsSemicolon(const QString& text) {
@@ -119,6 +123,8 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& name) {
     }
     auto* schemaContainer = dynamic_cast<TSchemaContainOptions*>(container);
     const QString destSchema = schemaContainer ? schemaContainer->Schema()->DestSchema : QString();
+    FCommand->CopyIndexesAndConstraints =
+        schemaContainer && schemaContainer->Schema()->CopyIndexesAndConstraints;
     QString created;
     if (source->IsTableSource()) {
         created = FCommand->CreateTableFromSource(USessionDatabases::RequireSourceDB().DBType(),
@@ -128,8 +134,9 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& name) {
         source->RefillTableStruct();
         FHelper->DestSchema = destSchema;
         FHelper->TableName = name;
-        FHelper->MapQueryFields(source->GetFieldTypeList(), target.DBType());
-        created = FCommand->CreateTableFromFields(destSchema, name, FHelper->MappedFields.Lines());
+        FHelper->MapQueryFields(source->GetFieldTypeList(), target.DBType(), source->GetNotNullFieldNames());
+        created = FCommand->CreateTableFromFields(destSchema, name, FHelper->MappedFields.Lines(),
+                                                  FHelper->NotNullFields);
     }
     // Only a table that now exists counts as created: a failed creation leaves the column map of the
     // pair as stored and no index statements to run after the copy.
@@ -139,6 +146,27 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& name) {
 
 void TTableItemMapDestColumnOptions::FinishTable() {
     // Only a table created for this item has index statements waiting; an existing table has none.
-    if (TableCreated && FCommandDB)
+    if (!TableCreated || !FCommandDB)
+        return;
+    try {
         FCommand->CreateIndexes();
+    } catch (const Exception& error) {
+        // The rows are in the table; only the index is missing, and the log says which.
+        const QString note =
+            QStringLiteral("An index of the created table could not be created; the rows are kept:\r\n") +
+            error.Message();
+        TLog::Global().Error(note);
+        FNotes << note;
+    }
+}
+
+QStringList TTableItemMapDestColumnOptions::FinishRun() {
+    return FCommandDB ? FCommand->CreateForeignKeys() : QStringList();
+}
+
+QStringList TTableItemMapDestColumnOptions::TakeNotes() {
+    QStringList notes = std::exchange(FNotes, {});
+    if (FCommandDB)
+        notes << FCommand->TakeNotes();
+    return notes;
 }

@@ -44,8 +44,14 @@ public:
     // Creates `name` in the destination schema when the schema lacks it (from the source table, or
     // from a query's mapped columns) and returns the created table's name; otherwise `name`.
     QString PrepareDestTable(const QString& name) override;
-    // Runs the index statements held back for a table created for the current item.
+    // Runs the index statements held back for a table created for the current item; one that fails is
+    // noted with its statement and message, and the rows stay.
     void FinishTable() override;
+    // Creates the foreign keys of the tables the run created (with the source's constraints); the
+    // notes of those that failed.
+    QStringList FinishRun() override;
+    // The creation command's notes and those of `FinishTable`.
+    QStringList TakeNotes() override;
 
     // The stored string of `sourceTable`; empty without one.
     QString FieldsMapOf(const QString& sourceTable) const;
@@ -55,4 +61,5 @@ private:
     std::unique_ptr<TTableCreateHelper> FHelper;
     std::unique_ptr<TCreateDestTableCommand> FCommand;
     TDBObjectFactory* FCommandDB = nullptr; // the target database `FCommand` is bound to; not owned
+    QStringList FNotes;
 };

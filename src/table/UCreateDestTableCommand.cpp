@@ -2,10 +2,15 @@
 
 #include "app/UDBObjectFactory.h"
 #include "app/UExceptions.h"
+#include "db/UDBDictionary.h"
+#include "db/UDBHelper.h"
 #include "db/UUniSqlExecutor.h"
+#include "log/ULog.h"
 #include "table/UTableCreator.h"
 #include "table/UTableInfo.h"
 #include "table/UTableInfoMapper.h"
+
+#include <utility>
 
 TCreateDestTableCommand::TCreateDestTableCommand() = default;
 
@@ -36,21 +41,29 @@ QString TCreateDestTableCommand::CreateTableFromSource(const QString& sourceDBTy
     TTableInfoMapper mapper;
     mapper.SetSourceDictionary(FSourceDictionary);
     mapper.SetDestDatabase(FDestDatabase);
+    mapper.CopyConstraints = CopyIndexesAndConstraints;
     std::unique_ptr<TTableInfo> info =
         mapper.Map(sourceDBType, sourceSchema, sourceTable, destDBType, destSchema, destTable);
+    FNotes << mapper.Notes;
+    EnsureSchema(destSchema);
     try {
         FCreator->BuildAndCreateTable(*info);
     } catch (...) {
+        FNotes << FCreator->TakeNotes();
         FCreator->IndexSqls.clear();
         FCreator->SetTableInfo(nullptr);
         throw;
     }
+    FNotes << FCreator->TakeNotes();
+    FForeignKeySqls << FCreator->ForeignKeySqls;
+    FCreator->ForeignKeySqls.clear();
     FCreator->SetTableInfo(nullptr);
     return info->TableName;
 }
 
 QString TCreateDestTableCommand::CreateTableFromFields(const QString& schema, const QString& table,
-                                                       const QStringList& fields) {
+                                                       const QStringList& fields,
+                                                       const QStringList& notNullFields) {
     RequireCreator("CreateTableFromFields");
     FCreator->IndexSqls.clear();
     TTableInfo info;
@@ -60,7 +73,8 @@ QString TCreateDestTableCommand::CreateTableFromFields(const QString& schema, co
         if (line.trimmed().isEmpty())
             continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        QString name = FCreator->CleanFieldName(equals < 0 ? line : line.left(equals));
+        const QString sourceName = equals < 0 ? line : line.left(equals);
+        QString name = FCreator->CleanFieldName(sourceName);
         if (name.isEmpty())
             throw Exception(QStringLiteral("TCreateDestTableCommand.CreateTableFromFields: the column \"") +
                             line + QStringLiteral("\" has no usable name."));
@@ -75,18 +89,54 @@ QString TCreateDestTableCommand::CreateTableFromFields(const QString& schema, co
             name += QLatin1Char('_') + QString::number(n);
         }
         const QString type = equals < 0 ? QString() : line.mid(equals + 1).trimmed();
-        info.AddField(name, type.isEmpty() ? FCreator->DefaultType : type, false, QString());
+        info.AddField(name, type.isEmpty() ? FCreator->DefaultType : type, notNullFields.contains(sourceName),
+                      QString());
         info.PrimaryKeys.SetValue(name, BoolText(false));
         info.IdentityFields.SetValue(name, BoolText(false));
     }
+    EnsureSchema(schema);
     try {
         FCreator->BuildAndExecute(info);
     } catch (...) {
+        FNotes << FCreator->TakeNotes();
         FCreator->SetTableInfo(nullptr);
         throw;
     }
+    FNotes << FCreator->TakeNotes();
     FCreator->SetTableInfo(nullptr);
     return info.TableName;
+}
+
+void TCreateDestTableCommand::EnsureSchema(const QString& schema) {
+    TDBDictionary* dictionary = FDestDatabase ? FDestDatabase->Dictionary() : nullptr;
+    if (!dictionary || !FExecutor || dictionary->SchemaExists(schema))
+        return;
+    const QString sql = QStringLiteral("create schema ") + dictionary->Helper()->QuoteName(schema.trimmed());
+    FExecutor->Execute(sql);
+    const QString note = QStringLiteral("The schema ") + schema.trimmed() +
+                         QStringLiteral(" did not exist in the database ") + dictionary->GetDatabaseName() +
+                         QStringLiteral(" and was created: ") + sql;
+    TLog::Global().Info(note);
+    FNotes << note;
+}
+
+QStringList TCreateDestTableCommand::CreateForeignKeys() {
+    QStringList notes;
+    const QStringList statements = std::exchange(FForeignKeySqls, {});
+    for (const QString& sql : statements) {
+        try {
+            FExecutor->Execute(sql);
+        } catch (const Exception& error) {
+            notes << QStringLiteral("A foreign key could not be created; the rows are kept:\r\n") +
+                         error.Message();
+            TLog::Global().Error(notes.last());
+        }
+    }
+    return notes;
+}
+
+QStringList TCreateDestTableCommand::TakeNotes() {
+    return std::exchange(FNotes, {});
 }
 
 void TCreateDestTableCommand::CreateIndexes() {

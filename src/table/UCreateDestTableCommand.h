@@ -27,6 +27,10 @@ public:
     // none is set.
     void SetSourceDictionary(TDBDictionary* dictionary) { FSourceDictionary = dictionary; }
 
+    // Whether tables made from source tables get the source's indexes and constraints too (see
+    // `TTableInfoMapper::CopyConstraints`); foreign keys then wait for `CreateForeignKeys`.
+    bool CopyIndexesAndConstraints = false;
+
     TSqlExecutor* Executor() const { return FExecutor; }
     TTableCreator* Creator() const { return FCreator.get(); }
 
@@ -39,12 +43,27 @@ public:
                                   const QString& destSchema, const QString& destTable);
     // Creates `schema`.`CleanTableName(table)` with one column per line of `fields` ("column=type
     // text"; a line without "=" is a column without a type, which gets the creator's default type),
-    // each named `CleanFieldName` of its name, nullable, without key or identity. Blank lines are
-    // skipped; a line whose name cleans to nothing raises. Returns the cleaned table name.
-    QString CreateTableFromFields(const QString& schema, const QString& table, const QStringList& fields);
+    // each named `CleanFieldName` of its name, without key or identity, NOT NULL when its name (before
+    // cleaning) is in `notNullFields`. Blank lines are skipped; a line whose name cleans to nothing
+    // raises. Returns the cleaned table name.
+    QString CreateTableFromFields(const QString& schema, const QString& table, const QStringList& fields,
+                                  const QStringList& notNullFields = {});
     // Runs the index statements held back by the last `CreateTableFromSource`, once: they are dropped
     // afterwards, also when one fails (its error is raised), so a later call sends nothing again.
     void CreateIndexes();
+    // Adds the foreign keys of every table created since the last call, once every table holds its
+    // rows. A key the database refuses (rows without a parent, a parent table that is missing) is
+    // noted with its statement and message; the rows stay. Returns the notes.
+    QStringList CreateForeignKeys();
+    // The foreign-key statements waiting for `CreateForeignKeys`.
+    const QStringList& PendingForeignKeys() const { return FForeignKeySqls; }
+    // Creates `schema` in the destination database when it does not exist there (noted with its
+    // statement); nothing for databases without schemas. The creating calls above do this first.
+    void EnsureSchema(const QString& schema);
+    // The lines the session's log should show about the creations since the last call (a schema
+    // created, a type written wider than the source's, what the destination cannot express), and
+    // forgets them.
+    QStringList TakeNotes();
 
 private:
     void RequireCreator(const char* operation) const;
@@ -53,4 +72,6 @@ private:
     std::unique_ptr<TTableCreator> FCreator;
     TDBObjectFactory* FDestDatabase = nullptr;  // not owned
     TDBDictionary* FSourceDictionary = nullptr; // not owned
+    QStringList FNotes;
+    QStringList FForeignKeySqls;
 };

@@ -35,6 +35,7 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const QString& sql) {
     RequireDatabase("FetchFieldNamesAndTypes");
     AllFieldNames.clear();
     FieldNames.clear();
+    NotNullFieldNames.clear();
     ClearFieldDataTypes();
     TUniQuery query;
     query.SetConnection(FDatabase->Connection());
@@ -51,5 +52,7 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const QString& sql) {
         AllFieldNames << field->FieldName();
         FieldNames << field->FieldName();
         AddFieldDataType(field->FieldName(), field->DataType());
+        if (field->Required())
+            NotNullFieldNames << field->FieldName();
     }
 }

@@ -17,10 +17,10 @@ public:
     // Reads the structure of the table `SchemaName`.`TableName`: `FieldDBTypes` from the catalogue's
     // `GetFieldTypes`, then names and field data types from an empty result of the table.
     void FillStruct();
-    // Clears `AllFieldNames`, `FieldNames` and the field data types, then reads the names and field
-    // data types of the result of `sql` (which is opened, not read). `sql` reaches the server as written,
-    // without parameter markers, as the database reader sends it. Errors propagate, as does a result
-    // with two columns of the same name.
+    // Clears `AllFieldNames`, `FieldNames` and the field data types, then reads the names, field data
+    // types and nullability (as the driver describes the result's columns) of the result of `sql` (which is
+    // opened, not read). `sql` reaches the server as written, without parameter markers, as the database
+    // reader sends it. Errors propagate, as does a result with two columns of the same name.
     void FetchFieldNamesAndTypes(const QString& sql);
 
 private:

@@ -40,11 +40,13 @@ bool TDestTableCreator::Execute() {
         if (!FSourceDB)
             throw Exception(QStringLiteral("TDestTableCreator.Execute: no source database."));
         TTableInfoMapper mapper;
+        mapper.CopyConstraints = CopyIndexesAndConstraints;
         mapper.SetSourceDictionary(FSourceDB->Dictionary());
         mapper.SetDestDatabase(FTargetDB);
         const QString table = FSourceOptions->GetTableName();
         std::unique_ptr<TTableInfo> info = mapper.Map(FSourceDB->DBType(), FSourceOptions->GetSchemaName(),
                                                       table, FDestDBType, DestSchema, table);
+        info->ForeignKeys.clear();
         int result = 0;
         try {
             result = FCommand->ShowForTableInfo(*info);
@@ -59,7 +61,8 @@ bool TDestTableCreator::Execute() {
     FHelper->DestSchema = DestSchema;
     FHelper->TableName = FSourceOptions->GetItemName();
     FSourceOptions->RefillTableStruct();
-    FHelper->MapQueryFields(FSourceOptions->GetFieldTypeList(), FDestDBType);
+    FHelper->MapQueryFields(FSourceOptions->GetFieldTypeList(), FDestDBType,
+                            FSourceOptions->GetNotNullFieldNames());
     return FCommand->ShowForFields() != 0;
 }
 

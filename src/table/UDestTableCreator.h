@@ -29,6 +29,8 @@ public:
     virtual void RefillTableStruct() = 0;
     // Column = field data type name of the structure (`TTableStruct::GetFieldTypeList`).
     virtual TNameValueList GetFieldTypeList() const = 0;
+    // The columns of the structure that are never NULL (`TTableStruct::NotNullFieldNames`).
+    virtual QStringList GetNotNullFieldNames() const { return {}; }
 };
 
 // Serves the Create Table button of the wizard's destination page: prepares a table description from
@@ -42,6 +44,10 @@ public:
 
     // The schema the new table goes to; set by the destination page.
     QString DestSchema;
+    // Whether the table made from a source table gets the source's indexes and constraints (set by the
+    // destination page from the session's choice). Its foreign keys are left to the many-table road,
+    // which adds them once every table holds its rows.
+    bool CopyIndexesAndConstraints = false;
 
     // Makes the dialog command (class registry, `TCreateTableDialogCommand::QualifiedName`) and the
     // `TTableCreateHelper`, gives the command the target catalogue and the helper, takes the target's

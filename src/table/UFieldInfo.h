@@ -14,6 +14,8 @@ public:
     bool NotNull = false;
     bool PrimaryKey = false;
     bool AutoIncrement = false;
+    // "seed,increment" of an identity column when the description tells them; empty otherwise.
+    QString IdentitySeed;
     QString DefaultValue;
     // Whether `DefaultValue` is an SQL expression written as it is rather than a quoted constant.
     bool DefaultIsExpression = false;

@@ -3,6 +3,8 @@
 #include "db/UMsSqlDBHelper.h"
 #include "table/UDefaultValueText.h"
 
+#include <QRegularExpression>
+
 TMsSqlTableCreator::TMsSqlTableCreator() {
     Initialize();
 }
@@ -23,7 +25,31 @@ QString TMsSqlTableCreator::GetDefaultClause() const {
 }
 
 QString TMsSqlTableCreator::GetIdentityClause() const {
+    // Only numbers reach the statement: the seed comes from another database's catalogue.
+    static const QRegularExpression seed(QStringLiteral("^\\s*-?\\d+\\s*,\\s*-?\\d+\\s*$"));
+    if (seed.match(FFieldInfo.IdentitySeed).hasMatch())
+        return QStringLiteral(" IDENTITY(") + QString(FFieldInfo.IdentitySeed).remove(QLatin1Char(' ')) +
+               QLatin1Char(')');
     return QStringLiteral(" IDENTITY");
+}
+
+QString TMsSqlTableCreator::WidestType(const QString& baseType) const {
+    // Exact numbers keep 38 digits, ten of them after the point: wide enough for the products and
+    // sums of money and of the usual decimal columns, whose fractions stay whole.
+    if (baseType == QLatin1String("decimal") || baseType == QLatin1String("numeric"))
+        return baseType + QStringLiteral("(38,10)");
+    if (baseType == QLatin1String("char") || baseType == QLatin1String("varchar"))
+        return QStringLiteral("varchar(MAX)");
+    if (baseType == QLatin1String("nchar") || baseType == QLatin1String("nvarchar"))
+        return QStringLiteral("nvarchar(MAX)");
+    if (baseType == QLatin1String("binary") || baseType == QLatin1String("varbinary"))
+        return QStringLiteral("varbinary(MAX)");
+    if (baseType == QLatin1String("datetime2") || baseType == QLatin1String("time") ||
+        baseType == QLatin1String("datetimeoffset"))
+        return baseType + QStringLiteral("(7)");
+    if (baseType == QLatin1String("float"))
+        return QStringLiteral("float(53)");
+    return baseType;
 }
 
 void TMsSqlTableCreator::FillDataTypes() {

@@ -12,10 +12,17 @@ public:
     // " DEFAULT '" + the default with its single quotes doubled + "' "; for an expression default
     // " DEFAULT " + a function call + " " (" DEFAULT getdate() "), other expressions in parentheses.
     QString GetDefaultClause() const override;
-    // " IDENTITY".
+    // " IDENTITY(seed,increment)" when the column's seed and increment are known, else " IDENTITY".
     QString GetIdentityClause() const override;
+    // The widest size of the type's family: decimal(38,10), varchar(MAX), nvarchar(MAX) for the
+    // character types, varbinary(MAX) for the binary ones, seven fraction digits for times.
+    QString WidestType(const QString& baseType) const override;
     void FillDataTypes() override;
     void FillNoKeyTypes() override;
     int GetMaxFieldNameLength() const override { return 128; }
     bool SupportsAutoIncrement() const override { return true; }
+    bool SupportsClusteredIndexes() const override { return true; }
+    bool SupportsIncludedColumns() const override { return true; }
+    bool SupportsFilteredIndexes() const override { return true; }
+    bool AddsConstraintsLater() const override { return true; }
 };

@@ -46,6 +46,11 @@ QString TSqliteTableCreator::GetIdentityClause() const {
     return IdentityCarriesKey() ? QStringLiteral(" PRIMARY KEY AUTOINCREMENT") : QString();
 }
 
+QString TSqliteTableCreator::IndexBaseName(const QString& indexName) const {
+    static const QString reserved = QStringLiteral("sqlite_");
+    return indexName.startsWith(reserved, Qt::CaseInsensitive) ? indexName.mid(reserved.size()) : indexName;
+}
+
 void TSqliteTableCreator::FillDataTypes() {
     DataTypes = {QStringLiteral("bigint"),      QStringLiteral("bit"),
                  QStringLiteral("blob"),        QStringLiteral("date"),

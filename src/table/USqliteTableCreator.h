@@ -21,6 +21,9 @@ public:
     // " PRIMARY KEY AUTOINCREMENT" for an identity column that can carry the key; empty otherwise.
     QString GetIdentityClause() const override;
     bool IndexNamesPerTable() const override { return false; }
+    // SQLite keeps the names beginning "sqlite_" for itself (the indexes of UNIQUE constraints are
+    // named sqlite_autoindex_...): such a name loses that beginning.
+    QString IndexBaseName(const QString& indexName) const override;
     void FillDataTypes() override;
     void FillNoKeyTypes() override;
     bool SupportsAutoIncrement() const override { return true; }

@@ -4,8 +4,10 @@
 #include "db/UDBHelper.h"
 #include "log/ULog.h"
 
-void TTableCreateHelper::MapQueryFields(const TNameValueList& fields, const QString& destDBType) {
+void TTableCreateHelper::MapQueryFields(const TNameValueList& fields, const QString& destDBType,
+                                        const QStringList& notNullFields) {
     TLogger& log = TLog::Global();
+    NotNullFields = notNullFields;
     log.Debug(QStringLiteral("Source DB Type: Query"));
     log.Debug(fields.Text());
     FMap.SetDestDBType(destDBType);

@@ -19,11 +19,16 @@ public:
     TNameValueList MappedFields;
     // Plain column names, which the create-table dialog falls back on when `MappedFields` is empty.
     QStringList FieldNames;
+    // The columns of `MappedFields` that are to be created NOT NULL: those the query's description
+    // says are never NULL.
+    QStringList NotNullFields;
 
     // `fields` is column = field data type name (a table structure's `GetFieldTypeList`). Fills
     // `MappedFields` with the destination type of each column for `destDBType` (a type key or provider
     // name), lets the destination's dialect helper adjust it, and logs both lists.
-    void MapQueryFields(const TNameValueList& fields, const QString& destDBType);
+    // `notNullFields` becomes `NotNullFields`.
+    void MapQueryFields(const TNameValueList& fields, const QString& destDBType,
+                        const QStringList& notNullFields = {});
 
     const TFieldDataTypeMap& FieldDataTypeMap() const { return FMap; }
 

@@ -7,7 +7,10 @@
 #include "table/UDefaultValueText.h"
 #include "table/UTableInfo.h"
 
+#include "log/ULog.h"
+
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -67,6 +70,26 @@ QString TTableCreator::GetTableName() const {
 
 QString TTableCreator::GetColumnType(const QString& type) const {
     return type;
+}
+
+QString TTableCreator::WidestType(const QString& baseType) const {
+    return baseType;
+}
+
+QString TTableCreator::UsableType(const QString& type, const QString& column) const {
+    // A size the catalogue could not tell leaves an empty place between the parentheses: numeric(,),
+    // decimal(18,), varchar().
+    static const QRegularExpression missing(QStringLiteral("\\(\\s*(,|\\)|[^)]*,\\s*\\))"));
+    const qsizetype open = type.indexOf(QLatin1Char('('));
+    if (open < 0 || !missing.match(type, open).hasMatch())
+        return type;
+    const QString widest = WidestType(type.left(open).trimmed().toLower());
+    const QString note = QStringLiteral("The type ") + type + QStringLiteral(" of the column ") + column +
+                         (FTableInfo ? QStringLiteral(" of ") + FTableInfo->TableName : QString()) +
+                         QStringLiteral(" has no size; it is created as ") + widest + QLatin1Char('.');
+    TLog::Global().Warn(note);
+    FNotes << note;
+    return widest;
 }
 
 QString TTableCreator::GetTableOptions() const {
@@ -184,9 +207,9 @@ QString TTableCreator::ObjectName(const QString& name) const {
 
 QString TTableCreator::IndexName(const QString& indexName, QSet<QString>& used) const {
     const int limit = GetMaxFieldNameLength();
-    QString name = indexName;
-    if (!IndexNamesPerTable() && indexName != FTableInfo->TableName)
-        name = indexName + QLatin1Char('_') + FTableInfo->TableName;
+    QString name = IndexBaseName(indexName);
+    if (!IndexNamesPerTable() && name != FTableInfo->TableName)
+        name = name + QLatin1Char('_') + FTableInfo->TableName;
     name.remove(QLatin1Char(' '));
     if (name.size() > limit)
         name.truncate(limit);
@@ -212,19 +235,9 @@ void TTableCreator::BuildSql(TTableInfo& info) {
     FTableInfo = &info;
     const int limit = GetMaxFieldNameLength();
 
-    // Keys: only primary-key columns and the columns of one-column unique indexes are not null, and,
-    // when asked to keep them, the columns the description marks so.
-    if (!KeepNullFlags)
-        info.NullFlags.Clear();
-    for (qsizetype i = 0; i < info.PrimaryKeys.Count(); ++i)
-        if (ReadBoolText(info.PrimaryKeys.ValueFromIndex(i)))
-            info.NullFlags.SetValue(info.PrimaryKeys.Name(i), BoolText(true));
-    for (qsizetype i = 0; i < info.IndexFields.Count(); ++i) {
-        const QString columns = info.IndexFields.ValueFromIndex(i);
-        if (info.IndexTypes.Value(info.IndexFields.Name(i)) == TTableInfo::Unique &&
-            !columns.contains(QLatin1Char(',')))
-            info.NullFlags.SetValue(columns, BoolText(true));
-    }
+    // A column is not null when its source column is; a primary-key column always is.
+    for (const QString& key : info.PrimaryKeyColumns())
+        info.NullFlags.SetValue(key, BoolText(true));
 
     // Unique column names. A renamed column keeps the type, marks and default of the column it came
     // from.
@@ -257,9 +270,12 @@ void TTableCreator::BuildSql(TTableInfo& info) {
         FFieldInfo.DataType = info.FieldTypes.Value(source);
         if (FFieldInfo.DataType.isEmpty())
             FFieldInfo.DataType = DefaultType;
+        FFieldInfo.DataType = UsableType(FFieldInfo.DataType, name);
         FFieldInfo.NotNull = info.IsNotNull(source);
         FFieldInfo.PrimaryKey = info.IsPrimaryKey(source);
         FFieldInfo.AutoIncrement = info.IsIdentity(source);
+        if (FFieldInfo.AutoIncrement)
+            FFieldInfo.IdentitySeed = info.IdentitySeeds.Value(source);
         FFieldInfo.DefaultValue = info.DefaultValues.Value(source).trimmed();
         FFieldInfo.DefaultIsExpression =
             info.IsExpressionDefault(source) && UDefaultValueText::IsSafeExpression(FFieldInfo.DefaultValue);
@@ -276,49 +292,148 @@ void TTableCreator::BuildSql(TTableInfo& info) {
         }
         clauses += type;
         CreateSql += FHelper->QuoteName(name) + QLatin1Char(' ') + line + QLatin1Char(',') + kCrLf;
-        if (FFieldInfo.PrimaryKey)
-            keys += FHelper->QuoteName(name) + QLatin1Char(',');
     }
+    // The key in its own order, which need not be the order of the columns.
+    for (const QString& key : info.PrimaryKeyColumns())
+        if (ContainsName(sourceNames, key))
+            keys += FHelper->QuoteName(WrittenColumnName(key, sourceNames)) + QLatin1Char(',');
 
+    // What follows the columns: the primary key, and with the source's constraints its CHECKs and,
+    // where the database takes them only there, its foreign keys.
+    QStringList tableClauses;
     if (!keys.isEmpty() && !clauses.toUpper().contains(QStringLiteral("PRIMARY KEY"))) {
         keys.chop(1);
         QString constraint = QStringLiteral("pk_") + info.TableName;
         constraint.remove(QLatin1Char(' '));
         constraint.replace(QLatin1Char('-'), QLatin1Char('_'));
         constraint.truncate(limit);
-        CreateSql += QStringLiteral("CONSTRAINT ") + ObjectName(constraint) +
-                     QStringLiteral(" PRIMARY KEY(") + keys + QLatin1Char(')');
-    } else {
+        const bool nonClustered =
+            info.HasConstraints && info.PrimaryKeyNonClustered && SupportsClusteredIndexes();
+        tableClauses << QStringLiteral("CONSTRAINT ") + ObjectName(constraint) +
+                            (nonClustered ? QStringLiteral(" PRIMARY KEY NONCLUSTERED(")
+                                          : QStringLiteral(" PRIMARY KEY(")) +
+                            keys + QLatin1Char(')');
+    }
+    ForeignKeySqls.clear();
+    if (info.HasConstraints) {
+        for (qsizetype i = 0; i < info.CheckConstraints.Count(); ++i)
+            tableClauses << QStringLiteral("CONSTRAINT ") + ObjectName(info.CheckConstraints.Name(i)) +
+                                QStringLiteral(" CHECK (") + info.CheckConstraints.ValueFromIndex(i) +
+                                QLatin1Char(')');
+        for (const TForeignKeyInfo& key : info.ForeignKeys) {
+            const QString clause = ForeignKeyClause(key, sourceNames);
+            if (clause.isEmpty())
+                continue;
+            if (AddsConstraintsLater())
+                ForeignKeySqls << QStringLiteral("alter table ") + GetTableName() + QStringLiteral(" add ") +
+                                      clause;
+            else
+                tableClauses << clause;
+        }
+    }
+    if (tableClauses.isEmpty()) {
         CreateSql = CreateSql.trimmed();
         if (CreateSql.endsWith(QLatin1Char(',')))
             CreateSql.chop(1);
+    } else {
+        CreateSql += tableClauses.join(QLatin1Char(',') + kCrLf);
     }
     CreateSql += kCrLf + QLatin1Char(')') + GetTableOptions();
 
     IndexSqls.clear();
     QSet<QString> used;
+    const QString keyColumns = info.PrimaryKeyColumns().join(QLatin1Char(',')).toLower();
     for (qsizetype i = 0; i < info.IndexFields.Count(); ++i) {
         const QString indexName = info.IndexFields.Name(i);
         const QStringList columns =
             info.IndexFields.ValueFromIndex(i).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        bool hasKeyColumn = false;
-        for (const QString& column : columns)
-            hasKeyColumn = hasKeyColumn || info.IsPrimaryKey(column);
-        if (hasKeyColumn || columns.isEmpty())
+        // The primary key's own index (as generic catalogues list it) comes with the key; any other
+        // index stays, also one over some of the key's columns.
+        if (columns.isEmpty() || columns.join(QLatin1Char(',')).toLower() == keyColumns)
             continue;
         const QString name = IndexName(indexName, used);
         // The index lists name the description's columns; the statement must name them as the table
         // has them, after a cut to the limit or an "_n" ending.
+        const QStringList descending =
+            info.IndexDescColumns.Value(indexName).split(QLatin1Char(','), Qt::SkipEmptyParts);
         QStringList quoted;
         for (const QString& column : columns)
-            quoted << FHelper->QuoteName(WrittenColumnName(column, sourceNames));
-        IndexSqls << QStringLiteral("create ") +
-                         (info.IndexTypes.Value(indexName) == TTableInfo::Unique ? QStringLiteral("unique ")
-                                                                                 : QString()) +
-                         QStringLiteral("index ") + ObjectName(name) + QStringLiteral(" on ") +
+            quoted << FHelper->QuoteName(WrittenColumnName(column, sourceNames)) +
+                          (ContainsName(descending, column) ? QStringLiteral(" desc") : QString());
+        const bool unique = info.IndexTypes.Value(indexName) == TTableInfo::Unique;
+        QString clustered;
+        QString tail;
+        if (info.HasConstraints) {
+            const QString where =
+                QStringLiteral("The index ") + indexName + QStringLiteral(" of ") + info.TableName;
+            if (ReadBoolText(info.ClusteredIndexes.Value(indexName))) {
+                if (SupportsClusteredIndexes())
+                    clustered = QStringLiteral("clustered ");
+                else
+                    FNotes << where +
+                                  QStringLiteral(
+                                      " is created without CLUSTERED, which this database does not know.");
+            }
+            const QStringList includes =
+                info.IndexIncludes.Value(indexName).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            if (!includes.isEmpty()) {
+                if (SupportsIncludedColumns()) {
+                    QStringList included;
+                    for (const QString& column : includes)
+                        included << FHelper->QuoteName(WrittenColumnName(column, sourceNames));
+                    tail += QStringLiteral(" include (") + included.join(QLatin1Char(',')) + QLatin1Char(')');
+                } else {
+                    FNotes << where + QStringLiteral(" is created without its included columns (") +
+                                  includes.join(QLatin1Char(',')) +
+                                  QStringLiteral("), which this database does not know.");
+                }
+            }
+            const QString filter = info.IndexFilters.Value(indexName);
+            if (!filter.isEmpty()) {
+                if (SupportsFilteredIndexes())
+                    tail += QStringLiteral(" where ") + filter;
+                else
+                    FNotes << where + QStringLiteral(" is created without its filter (") + filter +
+                                  QStringLiteral("), which this database does not know.");
+            }
+            if (unique && ReadBoolText(info.UniqueConstraints.Value(indexName)) && AddsConstraintsLater() &&
+                tail.isEmpty()) {
+                IndexSqls << QStringLiteral("alter table ") + GetTableName() +
+                                 QStringLiteral(" add constraint ") + ObjectName(name) +
+                                 QStringLiteral(" unique ") + clustered + QLatin1Char('(') +
+                                 quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+                continue;
+            }
+        }
+        IndexSqls << QStringLiteral("create ") + (unique ? QStringLiteral("unique ") : QString()) +
+                         clustered + QStringLiteral("index ") + ObjectName(name) + QStringLiteral(" on ") +
                          GetTableName() + QStringLiteral(" (") + quoted.join(QLatin1Char(',')) +
-                         QLatin1Char(')');
+                         QLatin1Char(')') + tail;
     }
+}
+
+QString TTableCreator::ForeignKeyClause(const TForeignKeyInfo& key, const QStringList& sourceNames) const {
+    if (key.Columns.isEmpty() || key.Columns.size() != key.RefColumns.size() || key.RefTable.isEmpty())
+        return {};
+    QStringList columns;
+    for (const QString& column : key.Columns)
+        columns << FHelper->QuoteName(WrittenColumnName(column, sourceNames));
+    QStringList refColumns;
+    for (const QString& column : key.RefColumns)
+        refColumns << FHelper->QuoteName(column);
+    // Only the actions both databases know reach the statement.
+    static const QStringList actions = {QStringLiteral("CASCADE"), QStringLiteral("SET NULL"),
+                                        QStringLiteral("SET DEFAULT"), QStringLiteral("RESTRICT")};
+    const auto action = [](const QString& word, const QString& text) {
+        const QString a = text.trimmed().toUpper();
+        return actions.contains(a) ? QLatin1Char(' ') + word + QLatin1Char(' ') + a : QString();
+    };
+    return QStringLiteral("constraint ") + ObjectName(key.Name) + QStringLiteral(" foreign key (") +
+           columns.join(QLatin1Char(',')) + QStringLiteral(") references ") +
+           FHelper->QualifiedName(key.RefSchema, key.RefTable) + QStringLiteral(" (") +
+           refColumns.join(QLatin1Char(',')) + QLatin1Char(')') +
+           action(QStringLiteral("on delete"), key.OnDelete) +
+           action(QStringLiteral("on update"), key.OnUpdate);
 }
 
 QString TTableCreator::WrittenColumnName(const QString& column, const QStringList& sourceNames) const {
@@ -331,9 +446,9 @@ QString TTableCreator::WrittenColumnName(const QString& column, const QStringLis
 }
 
 QString TTableCreator::GetSql() const {
-    QString sql = CreateSql + kCrLf;
+    QString sql = CreateSql + QLatin1Char(';') + kCrLf;
     for (const QString& index : IndexSqls)
-        sql += index + kCrLf;
+        sql += index + QLatin1Char(';') + kCrLf;
     return sql;
 }
 

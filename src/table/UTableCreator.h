@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 class TDBHelper;
 class TSqlExecutor;
 class TTableInfo;
+struct TForeignKeyInfo;
 
 // Turns a table description (`TTableInfo`) into one CREATE TABLE statement and its CREATE INDEX
 // statements, cleans and checks table, column and index names, and runs the statements through an
@@ -29,9 +31,13 @@ class TTableCreator : public TObject {
 public:
     ~TTableCreator() override;
 
-    // Statements of the last `BuildSql`.
+    // Statements of the last `BuildSql`. `IndexSqls` also holds the unique constraints added after the
+    // rows; `ForeignKeySqls` the foreign keys of a description with its constraints, for a database that
+    // adds them to a table afterwards (`AddsConstraintsLater`), to be run once every table of a session
+    // holds its rows.
     QString CreateSql;
     QStringList IndexSqls;
+    QStringList ForeignKeySqls;
     // Texts deleted from names.
     QStringList RemovedChars;
     // Texts deleted from names and refused by the name checks.
@@ -42,6 +48,9 @@ public:
     QStringList WideChars;
     // The unique column names of the last statement.
     QStringList ColumnNames;
+    // What the person reading the session's log should know about the statements built: a type
+    // written wider than the description's. Collected by `BuildSql`, taken by `TakeNotes`.
+    QStringList TakeNotes() { return std::exchange(FNotes, {}); }
     // The type of a column without a type.
     QString DefaultType;
     // The type texts and whole-table type choices the create-table dialog offers.
@@ -49,10 +58,6 @@ public:
     QStringList TypeModes;
     // Types that may not be primary-key columns.
     QStringList NoKeyTypes;
-    // Whether `BuildSql` keeps the description's not-null flags and only adds those of the keys. The
-    // create-table dialog sets it: the Not Null marks a person set there must reach the statement.
-    // Off for the unattended roads, which rebuild the flags from the keys alone.
-    bool KeepNullFlags = false;
 
     TTableInfo* TableInfo() const { return FTableInfo; }
     const TFieldInfo& FieldInfo() const { return FFieldInfo; }
@@ -67,6 +72,13 @@ public:
     virtual QString GetTableName() const;
     // The type text written for a column of type `type` (the current column is `FieldInfo`).
     virtual QString GetColumnType(const QString& type) const;
+    // The type written for a type text whose length, precision or scale is missing, such as
+    // numeric(,) or varchar(): `baseType` (the text before the parenthesis, lower-cased) with the
+    // widest size of its family. The type name alone by default.
+    virtual QString WidestType(const QString& baseType) const;
+    // `type` as it can be written: unchanged when its parentheses hold every number they need, else
+    // `WidestType` of its name, logged with the column's name.
+    QString UsableType(const QString& type, const QString& column) const;
     // The default clause of the current column: its quoted constant, or its expression when
     // `FieldInfo().DefaultIsExpression`.
     virtual QString GetDefaultClause() const = 0;
@@ -74,6 +86,9 @@ public:
     virtual QString GetIdentityClause() const = 0;
     // Text after the closing parenthesis of the CREATE TABLE statement; empty by default.
     virtual QString GetTableOptions() const;
+    // The name an index of the description is created under, before it is made unique: `indexName` by
+    // default.
+    virtual QString IndexBaseName(const QString& indexName) const { return indexName; }
     // Whether index names need only be unique per table (else they are made unique by adding the
     // table name).
     virtual bool IndexNamesPerTable() const;
@@ -90,6 +105,14 @@ public:
     virtual bool SupportsDefault() const;
     virtual bool SupportsNotNull() const;
     virtual bool SupportsIndexes() const;
+    // What the statements of a description with its constraints can say: clustered indexes (and
+    // nonclustered primary keys), included index columns, filtered indexes; whether constraints can be
+    // added to an existing table (else foreign keys go into the CREATE TABLE and unique constraints
+    // become unique indexes). All false by default.
+    virtual bool SupportsClusteredIndexes() const { return false; }
+    virtual bool SupportsIncludedColumns() const { return false; }
+    virtual bool SupportsFilteredIndexes() const { return false; }
+    virtual bool AddsConstraintsLater() const { return false; }
 
     void SetTableInfo(TTableInfo* info) { FTableInfo = info; }
 
@@ -103,11 +126,12 @@ public:
     QString CheckFieldName(const QString& name) const;
     QString CheckIndexName(const QString& name) const;
 
-    // Builds `CreateSql` and `IndexSqls` from `info`, which becomes the creator's description. Its
-    // `NullFlags` are rebuilt first: only primary-key columns and the columns of one-column unique
-    // indexes are not null (with `KeepNullFlags`, these are added to the flags `info` already has).
+    // Builds `CreateSql` and `IndexSqls` from `info`, which becomes the creator's description. A column
+    // is not null when `info` marks it so or it is a primary-key column (whose flag is then set in
+    // `info`); the primary key lists its columns in the order of `info.PrimaryKeys`.
     void BuildSql(TTableInfo& info);
-    // `CreateSql`, CR LF, and the index statements, one per line.
+    // `CreateSql` and the index statements, each ended by ";" and a line break, so that the text runs
+    // statement by statement as a script on every database.
     QString GetSql() const;
     // Runs `CreateSql` and, when it succeeded, the index statements in order; the result is the
     // outcome of the CREATE TABLE. A failing statement raises the executor's error and stops the rest.
@@ -140,7 +164,11 @@ private:
     // description's names in `ColumnNames` order): the exact name first, else one that differs only in
     // letter case; `column` itself when the description has no such column.
     QString WrittenColumnName(const QString& column, const QStringList& sourceNames) const;
+    // "constraint name foreign key (...) references table (...)" with the actions both databases know;
+    // empty for a key whose column lists do not pair up.
+    QString ForeignKeyClause(const TForeignKeyInfo& key, const QStringList& sourceNames) const;
 
+    mutable QStringList FNotes;
     TTableInfo* FTableInfo = nullptr;  // not owned
     TSqlExecutor* FExecutor = nullptr; // not owned
     std::unique_ptr<TDBHelper> FHelper;

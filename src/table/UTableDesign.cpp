@@ -4,6 +4,8 @@
 #include "table/UTableInfo.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <climits>
 
 namespace {
 QString RowText(int row) { return QString::number(row + 1); }
@@ -42,6 +44,14 @@ void TTableDesign::FillFromTableInfo(const TTableInfo& info, const TTableCreator
         column.NotNull = info.IsNotNull(field);
         column.PrimaryKey = info.IsPrimaryKey(field);
         column.AutoIncrement = info.IsIdentity(field);
+        column.KeyOrdinal = 0;
+        const QStringList keys = info.PrimaryKeyColumns();
+        for (qsizetype k = 0; k < keys.size() && column.KeyOrdinal == 0; ++k)
+            if (keys.at(k).compare(field, Qt::CaseInsensitive) == 0)
+                column.KeyOrdinal = int(k) + 1;
+        column.IdentitySeed = info.IdentitySeeds.Value(field);
+        if (info.IsExpressionDefault(field))
+            column.ExpressionDefault = column.DefaultValue;
         Columns << column;
     }
     for (qsizetype i = 0; i < info.IndexFields.Count(); ++i) {
@@ -53,7 +63,8 @@ void TTableDesign::FillFromTableInfo(const TTableInfo& info, const TTableCreator
     }
 }
 
-void TTableDesign::FillFromFields(const TNameValueList& fields, const TTableCreator& creator) {
+void TTableDesign::FillFromFields(const TNameValueList& fields, const TTableCreator& creator,
+                                  const QStringList& notNullFields) {
     Columns.clear();
     Indexes.clear();
     QStringList used;
@@ -64,6 +75,7 @@ void TTableDesign::FillFromFields(const TNameValueList& fields, const TTableCrea
         column.DataType = fields.ValueFromIndex(i);
         if (column.DataType.isEmpty())
             column.DataType = creator.DefaultType;
+        column.NotNull = notNullFields.contains(fields.Name(i));
         Columns << column;
     }
 }
@@ -152,14 +164,33 @@ void TTableDesign::ToTableInfo(TTableInfo& info) const {
     info.Clear();
     info.SchemaName = Schema;
     info.TableName = TableName.trimmed();
+    // The key's columns first, in the key's order; then every other column, so that the list names
+    // each column once.
+    QList<const TColumnDesign*> keyOrder;
+    for (const TColumnDesign& column : Columns)
+        if (column.PrimaryKey)
+            keyOrder << &column;
+    std::stable_sort(keyOrder.begin(), keyOrder.end(), [](const TColumnDesign* a, const TColumnDesign* b) {
+        const int x = a->KeyOrdinal > 0 ? a->KeyOrdinal : INT_MAX;
+        const int y = b->KeyOrdinal > 0 ? b->KeyOrdinal : INT_MAX;
+        return x < y;
+    });
+    for (const TColumnDesign* column : keyOrder)
+        info.PrimaryKeys.SetValue(column->Name.trimmed(), BoolText(true));
     for (const TColumnDesign& column : Columns) {
         const QString name = column.Name.trimmed();
         info.FieldNames << name;
         info.FieldTypes.SetValue(name, column.DataType.trimmed());
         info.NullFlags.SetValue(name, BoolText(column.NotNull));
-        info.PrimaryKeys.SetValue(name, BoolText(column.PrimaryKey));
+        if (!column.PrimaryKey)
+            info.PrimaryKeys.SetValue(name, BoolText(false));
         info.IdentityFields.SetValue(name, BoolText(column.AutoIncrement));
+        if (column.AutoIncrement && !column.IdentitySeed.isEmpty())
+            info.IdentitySeeds.SetValue(name, column.IdentitySeed);
         info.DefaultValues.SetValue(name, column.DefaultValue.trimmed());
+        if (!column.ExpressionDefault.isEmpty() &&
+            column.ExpressionDefault.trimmed() == column.DefaultValue.trimmed())
+            info.ExpressionDefaults.SetValue(name, BoolText(true));
     }
     for (const TIndexDesign& index : Indexes) {
         QStringList columns = index.Columns.trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts);

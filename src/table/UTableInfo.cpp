@@ -13,6 +13,28 @@ void TTableInfo::AddIndexColumn(const QString& indexName, const QString& column)
     IndexFields.SetValue(indexName, columns.isEmpty() ? column : columns + QLatin1Char(',') + column);
 }
 
+QStringList TTableInfo::PrimaryKeyColumns() const {
+    QStringList keys;
+    for (qsizetype i = 0; i < PrimaryKeys.Count(); ++i)
+        if (ReadBoolText(PrimaryKeys.ValueFromIndex(i)))
+            keys << PrimaryKeys.Name(i);
+    return keys;
+}
+
+void TTableInfo::CopyConstraintsFrom(const TTableInfo& other) {
+    IndexDescColumns = other.IndexDescColumns;
+    IndexIncludes = other.IndexIncludes;
+    ClusteredIndexes = other.ClusteredIndexes;
+    UniqueConstraints = other.UniqueConstraints;
+    PrimaryKeyName = other.PrimaryKeyName;
+    PrimaryKeyNonClustered = other.PrimaryKeyNonClustered;
+    IndexFilters = other.IndexFilters;
+    CheckConstraints = other.CheckConstraints;
+    SourceDefaults = other.SourceDefaults;
+    ForeignKeys = other.ForeignKeys;
+    HasConstraints = other.HasConstraints;
+}
+
 void TTableInfo::Clear() {
     SchemaName.clear();
     TableName.clear();
@@ -25,6 +47,19 @@ void TTableInfo::Clear() {
     ExpressionDefaults.Clear();
     IndexFields.Clear();
     IndexTypes.Clear();
+    IdentitySeeds.Clear();
+    IndexDescColumns.Clear();
+    IndexIncludes.Clear();
+    ClusteredIndexes.Clear();
+    UniqueConstraints.Clear();
+    PrimaryKeyName.clear();
+    PrimaryKeyNonClustered = false;
+    IndexFilters.Clear();
+    CheckConstraints.Clear();
+    SourceDefaults.Clear();
+    ForeignKeys.clear();
+    HasConstraints = false;
+    Notes.clear();
 }
 
 QString TTableInfo::Describe() const {
@@ -44,5 +79,24 @@ QString TTableInfo::Describe() const {
     section("ExpressionDefaults", ExpressionDefaults);
     section("IndexFields", IndexFields);
     section("IndexTypes", IndexTypes);
+    section("IdentitySeeds", IdentitySeeds);
+    if (HasConstraints) {
+        lines << QStringLiteral("PrimaryKeyName: ") + PrimaryKeyName +
+                     (PrimaryKeyNonClustered ? QStringLiteral(" nonclustered") : QString());
+        section("IndexDescColumns", IndexDescColumns);
+        section("IndexIncludes", IndexIncludes);
+        section("ClusteredIndexes", ClusteredIndexes);
+        section("UniqueConstraints", UniqueConstraints);
+        section("IndexFilters", IndexFilters);
+        section("CheckConstraints", CheckConstraints);
+        section("SourceDefaults", SourceDefaults);
+        lines << QStringLiteral("ForeignKeys:");
+        for (const TForeignKeyInfo& key : ForeignKeys)
+            lines << QStringLiteral("  ") + key.Name + QStringLiteral(" (") +
+                         key.Columns.join(QLatin1Char(',')) + QStringLiteral(") -> ") + key.RefSchema +
+                         QLatin1Char('.') + key.RefTable + QStringLiteral(" (") +
+                         key.RefColumns.join(QLatin1Char(',')) + QStringLiteral(") ") + key.OnDelete +
+                         QLatin1Char('/') + key.OnUpdate;
+    }
     return lines.join(QLatin1Char('\n'));
 }

@@ -46,16 +46,21 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString& sourceDBType, c
         throw Exception(QStringLiteral("TTableInfoMapper.Map: the source table ") + sourceSchema +
                         QLatin1Char('.') + sourceTable +
                         QStringLiteral(" has no columns or does not exist."));
+    if (CopyConstraints)
+        dictionary->ReadConstraints(sourceSchema, sourceTable, *info);
+    Notes = info->Notes;
     info->SchemaName = destSchema;
     info->TableName = destTable;
-    MapTableInfo(*info, sourceDBType, destDBType);
+    MapTableInfo(*info, sourceDBType, destDBType, sourceSchema);
     return info;
 }
 
-void TTableInfoMapper::MapTableInfo(TTableInfo& info, const QString& sourceDBType,
-                                    const QString& destDBType) {
+void TTableInfoMapper::MapTableInfo(TTableInfo& info, const QString& sourceDBType, const QString& destDBType,
+                                    const QString& sourceSchema) {
     SetTypes(sourceDBType, destDBType);
     MapDefaults(info);
+    if (info.HasConstraints)
+        MapConstraints(info, sourceSchema);
     FTypeMap->SetSourceDBType(sourceDBType);
     FTypeMap->SetDestDBType(destDBType);
     info.FieldTypes = FTypeMap->MapTypes(info.FieldTypes);
@@ -84,6 +89,44 @@ void TTableInfoMapper::MapDefaults(TTableInfo& info) const {
         if (value.Expression)
             info.ExpressionDefaults.SetValue(column, BoolText(true));
     }
+}
+
+void TTableInfoMapper::MapConstraints(TTableInfo& info, const QString& sourceSchema) {
+    const QString table = info.TableName;
+    if (FSourceKey == FDestKey) {
+        // The same database reads the source's own expressions as the source does.
+        for (qsizetype i = 0; i < info.SourceDefaults.Count(); ++i) {
+            const QString column = info.SourceDefaults.Name(i);
+            const QString expression = info.SourceDefaults.ValueFromIndex(i).trimmed();
+            if (!info.FieldTypes.Contains(column) || expression.isEmpty())
+                continue;
+            if (!UDefaultValueText::IsSafeExpression(expression)) {
+                Notes << QStringLiteral("The default ") + expression + QStringLiteral(" of ") + table +
+                             QLatin1Char('.') + column + QStringLiteral(" is written as its value ") +
+                             info.DefaultValues.Value(column) +
+                             QStringLiteral(": it is not an expression that can be copied safely.");
+                continue;
+            }
+            info.DefaultValues.SetValue(column, expression);
+            info.ExpressionDefaults.SetValue(column, BoolText(true));
+        }
+        for (TForeignKeyInfo& key : info.ForeignKeys)
+            if (key.RefSchema.isEmpty() || key.RefSchema.compare(sourceSchema, Qt::CaseInsensitive) == 0)
+                key.RefSchema = info.SchemaName;
+        return;
+    }
+    for (qsizetype i = 0; i < info.CheckConstraints.Count(); ++i)
+        Notes << QStringLiteral("The CHECK constraint ") + info.CheckConstraints.Name(i) +
+                     QStringLiteral(" (") + info.CheckConstraints.ValueFromIndex(i) +
+                     QStringLiteral(") of ") + table + QStringLiteral(" is left out: ") + FDestDBType +
+                     QStringLiteral(" is another type of database and may read it otherwise.");
+    info.CheckConstraints.Clear();
+    for (const TForeignKeyInfo& key : info.ForeignKeys)
+        Notes << QStringLiteral("The foreign key ") + key.Name + QStringLiteral(" of ") + table +
+                     QStringLiteral(" to ") + key.RefTable +
+                     QStringLiteral(" is left out: foreign keys are copied between databases of the "
+                                    "same type only.");
+    info.ForeignKeys.clear();
 }
 
 void TTableInfoMapper::DropMaxIndexes(TTableInfo& info) const {

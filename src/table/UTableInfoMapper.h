@@ -3,6 +3,7 @@
 #include "app/UObjects.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TDBDictionary;
@@ -27,6 +28,13 @@ public:
     // target database when none is set.
     void SetDestDatabase(TDBObjectFactory* database);
 
+    // What the person reading the session's log should know about the last `Map`: the catalogue's
+    // notes and what the destination cannot express.
+    QStringList Notes;
+    // Whether `Map` also reads the source table's indexes and constraints (`ReadConstraints`) and
+    // keeps what the destination can express of them.
+    bool CopyConstraints = false;
+
     // The types as passed in (a type key or a provider name) and their lower-cased keys ("mssql").
     QString SourceDBType() const { return FSourceDBType; }
     QString DestDBType() const { return FDestDBType; }
@@ -50,8 +58,13 @@ public:
     // - an index that includes a column whose mapped type contains "(max)" (any case) is dropped,
     //   whatever the number of its columns, and those columns lose their primary-key marks ("false"),
     //   since the server refuses such indexes and keys;
-    // - every identity column becomes a primary-key column ("-1").
-    void MapTableInfo(TTableInfo& info, const QString& sourceDBType, const QString& destDBType);
+    // - every identity column becomes a primary-key column ("-1");
+    // - for a description with its constraints (`HasConstraints`): between databases of the same type
+    //   the defaults become the source's own expressions, and foreign keys that refer to the source
+    //   table's schema refer to the destination schema (`sourceSchema`, `info.SchemaName`); between
+    //   databases of different types CHECK constraints and foreign keys are left out, noted.
+    void MapTableInfo(TTableInfo& info, const QString& sourceDBType, const QString& destDBType,
+                      const QString& sourceSchema = QString());
 
     // The value of a catalogue's default text (see `UDefaultValueText::Analyze`): ((0)) gives 0,
     // ((1.5)) 1.5, ('abc') and (N'abc') abc, ('') an empty text (no default), (getdate()) getdate().
@@ -62,6 +75,7 @@ private:
     void SetTypes(const QString& sourceDBType, const QString& destDBType);
     void MapDefaults(TTableInfo& info) const;
     void DropMaxIndexes(TTableInfo& info) const;
+    void MapConstraints(TTableInfo& info, const QString& sourceSchema);
     TDBDictionary* SourceDictionary() const;
 
     QString FSourceDBType;

@@ -45,6 +45,7 @@ void TTableStruct::Clear() {
     AllFieldNames.clear();
     FieldDBTypes.Clear();
     FieldNames.clear();
+    NotNullFieldNames.clear();
     FFieldDataTypes.clear();
 }
 

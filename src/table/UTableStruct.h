@@ -40,6 +40,9 @@ public:
     TNameValueList FieldDBTypes;
     // The selected columns in order (all columns until a selection is set).
     QStringList FieldNames;
+    // The columns of `AllFieldNames` that the database describes as never NULL, so that a table made
+    // from them keeps NOT NULL.
+    QStringList NotNullFieldNames;
     QString SchemaName;
     QString TableName;
     // "Append", "Replace", "Update" or "Upsert"; "Replace" after `Clear`.

@@ -45,7 +45,7 @@ TNameValueList TCreateTableCommand::FieldsToShow() const {
 int TCreateTableCommand::ShowForFields() {
     FDialog->SetDictionary(FDictionary);
     const QString name = FHelper && FCreator ? FCreator->CleanTableName(FHelper->TableName) : QString();
-    return FDialog->ShowForFields(FieldsToShow(), name);
+    return FDialog->ShowForFields(FieldsToShow(), name, FHelper ? FHelper->NotNullFields : QStringList());
 }
 
 QString TCreateTableCommand::GetEnteredTableName() const { return FDialog->TableNameText(); }

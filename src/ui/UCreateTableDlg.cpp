@@ -193,7 +193,12 @@ void TCreateTableDlg::ShowDesign(const TTableDesign& design) {
 void TCreateTableDlg::SetColumnRow(int row, const TColumnDesign& column) {
     const bool filling = FFilling;
     FFilling = true;
-    ui->grdColumns->setItem(row, cName, new QTableWidgetItem(column.Name));
+    auto* name = new QTableWidgetItem(column.Name);
+    // What the grid does not show rides on the name's cell, so that the table keeps it.
+    name->setData(Qt::UserRole, column.KeyOrdinal);
+    name->setData(Qt::UserRole + 1, column.IdentitySeed);
+    name->setData(Qt::UserRole + 2, column.ExpressionDefault);
+    ui->grdColumns->setItem(row, cName, name);
     ui->grdColumns->setItem(row, cType, new QTableWidgetItem(column.DataType));
     ui->grdColumns->setItem(row, cDefault, new QTableWidgetItem(column.DefaultValue));
     ui->grdColumns->setItem(row, cNotNull, CheckItem(column.NotNull));
@@ -212,16 +217,20 @@ void TCreateTableDlg::SetIndexRow(int row, const TIndexDesign& index) {
 }
 
 void TCreateTableDlg::FillFromTableInfo(const TTableInfo& info) {
+    FConstraints.Clear();
+    FConstraints.CopyConstraintsFrom(info);
     TTableDesign design;
     if (FCreator)
         design.FillFromTableInfo(info, *FCreator);
     ShowDesign(design);
 }
 
-void TCreateTableDlg::FillFromFields(const TNameValueList& fields, const QString& tableName) {
+void TCreateTableDlg::FillFromFields(const TNameValueList& fields, const QString& tableName,
+                                     const QStringList& notNullFields) {
+    FConstraints.Clear();
     TTableDesign design;
     if (FCreator)
-        design.FillFromFields(fields, *FCreator);
+        design.FillFromFields(fields, *FCreator, notNullFields);
     design.TableName = tableName;
     ShowDesign(design);
 }
@@ -232,8 +241,9 @@ int TCreateTableDlg::ShowForTableInfo(const TTableInfo& info) {
     return FResult;
 }
 
-int TCreateTableDlg::ShowForFields(const TNameValueList& fields, const QString& tableName) {
-    FillFromFields(fields, tableName);
+int TCreateTableDlg::ShowForFields(const TNameValueList& fields, const QString& tableName,
+                                   const QStringList& notNullFields) {
+    FillFromFields(fields, tableName, notNullFields);
     exec();
     return FResult;
 }
@@ -252,6 +262,11 @@ TTableDesign TCreateTableDlg::Design() const {
         column.NotNull = Checked(ui->grdColumns, r, cNotNull);
         column.PrimaryKey = Checked(ui->grdColumns, r, cKey);
         column.AutoIncrement = Checked(ui->grdColumns, r, cAutoInc);
+        if (const QTableWidgetItem* name = ui->grdColumns->item(r, cName)) {
+            column.KeyOrdinal = name->data(Qt::UserRole).toInt();
+            column.IdentitySeed = name->data(Qt::UserRole + 1).toString();
+            column.ExpressionDefault = name->data(Qt::UserRole + 2).toString();
+        }
         design.Columns << column;
     }
     for (int r = 0; r < ui->grdIndexes->rowCount(); ++r) {
@@ -332,6 +347,7 @@ void TCreateTableDlg::ViewSql() {
         return;
     TTableInfo info;
     Design().ToTableInfo(info);
+    info.CopyConstraintsFrom(FConstraints);
     BuildWithMarks(info);
     ui->synSql->setText(FCreator->GetSql());
     FCreator->SetTableInfo(nullptr);
@@ -341,17 +357,7 @@ void TCreateTableDlg::ViewSql() {
 }
 
 void TCreateTableDlg::BuildWithMarks(TTableInfo& info) {
-    // The Not Null marks the person set reach the statement; the keys add theirs. The creator is
-    // lent by the caller: it keeps its own way of building afterwards.
-    const bool keep = FCreator->KeepNullFlags;
-    FCreator->KeepNullFlags = true;
-    try {
-        FCreator->BuildSql(info);
-    } catch (...) {
-        FCreator->KeepNullFlags = keep;
-        throw;
-    }
-    FCreator->KeepNullFlags = keep;
+    FCreator->BuildSql(info);
 }
 
 void TCreateTableDlg::ViewForm() {
@@ -388,6 +394,7 @@ void TCreateTableDlg::Ok() {
     }
     TTableInfo info;
     design.ToTableInfo(info);
+    info.CopyConstraintsFrom(FConstraints);
     BuildWithMarks(info);
     FExecuteForm->SetSql(FCreator->GetSql());
     FExecuteForm->exec();

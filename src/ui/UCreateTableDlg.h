@@ -2,6 +2,7 @@
 
 #include "table/UNameValueList.h"
 #include "table/UTableDesign.h"
+#include "table/UTableInfo.h"
 
 #include <QDialog>
 #include <QHash>
@@ -41,10 +42,13 @@ public:
     int ShowForTableInfo(const TTableInfo& info);
     // Fills the dialog from `fields` (name = type) under the table name `tableName`, shows it modally
     // and returns the result.
-    int ShowForFields(const TNameValueList& fields, const QString& tableName);
+    // `notNullFields`: the columns shown with Not Null checked.
+    int ShowForFields(const TNameValueList& fields, const QString& tableName,
+                      const QStringList& notNullFields = {});
     // Filling without showing (the two operations above show after it).
     void FillFromTableInfo(const TTableInfo& info);
-    void FillFromFields(const TNameValueList& fields, const QString& tableName);
+    void FillFromFields(const TNameValueList& fields, const QString& tableName,
+                        const QStringList& notNullFields = {});
 
     // The design as the grids show it now.
     TTableDesign Design() const;
@@ -75,6 +79,9 @@ private:
     std::unique_ptr<Ui::TCreateTableDlg> ui;
     std::unique_ptr<TTableCreateExecuteForm> FExecuteForm;
     TTableCreator* FCreator = nullptr;     // not owned
+    // The indexes' and constraints' details of the description the dialog opened on, which the grids
+    // do not show; the table created keeps them.
+    TTableInfo FConstraints;
     TDBDictionary* FDictionary = nullptr;  // not owned
     // The type each column was shown with, by name, for "Auto Detect".
     QHash<QString, QString> FInitialTypes;

@@ -17,6 +17,7 @@
 #include "wizard/URadioGroup.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -46,6 +47,7 @@ void TDestSchemaUIPackage::Bind(QWidget* window) {
     lblDestSchema = Require<QLabel>(window, QStringLiteral("lblDestSchema"));
     cbbDestSchema = Require<QComboBox>(window, QStringLiteral("cbbDestSchema"));
     grdTableList = Optional<QTableWidget>(window, QStringLiteral("grdTableList"));
+    chkCopyIndexes = Optional<QCheckBox>(window, QStringLiteral("chkCopyIndexes"));
 }
 
 void TDestTableUIPackage::Bind(QWidget* window) {
@@ -106,6 +108,9 @@ TDestSchemaView::TDestSchemaView(TDestSchemaUIPackage& package) : Package(packag
         SelectText(Package.cbbDestSchema, dictionary->GetDefaultSchema());
     }
     FillTableGrid();
+    if (QCheckBox* copy = Package.chkCopyIndexes)
+        ConnectEvent(copy, &QCheckBox::toggled, QStringLiteral("OnChange"),
+                     [this] { DoChange(Package.chkCopyIndexes); });
     ConnectEvent(Package.cbbDestSchema, &QComboBox::currentIndexChanged, QStringLiteral("OnChange"), [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
@@ -129,6 +134,15 @@ void TDestSchemaView::SelectSchema(const QString& name) {
     if (!name.isEmpty() && list->currentIndex() < 0 && list->count() > 0)
         list->setCurrentIndex(0);
     FillTableGrid();
+}
+
+bool TDestSchemaView::CopyIndexes() const {
+    return Package.chkCopyIndexes && Package.chkCopyIndexes->isChecked();
+}
+
+void TDestSchemaView::SetCopyIndexes(bool copy) {
+    if (Package.chkCopyIndexes)
+        Package.chkCopyIndexes->setChecked(copy);
 }
 
 void TDestSchemaView::FillTableGrid() {
@@ -156,14 +170,18 @@ void TDestSchemaController::CreateView(TUIPackage* package) {
 }
 
 void TDestSchemaController::StoreViewToOptions() {
-    if (TDestSchemaOptions* options = SchemaOptions())
+    if (TDestSchemaOptions* options = SchemaOptions()) {
         options->DestSchema = SchemaView()->SchemaName();
+        if (SchemaView()->Package.chkCopyIndexes)
+            options->CopyIndexesAndConstraints = SchemaView()->CopyIndexes();
+    }
 }
 
 void TDestSchemaController::LoadOptionsToView() {
     if (TDestSchemaOptions* options = SchemaOptions()) {
         TSuspendEvents suspend(View());
         SchemaView()->SelectSchema(options->DestSchema);
+        SchemaView()->SetCopyIndexes(options->CopyIndexesAndConstraints);
     }
 }
 
@@ -289,6 +307,7 @@ void TDestTableView::NewTable() {
         FCreator = std::move(creator);
     }
     FCreator->DestSchema = CurrentSchema;
+    FCreator->CopyIndexesAndConstraints = CopyIndexesAndConstraints;
     FCreator->SetSourceOptions(SourceOptions);
     if (!FCreator->Execute())
         return;
@@ -435,8 +454,10 @@ void TTableDestController::InitUI() {
 }
 
 void TTableDestController::PartChanged(TDataConvertController* part) {
-    if (part == FSchema)
+    if (part == FSchema) {
         FTable->TableView()->SetSchema(FSchema->SchemaView()->SchemaName());
+        FTable->TableView()->CopyIndexesAndConstraints = FSchema->SchemaView()->CopyIndexes();
+    }
     StoreViewToOptions();
     NotifyChange(nullptr);
 }
@@ -458,8 +479,11 @@ void TTableDestController::StoreViewToOptions() {
 }
 
 void TTableDestController::LoadOptionsToView() {
-    if (TTableDestOptions* options = TableDestOptions())
+    if (TTableDestOptions* options = TableDestOptions()) {
         FRefreshedFor = options->Schema()->DestSchema + QLatin1Char('\n') + options->Table()->DestTable;
+        if (FTable->View())
+            FTable->TableView()->CopyIndexesAndConstraints = options->Schema()->CopyIndexesAndConstraints;
+    }
 }
 
 void TTableDestController::SourceChanged(TSourceOptions* source) {

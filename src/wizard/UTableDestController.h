@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -39,6 +40,7 @@ public:
     QLabel* lblDestSchema = nullptr;
     QComboBox* cbbDestSchema = nullptr;
     QTableWidget* grdTableList = nullptr; // optional
+    QCheckBox* chkCopyIndexes = nullptr;  // optional
     void Bind(QWidget* window) override;
 };
 
@@ -82,6 +84,9 @@ public:
     void SelectSchema(const QString& name);
     // One row per table of the schema, in the catalogue's order.
     void FillTableGrid();
+    // The "Copy indexes and constraints" check box; false on a page without it.
+    bool CopyIndexes() const;
+    void SetCopyIndexes(bool copy);
 
     TDestSchemaUIPackage& Package;
 };
@@ -92,7 +97,8 @@ public:
     TDestSchemaOptions* SchemaOptions() const;
     TDestSchemaView* SchemaView() const;
     void CreateView(TUIPackage* package) override;
-    // `DestSchema` := the list's text.
+    // `DestSchema` := the list's text; `CopyIndexesAndConstraints` := the check box, where the page has
+    // one.
     void StoreViewToOptions() override;
     void LoadOptionsToView() override;
 };
@@ -111,6 +117,9 @@ public:
     TDestTableCreator* Creator() const { return FCreator.get(); }
     // The source item a new table is made from (not owned).
     TSourceOptions* SourceOptions = nullptr;
+    // Whether a new table gets the source table's indexes and constraints too (the schema part's check
+    // box).
+    bool CopyIndexesAndConstraints = false;
 
     // The list := the current schema's tables.
     void RefreshTables();

@@ -53,6 +53,9 @@ enum class TServerGap {
     // A lock wait that runs out (SET LOCK_TIMEOUT) is error 1222 "Lock request time out period
     // exceeded."; the test server reports "canceling statement due to lock timeout".
     LockTimeoutError,
+    // sys.indexes tells a clustered index (and a clustered primary key) as CLUSTERED; the test server
+    // reports every index NONCLUSTERED.
+    ClusteredIndexes,
 };
 
 // True when the SQL Server tests run against the local test server and it has `gap`.

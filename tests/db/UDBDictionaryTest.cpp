@@ -47,11 +47,13 @@ TEST(DBDictionaryTest, SqlServerStatementsAreExactAndQuoteTheirNames) {
                                  "where ic.is_included_column "
                                  "= 0 and s.name") +
                       condition + QStringLiteral(" and o.name='O''Brien' order by i.index_id, ic.key_ordinal"));
-        EXPECT_EQ(d.IdentityColumnsSql(schema, table),
-                  QStringLiteral("select c.name as column_name from sys.objects o inner join sys.columns c on "
-                                 "o.object_id = c.object_id join sys.schemas s on s.schema_id = o.schema_id where "
-                                 "c.is_identity = 1 and s.name") +
-                      condition + QStringLiteral(" and o.name='O''Brien' order by c.column_id"));
+        EXPECT_EQ(
+            d.IdentityColumnsSql(schema, table),
+            QStringLiteral("select c.name as column_name, cast(c.seed_value as decimal(38,0)) as seed_value, "
+                           "cast(c.increment_value as decimal(38,0)) as increment_value from "
+                           "sys.identity_columns c join sys.objects o on o.object_id = c.object_id join "
+                           "sys.schemas s on s.schema_id = o.schema_id where s.name") +
+                condition + QStringLiteral(" and o.name='O''Brien' order by c.column_id"));
     }
 }
 

@@ -120,10 +120,64 @@ TEST_P(NToNSessionTest, CreatesMissingTablesWithKeysAndIndexesAndMapsColumnsOfEx
     EXPECT_EQ(TargetIndexColumns(QStringLiteral("orders")), indexesBefore);
 }
 
+// "Copy indexes and constraints": the created tables get the source's CHECK, defaults, descending
+// index and foreign key, the key only once every table holds its rows; without the key in the session
+// file the tables are made as before.
+TEST_P(NToNSessionTest, CopiesIndexesAndConstraintsWhenTheSessionAsks) {
+    ExecSource(
+        QStringLiteral("create table parent (id integer not null primary key, amount decimal(10,2) not null "
+                       "default 0, score integer constraint ck_parent_score check (score >= 0))"));
+    ExecSource(QStringLiteral("create index ix_parent_amount on parent (amount desc)"));
+    ExecSource(
+        QStringLiteral("create table child (id integer not null primary key, parent_id integer not null, "
+                       "constraint fk_child_parent foreign key (parent_id) references parent (id))"));
+    ExecSource(QStringLiteral("insert into parent values (1, 5, 1)"));
+    ExecSource(QStringLiteral("insert into parent values (2, 6, 2)"));
+    ExecSource(QStringLiteral("insert into child values (10, 1)"));
+    ExecSource(QStringLiteral("insert into child values (11, 2)"));
+    const QStringList keys = {QStringLiteral("ConvertType=TableSetToTableSet"),
+                              QStringLiteral("SourceType=TableSet"),
+                              QStringLiteral("DestType=TableSet"),
+                              QStringLiteral("SelectedItems=child,parent"),
+                              QStringLiteral("LoadType=Append"),
+                              QStringLiteral("TableMaps=-1;child;To Be Created|-1;parent;To Be Created")};
+    std::unique_ptr<TConvertSession> session = Load(WriteSession(
+        QStringLiteral("copy.ula"), keys + QStringList{QStringLiteral("CopyIndexesAndConstraints=1")}));
+    const TSessionRun run = Run(*session);
+    ASSERT_EQ(run.Results.size(), 2);
+    EXPECT_EQ(run.Results[0].Outcome, QStringLiteral("Success"))
+        << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.Results[1].Outcome, QStringLiteral("Success"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from child")), QStringList{"2"});
+    TDBDictionary& target = *TargetDB().Dictionary();
+    const QString schema = target.GetDefaultSchema();
+    std::unique_ptr<TTableInfo> child = target.GetTableInfo(schema, QStringLiteral("child"));
+    target.ReadConstraints(schema, QStringLiteral("child"), *child);
+    ASSERT_EQ(child->ForeignKeys.size(), 1)
+        << child->Describe().toStdString() << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(child->ForeignKeys.first().RefTable, QStringLiteral("parent"));
+    std::unique_ptr<TTableInfo> parent = target.GetTableInfo(schema, QStringLiteral("parent"));
+    target.ReadConstraints(schema, QStringLiteral("parent"), *parent);
+    EXPECT_EQ(parent->CheckConstraints.Count(), 1) << parent->Describe().toStdString();
+    EXPECT_EQ(parent->IndexDescColumns.Count(), 1) << parent->Describe().toStdString();
+    ExecTarget(QStringLiteral("insert into parent (id) values (3)"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select amount from parent where id = 3")).value(0).toDouble(), 0.0);
+
+    // The same session without the key: plain tables, as sessions made before get.
+    ExecTarget(QStringLiteral("drop table child"));
+    ExecTarget(QStringLiteral("drop table parent"));
+    const TSessionRun plain = Run(*Load(WriteSession(QStringLiteral("plain.ula"), keys)));
+    ASSERT_EQ(plain.Results.size(), 2);
+    EXPECT_EQ(plain.Results[1].Outcome, QStringLiteral("Success"));
+    child = target.GetTableInfo(schema, QStringLiteral("child"));
+    target.ReadConstraints(schema, QStringLiteral("child"), *child);
+    EXPECT_TRUE(child->ForeignKeys.isEmpty());
+}
+
 TEST_P(NToNSessionTest, AFailedCreationIsLoggedAndOnlyThatItemFails) {
     FillSourceTables();
-    // A view in the way of the new table: its creation fails, the copy of that pair fails in the
-    // writer, and the other pair is copied.
+    // A view in the way of the new table: its creation fails, so does that pair, and the other pair is
+    // copied.
     ExecTarget(QStringLiteral("create view orders as select 1 as x"));
     ExecTarget(QStringLiteral("create table customers (id integer, name varchar(40), city varchar(40))"));
     TMemoryLogAppender log;
@@ -141,6 +195,12 @@ TEST_P(NToNSessionTest, AFailedCreationIsLoggedAndOnlyThatItemFails) {
     EXPECT_TRUE(run.WentThrough);
     ASSERT_EQ(run.Results.size(), 2);
     EXPECT_EQ(run.Results[0].Outcome, QStringLiteral("Failed"));
+    // The item fails with the CREATE TABLE's own statement and message; nothing else runs for it.
+    EXPECT_TRUE(run.Results[0].Error.startsWith(QStringLiteral("create table ")))
+        << run.Results[0].Error.toStdString();
+    EXPECT_TRUE(std::any_of(run.Lines.begin(), run.Lines.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("create table "));
+    })) << run.Lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(run.Results[1].Outcome, QStringLiteral("Success"));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from customers")), QStringList{"2"});
     EXPECT_TRUE(run.Lines.contains(QStringLiteral("Failed (partly) 1 tables")));

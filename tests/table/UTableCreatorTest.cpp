@@ -84,21 +84,27 @@ TEST(TableCreatorTest, BuildsTheStatementOfATableWithIdentityKeyAndDefault) {
                                                 ")"));
     EXPECT_TRUE(creator.IndexSqls.isEmpty());
     EXPECT_EQ(creator.ColumnNames, QStringList({"Id", "Name"}));
-    EXPECT_EQ(creator.GetSql(), creator.CreateSql + QStringLiteral("\r\n"));
+    EXPECT_EQ(creator.GetSql(), creator.CreateSql + QStringLiteral(";\r\n"));
 }
 
-// Keys decide nullability; indexes over key columns are left out; the others get statements with
-// their kinds.
+// A column is not null when the description says so or it is a key column; the key keeps its own
+// order; only the key's own index is left out; a type without its size is written as the widest of its
+// family; an identity keeps its seed and increment.
 TEST(TableCreatorTest, KeysIndexesAndNullability) {
     TMsSqlTableCreator creator;
     TTableInfo info = Describe("sales", "Order Details",
-                               {{"OrderId", "int", true},
-                                {"LineNo", "int", true},
+                               {{"OrderId", "int"},
+                                {"LineNo", "int", false, true},
                                 {"Code", "varchar(20)"},
                                 {"Sku", "nvarchar(40)"},
-                                {"Note", "nvarchar(MAX)"}});
-    info.NullFlags.SetValue(QStringLiteral("Note"), QStringLiteral("-1")); // rebuilt from the keys
-    AddIndex(info, "ix_key", "LineNo,Code", false);
+                                {"Note", "nvarchar(MAX)"},
+                                {"Total", "numeric(,)"}});
+    info.PrimaryKeys.SetValue(QStringLiteral("LineNo"), QStringLiteral("-1"));
+    info.PrimaryKeys.SetValue(QStringLiteral("OrderId"), QStringLiteral("-1"));
+    info.IdentitySeeds.SetValue(QStringLiteral("LineNo"), QStringLiteral("100000,5"));
+    info.NullFlags.SetValue(QStringLiteral("Note"), QStringLiteral("-1"));
+    AddIndex(info, "pk_own", "LineNo,OrderId", true);
+    AddIndex(info, "ix_key", "OrderId", false);
     AddIndex(info, "ux_code", "Code", true);
     AddIndex(info, "ux_pair", "Sku,Note", true);
     AddIndex(info, "ix sku", "Sku", false);
@@ -106,17 +112,24 @@ TEST(TableCreatorTest, KeysIndexesAndNullability) {
     EXPECT_EQ(creator.CreateSql,
               QStringLiteral("create table [sales].[Order Details] (\r\n"
                              "[OrderId] int not null ,\r\n"
-                             "[LineNo] int not null ,\r\n"
-                             "[Code] varchar(20) not null ,\r\n"
+                             "[LineNo] int not null  IDENTITY(100000,5),\r\n"
+                             "[Code] varchar(20),\r\n"
                              "[Sku] nvarchar(40),\r\n"
-                             "[Note] nvarchar(MAX),\r\n"
-                             "CONSTRAINT pk_OrderDetails PRIMARY KEY([OrderId],[LineNo])\r\n"
+                             "[Note] nvarchar(MAX) not null ,\r\n"
+                             "[Total] numeric(38,10),\r\n"
+                             "CONSTRAINT pk_OrderDetails PRIMARY KEY([LineNo],[OrderId])\r\n"
                              ")"));
     EXPECT_EQ(creator.IndexSqls,
-              QStringList({"create unique index ux_code on [sales].[Order Details] ([Code])",
+              QStringList({"create index ix_key on [sales].[Order Details] ([OrderId])",
+                           "create unique index ux_code on [sales].[Order Details] ([Code])",
                            "create unique index ux_pair on [sales].[Order Details] ([Sku],[Note])",
                            "create index ixsku on [sales].[Order Details] ([Sku])"}));
-    EXPECT_EQ(info.NullFlags.Lines(), QStringList({"OrderId=-1", "LineNo=-1", "Code=-1"}));
+    EXPECT_EQ(creator.TakeNotes(),
+              QStringList({"The type numeric(,) of the column Total of Order Details has no "
+                           "size; it is created as numeric(38,10)."}));
+    EXPECT_EQ(creator.GetSql(), creator.CreateSql + QStringLiteral(";\r\n") +
+                                    creator.IndexSqls.join(QStringLiteral(";\r\n")) +
+                                    QStringLiteral(";\r\n"));
 }
 
 TEST(TableCreatorTest, ColumnNamesAreMadeUniqueWithinTheLimit) {
@@ -408,7 +421,8 @@ TEST_F(SqliteTableCreationTest, CreatesWhatItsCatalogueDescribesAgain) {
     std::unique_ptr<TTableInfo> read = Dictionary->GetTableInfo(QString(), QStringLiteral("Order Lines"));
     EXPECT_EQ(read->FieldTypes.Lines(),
               QStringList({"Id=INTEGER", "Code=nvarchar(20)", "Qty=decimal(12,3)", "Note=nvarchar"}));
-    EXPECT_EQ(read->NullFlags.Lines(), QStringList({"Id=-1", "Code=-1", "Qty=0", "Note=0"}));
+    // The unique index leaves Code nullable, as the description has it.
+    EXPECT_EQ(read->NullFlags.Lines(), QStringList({"Id=-1", "Code=0", "Qty=0", "Note=0"}));
     EXPECT_EQ(read->DefaultValues.Value(QStringLiteral("Code")), QStringLiteral("'it''s'"));
     EXPECT_EQ(read->PrimaryKeys.Lines(), QStringList({"Id=-1"}));
     EXPECT_EQ(read->IdentityFields.Lines(), QStringList({"Id=-1"}));

@@ -39,7 +39,6 @@ TEST(TableDesignTest, TheDesignReadsIntoADescriptionWithTheNotNullMarksKept) {
     design.ToTableInfo(info);
     EXPECT_EQ(info.TableName, QStringLiteral("t"));
     EXPECT_EQ(info.IndexFields.Value(QStringLiteral("ix_q")), QStringLiteral("qty,note"));
-    creator->KeepNullFlags = true;
     creator->BuildSql(info);
     creator->SetTableInfo(nullptr);
     EXPECT_TRUE(creator->CreateSql.contains(QStringLiteral("[qty] int DEFAULT '1'  not null")))

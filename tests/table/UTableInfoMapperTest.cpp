@@ -298,7 +298,8 @@ TEST_F(DestTableTest, CreatesASqliteTableFromASqlServerDescription) {
               QStringList({"Id=INT", "Code=nvarchar(20)", "Name=nvarchar(50)", "Created=datetime",
                            "Qty=decimal(12,3)", "Note=TEXT", "Guid=uniqueidentifier"}))
         << read->Describe().toStdString();
-    EXPECT_EQ(read->PrimaryKeys.Lines(), QStringList({"Id=-1", "Code=-1"}));
+    // The source's key first, then the identity column that joined it.
+    EXPECT_EQ(read->PrimaryKeys.Lines(), QStringList({"Code=-1", "Id=-1"}));
     EXPECT_EQ(read->DefaultValues.Lines(),
               QStringList({"Id=", "Code='ASIGN'", "Name='Nancy'", "Created=", "Qty='0'", "Note=", "Guid="}));
     EXPECT_EQ(read->IndexFields.Lines(),

@@ -8,6 +8,12 @@
 #include "table/UTableInfo.h"
 #include "wizard/UFileNameEdit.h"
 
+#include "engine/UConvertSession.h"
+#include "session/UDestSchemaOptions.h"
+#include "session/UDestSetOptions.h"
+#include "session/UTableDestOptions.h"
+
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
@@ -92,15 +98,23 @@ TEST_P(TableDestControllerTest, LoadTypeAndSaveToShowWhatTheyNeedAndNextChecksIt
 TEST_P(TableDestControllerTest, ASessionWithAnUnknownSaveToLoadsWithTheDatabaseTable) {
     FillSource(QStringLiteral("src"), 2);
     ExecTarget(QStringLiteral("create table dst (id integer, name varchar(40), amount decimal(10,2))"));
-    const QString file = WriteSession(QStringLiteral("s.uld"),
-                                      {"ConvertType=TableToTable", "SourceType=Table", "DestType=Table",
-                                       "SourceTable=src", "DestTable=dst", "LoadType=1", "SaveTo=Printer"});
+    const QString file =
+        WriteSession(QStringLiteral("s.uld"),
+                     {"ConvertType=TableToTable", "SourceType=Table", "DestType=Table", "SourceTable=src",
+                      "DestTable=dst", "LoadType=1", "SaveTo=Printer", "CopyIndexesAndConstraints=1"});
     Open(file);
     Back();
     ASSERT_EQ(Current(), Wizard().TargetPage());
     EXPECT_TRUE(Find<QRadioButton>(Current(), "rbDatabaseTable")->isChecked());
     EXPECT_EQ(Text("cbbLoadType"), QStringLiteral("Replace"));
     EXPECT_EQ(Text("cbbDestTable"), QStringLiteral("dst"));
+    // The session's choice to copy indexes and constraints shows, and unchecking it reaches the options.
+    auto* copy = Find<QCheckBox>(Current(), "chkCopyIndexes");
+    EXPECT_TRUE(copy->isChecked());
+    copy->click();
+    auto* dest = dynamic_cast<TTableDestOptions*>(Wizard().Session().DestSet()->Item());
+    ASSERT_NE(dest, nullptr);
+    EXPECT_FALSE(dest->Schema()->CopyIndexesAndConstraints);
 }
 
 TEST_P(TableDestControllerTest, NewTableListsAndSelectsTheCreatedTable) {
