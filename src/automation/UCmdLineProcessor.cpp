@@ -4,8 +4,10 @@
 #include "app/UExceptions.h"
 #include "automation/UExitCode.h"
 #include "db/ULogonOption.h"
+#include "engine/UBadFileCreator.h"
 #include "log/UFileLogAppender.h"
 #include "log/ULog.h"
+#include "platform/UStopSignal.h"
 
 #include <QFile>
 #include <cstdio>
@@ -59,6 +61,11 @@ bool TCmdLineProcessor::Execute(const QStringList& arguments) {
     };
     Log = &TLog::GetLogger(QStringLiteral("cmdline"));
     Log->AddAppender(LogAppender.get());
+    // Ctrl+C or a scheduler's SIGTERM stops the run after the batch in progress, with its log and exit
+    // code, instead of ending the process with the rows of the run unaccounted for.
+    UStopSignal::Install();
+    // The sessions of a workspace are one run: none of them removes the rows another one refused.
+    TBadFileCreator::TRunScope badFileRun;
     bool result = false;
     try {
         result = Process();
@@ -72,6 +79,11 @@ bool TCmdLineProcessor::Execute(const QStringList& arguments) {
         ReportExitCode(UExitCode::InternalError);
         result = false;
     }
+    if (UStopSignal::Requested()) {
+        Log->Error(QStringLiteral("The run was stopped by ") + UStopSignal::RequestName() + QLatin1Char('.'));
+        ReportExitCode(UExitCode::ItemFailed);
+    }
+    UStopSignal::Uninstall();
     if (!result && ExitCode == UExitCode::Success)
         ExitCode = UExitCode::InternalError;
     Log->RemoveAppender(LogAppender.get());

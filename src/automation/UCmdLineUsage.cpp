@@ -32,11 +32,13 @@ TUsage MakeUsage() {
          QStringLiteral(
              "run a session file (.uld table, .ulq query, .ula many tables, .uls many tables into one)")},
         {QStringLiteral("workspace=FILE"),
-         QStringLiteral("run every session file listed in FILE, one path per line")},
+         QStringLiteral("run every session file listed in FILE, one path per line (relative paths "
+                        "from FILE's folder)")},
         {QStringLiteral("source_sql=FILE"), QStringLiteral("run an SQL script on the source database")},
         {QStringLiteral("dest_sql=FILE"), QStringLiteral("run an SQL script on the target database")},
         {QStringLiteral("sql=FILE"),
-         QStringLiteral("run an SQL script on the source database, else on the target")},
+         QStringLiteral("run an SQL script on the source database, else on the target; with session= or "
+                        "workspace= the script runs first, and they run only when it succeeded")},
         {QStringLiteral("logfile=FILE"), QStringLiteral("write the run's log to FILE")},
         {QStringLiteral(
              "mssql_server=, mssql_port=, mssql_database=, mssql_username=, mssql_password=, mssql_auth="),
@@ -70,6 +72,9 @@ TUsage MakeUsage() {
             "The settings file config.ini is read from the folder Brindlewick under the user's "
             "configuration folder (~/.config/Brindlewick). Rejected rows are kept in bad files in the "
             "folder Brindlewick under the user's documents folder."),
+        QStringLiteral(
+            "Ctrl+C or SIGTERM stops the run after the batch in progress, logs how many rows were "
+            "committed, and ends with exit code 4; a second one ends the program at once."),
     };
     u.ExitCodes = {
         {QStringLiteral("0"), QStringLiteral("every requested run succeeded")},
@@ -81,7 +86,9 @@ TUsage MakeUsage() {
         {QStringLiteral("3"),
          QStringLiteral("a workspace or session file is missing, is not a session file, does "
                         "not load, or its run failed outside its items")},
-        {QStringLiteral("4"), QStringLiteral("an item failed, was stopped, or rejected rows")},
+        {QStringLiteral("4"),
+         QStringLiteral("an item failed, was stopped, or rejected rows, or its rows do not add up; the run was "
+                        "stopped by Ctrl+C or a signal")},
         {QStringLiteral("5"),
          QStringLiteral("the SQL file could not be read or one of its statements failed")},
         {QStringLiteral("6"), QStringLiteral("the log file could not be opened (nothing ran) or written")},

@@ -6,9 +6,12 @@
 #include "engine/UConvertSession.h"
 #include "engine/UConvertSessionExecutor.h"
 #include "engine/UConvertOutputer.h"
+#include "engine/UGridDataConverter.h"
 #include "engine/UOutputer.h"
 #include "engine/UTaskSession.h"
 #include "engine/UTerminalProgressOutputer.h"
+#include "log/ULogAppender.h"
+#include "platform/UStopSignal.h"
 #include "platform/UTerminal.h"
 #include "session/USessionObjectFactory.h"
 
@@ -50,12 +53,33 @@ int TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QStr
     TCurrentConvertTypeScope typeScope(convertSession ? convertSession->TypeOptions() : nullptr);
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
+    auto* convertExecutor = dynamic_cast<TConvertSessionExecutor*>(executor.get());
+    // A stop requested by the system (Ctrl+C, SIGTERM) is polled between rows and items, and ends
+    // the run as the window's Stop does: after the batch in progress.
+    if (convertExecutor) {
+        const auto pollStop = [convertExecutor] {
+            if (UStopSignal::Requested() && !convertExecutor->StopRequested)
+                convertExecutor->Stop();
+        };
+        convertExecutor->Converter().ProcessMessages = pollStop;
+        convertExecutor->BeforeItem = pollStop;
+    }
     const bool wentThrough = executor->Execute();
     // The executor goes before the outputer and the session it refers to.
     int result = wentThrough ? UExitCode::Success : UExitCode::SessionFailed;
-    if (const auto* convertExecutor = dynamic_cast<const TConvertSessionExecutor*>(executor.get()))
+    if (convertExecutor) {
         if (wentThrough && !convertExecutor->AllSucceeded())
             result = UExitCode::ItemFailed;
+        if (UStopSignal::Requested()) {
+            outputer->Output(LogLevelPrefix(TLogLevel::Error) + QStringLiteral("Stopped by %1 after the batch in progress: %2 rows of this "
+                                            "session were committed; %3 of its %4 items were attempted.")
+                                 .arg(UStopSignal::RequestName())
+                                 .arg(convertExecutor->TotalConverted)
+                                 .arg(convertExecutor->Attempted)
+                                 .arg(convertExecutor->ItemTotal));
+            result = UExitCode::Worse(result, UExitCode::ItemFailed);
+        }
+    }
     executor.reset();
     outputer.reset();
     return result;

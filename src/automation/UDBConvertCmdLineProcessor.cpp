@@ -10,8 +10,10 @@
 #include "db/UDBLogon.h"
 #include "log/ULogger.h"
 #include "platform/UIniFile.h"
+#include "platform/UStopSignal.h"
 #include "session/USessionObjectFactory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -85,17 +87,59 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
         ReportExitCode(UExitCode::SessionFailed);
         return;
     }
-    QString text = QString::fromLocal8Bit(file.readAll());
+    const QStringList lines = WorkspaceLines(file.readAll(), QFileInfo(WorkspaceFile).absolutePath());
     file.close();
+    for (const QString& line : lines) {
+        if (StoppedBeforeRun(line))
+            return;
+        SessionFile = line;
+        RunSession();
+    }
+}
+
+QStringList TDBConvertCmdLineProcessor::WorkspaceLines(const QByteArray& bytes, const QString& folder) {
+    // Read as session files are read: a byte-order mark names the encoding (UTF-16 as a Windows
+    // editor saves "Unicode"), else the system code page.
+    QString text = TIniFile::DecodeText(bytes);
     // Lines end in CR LF, LF or CR; the last line break ends the last line and starts none.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    for (const QString& line : lines) {
-        SessionFile = line;
-        RunSession();
+    for (QString& line : lines) {
+        // A line of blanks looks empty to the person who wrote it, and is taken as empty.
+        if (line.trimmed().isEmpty())
+            line.clear();
+        else if (QFileInfo(line).isRelative())
+            line = QDir(folder).filePath(line);
     }
+    return lines;
+}
+
+QString TDBConvertCmdLineProcessor::SessionItemsText(const QString& sessionFile) {
+    const TIniFile file(QFileInfo(sessionFile).absoluteFilePath());
+    const QString section = QStringLiteral("Load");
+    const auto value = [&](const char* key) { return file.ReadString(section, QLatin1String(key)); };
+    QString source = value("SourceTable");
+    if (source.isEmpty())
+        source = value("SelectedItems");
+    if (source.isEmpty() && !value("Sql").isEmpty())
+        source = QStringLiteral("the query of ") + QFileInfo(sessionFile).fileName();
+    QString dest = value("DestTable");
+    if (!dest.isEmpty() && !value("DestSchema").isEmpty())
+        dest = value("DestSchema") + QLatin1Char('.') + dest;
+    if (dest.isEmpty())
+        dest = value("DestSchema");
+    return QStringLiteral("Session %1, item (source: %2, destination: %3)").arg(sessionFile, source, dest);
+}
+
+bool TDBConvertCmdLineProcessor::StoppedBeforeRun(const QString& what) {
+    if (!UStopSignal::Requested())
+        return false;
+    Log->Error(QStringLiteral("The run was stopped (") + UStopSignal::RequestName() + QStringLiteral("): ") +
+               (what.isEmpty() ? QStringLiteral("the rest of the run") : what) + QStringLiteral(" was not run."));
+    ReportExitCode(UExitCode::ItemFailed);
+    return true;
 }
 
 void TDBConvertCmdLineProcessor::RunSession() {
@@ -120,7 +164,9 @@ void TDBConvertCmdLineProcessor::RunSession() {
         Log->Error(QStringLiteral("invalid session file: ") + SessionFile + QStringLiteral(": ") + error.Message());
         ReportExitCode(UExitCode::SessionFailed);
     } catch (const Exception& error) {
-        Log->Error(error.Message());
+        // A database error while the session is prepared (a table that does not exist) names nothing of
+        // the session by itself.
+        Log->Error(SessionItemsText(SessionFile) + QStringLiteral(": ") + error.Message());
         ReportExitCode(UExitCode::SessionFailed);
     } catch (const std::exception& error) {
         Log->Error(QString::fromUtf8(error.what()));
@@ -128,10 +174,14 @@ void TDBConvertCmdLineProcessor::RunSession() {
     }
 }
 
-void TDBConvertCmdLineProcessor::RunSqlFile() {
+bool TDBConvertCmdLineProcessor::RunSqlFile() {
+    if (StoppedBeforeRun(SqlFile))
+        return false;
     TDBObjectFactory* db = TSqlFileRunner::ChooseDatabase(SqlTarget, SourceDB, TargetDB);
-    if (!TSqlFileRunner::Run(*Log, db, SqlFile))
-        ReportExitCode(UExitCode::SqlFileFailed);
+    if (TSqlFileRunner::Run(*Log, db, SqlFile))
+        return true;
+    ReportExitCode(UStopSignal::Requested() ? UExitCode::ItemFailed : UExitCode::SqlFileFailed);
+    return false;
 }
 
 bool TDBConvertCmdLineProcessor::Process() {
@@ -141,17 +191,26 @@ bool TDBConvertCmdLineProcessor::Process() {
         return false;
     }
     WorkspaceFile = ParamValue(QStringLiteral("workspace"));
+    const TSqlFileRunner::TChoice choice =
+        TSqlFileRunner::Choose([this](const QString& name) { return ParamValue(name); });
+    SqlFile = choice.File;
+    SqlTarget = choice.Target;
+    // An SQL file given with a session or a workspace runs first, as the preparation of the copy
+    // (tables created or emptied); when it fails, the copy does not run on a destination that is not
+    // as it expects.
+    if (!SqlFile.isEmpty() && !RunSqlFile()) {
+        if (!WorkspaceFile.isEmpty() || !SessionFile.isEmpty())
+            Log->Error(QStringLiteral("The SQL file ") + SqlFile + QStringLiteral(" did not run through: ") +
+                       (WorkspaceFile.isEmpty() ? QStringLiteral("the session ") + SessionFile
+                                                : QStringLiteral("the workspace ") + WorkspaceFile) +
+                       QStringLiteral(" was not run."));
+        return true;
+    }
     if (!WorkspaceFile.isEmpty()) {
         RunWorkspace();
     } else if (!SessionFile.isEmpty()) {
-        RunSession();
-    } else {
-        const TSqlFileRunner::TChoice choice =
-            TSqlFileRunner::Choose([this](const QString& name) { return ParamValue(name); });
-        SqlFile = choice.File;
-        SqlTarget = choice.Target;
-        if (!SqlFile.isEmpty())
-            RunSqlFile();
+        if (!StoppedBeforeRun(SessionFile))
+            RunSession();
     }
     return true;
 }

@@ -38,18 +38,29 @@ public:
     // Logs both databases on (from the parameters or the session file's sections); false, logged,
     // when either fails.
     bool Logon();
-    // Runs every session listed in `WorkspaceFile`, each whatever became of the others.
+    // Runs every session listed in `WorkspaceFile`, each whatever became of the others, until a stop
+    // is requested (`UStopSignal`).
     void RunWorkspace();
+    // The session files a workspace file of `bytes` lists, one a line, read in the encodings session
+    // files are read in; a line of blanks becomes empty (it asks for no run), and a relative path is
+    // taken from `folder`, the workspace file's folder.
+    static QStringList WorkspaceLines(const QByteArray& bytes, const QString& folder);
+    // "Session " + file + ", item (source: ..., destination: ...)": the item a session file names (its
+    // source table, tables or query, and its destination), for an error that names none of them.
+    static QString SessionItemsText(const QString& sessionFile);
     // Runs the session `SessionFile`. A file that is no session or holds a value the session cannot
     // run with is logged as "invalid session file: " + path (+ ": " + the key and its value), any
     // other error as its message; either fails this session alone.
     void RunSession();
-    // Runs `SqlFile` on the database `SqlTarget` names.
-    void RunSqlFile();
+    // Runs `SqlFile` on the database `SqlTarget` names; whether it ran through.
+    bool RunSqlFile();
 
 protected:
     bool Process() override;
 
 private:
     bool LogonSide(bool source);
+    // When a stop was requested: logs that `what` (a file) was not run, reports the stop's exit code
+    // and returns true.
+    bool StoppedBeforeRun(const QString& what);
 };

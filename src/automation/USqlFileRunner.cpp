@@ -6,6 +6,7 @@
 #include "db/UUniError.h"
 #include "db/UUniSqlExecutor.h"
 #include "log/ULogger.h"
+#include "platform/UStopSignal.h"
 
 #include <QStringEncoder>
 
@@ -187,6 +188,11 @@ bool TSqlFileRunner::Run(TLogger& log, TDBObjectFactory* db, const QString& file
     executor.SetConnection(db->Connection());
     executor.AfterStatement = [&log](const TSqlScriptStatement& statement, qint64 rowsAffected) {
         log.Info(StatementLine(statement, ResultText(rowsAffected)));
+        // A stop requested by the system (Ctrl+C, SIGTERM) ends the script between two statements.
+        if (UStopSignal::Requested())
+            throw Exception(QStringLiteral("Stopped by ") + UStopSignal::RequestName() +
+                            QStringLiteral(" after the statement of line ") + QString::number(statement.Line) +
+                            QStringLiteral(": the statements after it were not run."));
     };
     try {
         TSqlScriptFile script(fileName);

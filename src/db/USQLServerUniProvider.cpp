@@ -92,6 +92,37 @@ bool TSQLServerUniProvider::IsLockTimeout(int nativeError, const QString& messag
     return nativeError == 1222 || message.contains(QStringLiteral("Lock request time out period exceeded"));
 }
 
+bool TSQLServerUniProvider::IsDatabaseFailure(const QString& sqlState, int nativeError, const QString& message) const {
+    Q_UNUSED(message);
+    if (sqlState == QLatin1String("HYT00") || sqlState == QLatin1String("HYT01"))
+        return true;
+    switch (nativeError) {
+    case 208:
+    case 229:
+    case 230:
+    case 262:
+    case 701:
+    case 823:
+    case 824:
+    case 825:
+    case 1101:
+    case 1105:
+    case 1204:
+    case 3906:
+    case 8645:
+    case 9001:
+    case 9002:
+    case 10928:
+    case 10929:
+    case 40197:
+    case 40501:
+    case 40613:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString TSQLServerUniProvider::SavepointSql(const QString& name) const {
     return QStringLiteral("SAVE TRANSACTION ") + name;
 }

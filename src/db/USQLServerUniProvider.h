@@ -24,6 +24,12 @@ public:
     void AfterConnect(TUniConnection& connection) const override;
     // 1222 "Lock request time out period exceeded."
     bool IsLockTimeout(int nativeError, const QString& message) const override;
+    // No space (1101, 1105 filegroup full, 9002 log full), a read-only database (3906), lock resources
+    // (1204), I/O and page errors (823, 824, 825, 9001), memory (701, 8645), rights (229, 230, 262), a
+    // missing table (208), Azure SQL's unavailable or throttled database (40197, 40501, 40613, 10928,
+    // 10929), and the ODBC time-outs (HYT00, HYT01). Key, NULL, check and conversion errors are the
+    // row's; a deadlock victim's batch is written again, row by row if need be.
+    bool IsDatabaseFailure(const QString& sqlState, int nativeError, const QString& message) const override;
     QString SavepointSql(const QString& name) const override;
     QString RollbackToSavepointSql(const QString& name) const override;
     QString ReleaseSavepointSql(const QString& name) const override;

@@ -169,6 +169,31 @@ bool TSQLiteUniProvider::IsLockTimeout(int nativeError, const QString& message) 
            message.contains(QStringLiteral("database table is locked"));
 }
 
+bool TSQLiteUniProvider::IsDatabaseFailure(const QString& sqlState, int nativeError, const QString& message) const {
+    Q_UNUSED(sqlState);
+    switch (nativeError) {
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 13:
+    case 14:
+    case 26:
+        return true;
+    default:
+        break;
+    }
+    static const char* const kMessages[] = {"attempt to write a readonly database", "database or disk is full",
+                                            "disk I/O error",                        "database disk image is malformed",
+                                            "unable to open database file",          "file is not a database",
+                                            "out of memory",                          "no such table"};
+    for (const char* text : kMessages)
+        if (message.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 bool TSQLiteUniProvider::MultipleActiveStatements(const TUniConnection& connection) const {
     Q_UNUSED(connection);
     return true;

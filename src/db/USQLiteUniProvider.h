@@ -68,6 +68,12 @@ public:
     // SQLITE_BUSY (5) "database is locked" and SQLITE_LOCKED (6) "database table is locked", after
     // the driver's busy wait (the connection string's "Timeout") ran out.
     bool IsLockTimeout(int nativeError, const QString& message) const override;
+    // SQLITE_NOMEM (7), SQLITE_READONLY (8), SQLITE_INTERRUPT (9), SQLITE_IOERR (10), SQLITE_CORRUPT
+    // (11), SQLITE_FULL (13), SQLITE_CANTOPEN (14), SQLITE_NOTADB (26), and their messages ("attempt to
+    // write a readonly database", "database or disk is full", "disk I/O error", ...), as the driver gives
+    // the primary result code or only the message. A constraint (19), a type mismatch (20) and a value
+    // too big (18) are the row's.
+    bool IsDatabaseFailure(const QString& sqlState, int nativeError, const QString& message) const override;
     void DescribeColumn(TUniColumnInfo& column) const override;
     QString SavepointSql(const QString& name) const override;
     QString RollbackToSavepointSql(const QString& name) const override;

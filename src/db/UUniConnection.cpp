@@ -91,6 +91,15 @@ bool TUniConnection::IsLockTimeout(const Exception& error) const {
     return database && FProvider && FProvider->IsLockTimeout(database->NativeError(), database->Message());
 }
 
+bool TUniConnection::IsDatabaseFailure(const Exception& error) const {
+    const auto* database = dynamic_cast<const EUniError*>(&error);
+    if (!database)
+        return false;
+    if (database->ConnectionLost() || IsLockTimeout(error))
+        return true;
+    return FProvider && FProvider->IsDatabaseFailure(database->SqlState(), database->NativeError(), database->Message());
+}
+
 void TUniConnection::Disconnect() {
     if (!Connected())
         return;

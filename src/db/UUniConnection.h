@@ -106,6 +106,11 @@ public:
     // Whether `error` (raised by a statement of this connection) means that a lock another connection
     // holds outlasted the lock wait ("LockTimeout" of config.ini).
     bool IsLockTimeout(const Exception& error) const;
+    // Whether `error` (raised by a statement of this connection) is a failure of the database or the
+    // connection rather than a refusal of the statement's values: a lock timeout, a broken connection,
+    // or what the provider counts (`TUniProvider::IsDatabaseFailure`: a full disk, a read-only
+    // database, ...). Every row after it would fail alike.
+    bool IsDatabaseFailure(const Exception& error) const;
 
     // The provider of the open connection (null when not connected).
     TUniProvider* Provider() const { return FProvider.get(); }

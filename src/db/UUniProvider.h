@@ -76,6 +76,19 @@ public:
         return false;
     }
 
+    // Whether an error with `sqlState`, `nativeError` and `message` is a failure of the database itself
+    // rather than a refusal of the values of the statement's rows: no space left (data or log), a
+    // database or file that cannot be written, an I/O error, a missing table or right. Every later row
+    // would meet it as well, so a copy ends its item with the message instead of counting each row
+    // against the error allowance. Lock timeouts (`IsLockTimeout`) and broken connections are asked
+    // separately.
+    virtual bool IsDatabaseFailure(const QString& sqlState, int nativeError, const QString& message) const {
+        Q_UNUSED(sqlState);
+        Q_UNUSED(nativeError);
+        Q_UNUSED(message);
+        return false;
+    }
+
     // Completes a column description: `DataType`, `Kind` and `Long` from the driver's type code, size
     // and type name. The base gives the standard mapping; providers correct their driver's quirks.
     virtual void DescribeColumn(TUniColumnInfo& column) const;

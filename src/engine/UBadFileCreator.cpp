@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 // Whether `fileName` can be written: its folder exists or can be made, and the file is writable or can
@@ -49,6 +50,26 @@ QString FolderProblem(const QString& fileName) {
     return {};
 }
 } // namespace
+
+namespace {
+// The depth of `TRunScope`s and the bad files (absolute paths) that received rows in the current run.
+int GRunDepth = 0;
+QSet<QString> GRunFiles;
+
+QString RunKey(const QString& fileName) {
+    return QFileInfo(fileName).absoluteFilePath();
+}
+} // namespace
+
+TBadFileCreator::TRunScope::TRunScope() {
+    if (GRunDepth++ == 0)
+        GRunFiles.clear();
+}
+
+TBadFileCreator::TRunScope::~TRunScope() {
+    if (--GRunDepth == 0)
+        GRunFiles.clear();
+}
 
 TBadFileCreator::TBadFileCreator() : FWriter(std::make_unique<TTxtWriter>()) {
     FWriter->Encoding = QStringLiteral("UTF-8 + BOM");
@@ -101,9 +122,13 @@ bool TBadFileCreator::EnsureOpen() {
         if (!CanWrite(FileName))
             FileName = TSpecialFolders::DocumentsSubFolder(UAppConstants::ProductName) +
                        QFileInfo(FileName).fileName();
+        // An earlier item of this run saved rows there: they stay, and this item's rows follow them.
+        FWriter->AppendToExisting = GRunFiles.contains(RunKey(FileName));
         FWriter->SetFileName(FileName);
         FWriter->BeforeWork();
         IsOpen = true;
+        if (GRunDepth > 0)
+            GRunFiles.insert(RunKey(FileName));
     } catch (const Exception& error) {
         Fail(QStringLiteral("Create bad file error: "), error);
     }
@@ -176,6 +201,6 @@ void TBadFileCreator::Finish() {
             Fail(QStringLiteral("Close bad file error: "), error);
         }
     }
-    if (!HasData && !FileName.isEmpty())
+    if (!HasData && !FileName.isEmpty() && !GRunFiles.contains(RunKey(FileName)))
         QFile::remove(FileName);
 }

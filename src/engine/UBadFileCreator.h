@@ -16,6 +16,11 @@ class TTxtWriter;
 // opened at the first refused row of a run (an earlier file of that name is kept as ".bak") and
 // removed again when the run refused nothing.
 //
+// A run is the life of the outermost `TRunScope` (a command-line run of a session or a workspace, a
+// run of the window); outside any scope each item's run is a run of its own. Within one run the items
+// that share a bad file (two sessions of a workspace that copy the same table) append to it: a later
+// item never empties, renames or removes what an earlier item of the run saved there.
+//
 // Every refused row of a run becomes one record of the same form, whether it was refused alone
 // (`WriteRow`, from the reader's current row) or within a failed batch (`WriteRows`, from the values
 // the writer kept for the batch: `TDataWriter::GetBadRows`). Errors of the bad file never stop the
@@ -25,6 +30,16 @@ class TTxtWriter;
 class TBadFileCreator : public TObject {
     BW_CLASS(TBadFileCreator)
 public:
+    // Makes the bad files of the items run while it lives one run's files (see the class comment).
+    // Scopes nest: only the outermost one begins and ends a run.
+    class TRunScope {
+    public:
+        TRunScope();
+        ~TRunScope();
+        TRunScope(const TRunScope&) = delete;
+        TRunScope& operator=(const TRunScope&) = delete;
+    };
+
     TBadFileCreator();
     ~TBadFileCreator() override;
 

@@ -3,6 +3,7 @@
 #include "app/UApp.h"
 #include "app/UAppConstants.h"
 #include "app/UExceptions.h"
+#include "engine/UBadFileCreator.h"
 #include "engine/UBatchOutputer.h"
 #include "engine/UConvertItem.h"
 #include "engine/UConvertOutputer.h"
@@ -82,6 +83,8 @@ bool TConvertSessionExecutor::Execute() {
     auto* convertOutputer = dynamic_cast<TConvertOutputer*>(Outputer());
     bool result = true;
     FWentThrough = false;
+    // The rows an item of this run refuses are not lost to a later item's bad file of the same name.
+    TBadFileCreator::TRunScope badFileRun;
     try {
         if (!FConvertSession)
             throw Exception(QStringLiteral("TConvertSessionExecutor.Execute: no copy session is set."));
@@ -194,7 +197,13 @@ void TConvertSessionExecutor::ConvertAll() {
         TLog::Global().Error(QStringLiteral("In ConvertSession.PrepareRun, ") + error.Message());
     }
 
-    for (int i = 0; i < ItemTotal && !StopRequested; ++i) {
+    for (int i = 0; i < ItemTotal; ++i) {
+        // A stop request that arrived outside the rows of an item (while the last one was completed,
+        // or before the first) is seen before the next item begins.
+        if (BeforeItem)
+            BeforeItem();
+        if (StopRequested)
+            break;
         ++Attempted;
         TConvertItemResult result;
         result.Index = i;
@@ -239,13 +248,18 @@ void TConvertSessionExecutor::ConvertAll() {
                 TLog::Global().Debug(QStringLiteral("MaybeExceptReason: %1 , DataIndex: %2. ")
                                          .arg(reason, QString::number(FConverter->LoopCount)));
                 ReportFailure(error, QStringLiteral("GridDataConverter.Execute"));
-                result.Outcome = kFailed;
-                result.Error = error.Message();
-                // A broken connection ends an item that may have written rows already: they count.
-                if (dynamic_cast<const EWriteConnectionLost*>(&error)) {
+                // An item that failed after it began to copy may have written rows already (a broken
+                // connection, a full disk, a source that could not be read to its end): they count,
+                // and its account of rows says what became of the others.
+                if (status.Failed) {
+                    if (!status.Ended)
+                        Output(status.BalanceLine());
                     result.Rows = status.ConvertedRows;
+                    result.Errors = status.ErrorCount;
                     TotalConverted += result.Rows;
                 }
+                result.Outcome = kFailed;
+                result.Error = error.Message();
                 RecordResult(result);
                 continue;
             }
@@ -261,7 +275,10 @@ void TConvertSessionExecutor::ConvertAll() {
         result.Errors = converted ? status.ErrorCount : 0;
         TotalConverted += result.Rows;
         const bool stopped = converted && FConverter->IsStopped();
-        result.Outcome = stopped || result.Errors > 0 ? kPartly : kSuccess;
+        // Rows read that are neither written, refused, unmatched nor skipped are an error of the item
+        // (its account of rows says so at error level).
+        const bool unaccounted = converted && !status.Balanced();
+        result.Outcome = stopped || result.Errors > 0 || unaccounted ? kPartly : kSuccess;
         RecordResult(result);
     }
     FinishSharedDestination();
@@ -284,6 +301,13 @@ void TConvertSessionExecutor::ConvertAll() {
         Output(QStringLiteral("Succeeded ") + QString::number(Attempted - FailedItems.size()) + items);
         Output(QStringLiteral("Failed (partly) ") + QString::number(FailedItems.size()) + items);
         if (!FailedItems.isEmpty()) {
+            // "Failed (partly)" joins two outcomes: the items that were copied but for some rows are
+            // told apart from those that failed, so that a run of partly copied tables does not read as
+            // a run that copied nothing.
+            const int partly = CountOutcome(kPartly);
+            Output(QStringLiteral("Of them partly copied (rows written; some refused, unmatched or not reached) ") +
+                   QString::number(partly) + items);
+            Output(QStringLiteral("Of them failed ") + QString::number(FailedItems.size() - partly) + items);
             Output(QStringLiteral("Failed (partly) ") + word + QLatin1Char(':'));
             for (const QString& failed : FailedItems)
                 Output(failed);

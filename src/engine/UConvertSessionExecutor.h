@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class Exception;
@@ -23,7 +24,8 @@ struct TConvertItemResult {
     QString Destination;
     // "Success", "Partly" (stopped, or rows rejected) or "Failed" (the item ended in an error).
     QString Outcome;
-    // Rows converted and rows rejected; 0 for "Failed".
+    // Rows converted and rows rejected; for "Failed" the rows written before the item failed (0 when
+    // it failed before it began to copy).
     qint32 Rows = 0;
     qint32 Errors = 0;
     // The error that failed the item.
@@ -65,6 +67,10 @@ public:
     // source text.
     QStringList FailedItems;
     QStringList SucceededItems;
+    // Called before each item of a run; may be empty. A caller that learns of stop requests outside the
+    // window's events (the system's signals) calls `Stop` from it, as from the converter's
+    // `ProcessMessages`.
+    std::function<void()> BeforeItem;
     // Write the copy of the session to "recent." + extension in the data folder before the run also
     // outside a windowed run (a windowed run always writes it).
     bool KeepRecentSession = false;

@@ -6,6 +6,12 @@ void TConvertStatus::Begin() {
     ConvertedRows = 0;
     ErrorCount = 0;
     UnchangedRows = 0;
+    ReadRows = 0;
+    WrittenRows = 0;
+    RefusedRows = 0;
+    SkippedRows = 0;
+    Failed = false;
+    Ended = false;
     Message.clear();
     LastError.clear();
     StartTick = TTickClock::Now();
@@ -14,6 +20,7 @@ void TConvertStatus::Begin() {
 
 void TConvertStatus::End() {
     EndTick = TTickClock::Now();
+    Ended = true;
     Fire(OnEnd);
 }
 
@@ -32,6 +39,23 @@ void TConvertStatus::DoMessage() {
 
 void TConvertStatus::DoProgress() {
     Fire(OnProgress);
+}
+
+QString TConvertStatus::BalanceLine() const {
+    const QString parts = QStringLiteral("written %1 + refused %2 + unmatched %3 + skipped %4")
+                              .arg(WrittenRows)
+                              .arg(RefusedRows)
+                              .arg(UnchangedRows)
+                              .arg(SkippedRows);
+    const QString read = QStringLiteral("Rows read: ") + QString::number(ReadRows);
+    const qint32 missing = UnaccountedRows();
+    if (Failed)
+        return read + QStringLiteral("; ") + parts +
+               (missing != 0 ? QStringLiteral("; %1 rows were not written: the item failed.").arg(missing)
+                             : QStringLiteral("."));
+    if (missing == 0)
+        return read + QStringLiteral(" = ") + parts + QLatin1Char('.');
+    return read + QStringLiteral(" <> ") + parts + QStringLiteral(": %1 rows are not accounted for.").arg(missing);
 }
 
 quint32 TConvertStatus::ElapsedTicks() const {

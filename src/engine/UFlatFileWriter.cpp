@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 enum class TTextEncoding { Ansi, Utf8, Utf16 };
@@ -24,13 +26,21 @@ constexpr char16_t kAnsiHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x20
                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+// The size at which the gathered records are handed to the system.
+constexpr qsizetype kBufferBytes = 64 * 1024;
 } // namespace
 
 TFlatFileWriter::TFlatFileWriter() = default;
 
 TFlatFileWriter::~TFlatFileWriter() {
-    if (FFile)
-        FFile->close();
+    if (!FFile)
+        return;
+    try {
+        WriteBuffer();
+    } catch (const Exception&) {
+        // A writer that is not closed has no one to tell.
+    }
+    FFile->close();
 }
 
 int TFlatFileWriter::AnsiByte(char16_t c) {
@@ -91,6 +101,20 @@ void TFlatFileWriter::OpenFile() {
     if (!QDir().mkpath(info.absolutePath()))
         throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"")
                               .arg(QDir::toNativeSeparators(info.absolutePath())));
+    FBuffer.clear();
+    FBufferRecords = 0;
+    FWrittenBytes = 0;
+    FWrittenRecords = 0;
+    FCutRecord.clear();
+    if (AppendToExisting && info.exists()) {
+        auto file = std::make_unique<QFile>(name);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            throw EInOutError(QStringLiteral("Cannot open \"%1\": %2")
+                                  .arg(QDir::toNativeSeparators(name), file->errorString()));
+        FWrittenBytes = file->size();
+        FFile = std::move(file);
+        return;
+    }
     if (info.exists()) {
         const QString backup = name + QStringLiteral(".bak");
         if (QFile::exists(backup) && !QFile::remove(backup))
@@ -100,19 +124,56 @@ void TFlatFileWriter::OpenFile() {
                                   .arg(QDir::toNativeSeparators(name), QDir::toNativeSeparators(backup)));
     }
     auto file = std::make_unique<QFile>(name);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw EInOutError(QStringLiteral("Cannot create \"%1\": %2")
                               .arg(QDir::toNativeSeparators(name), file->errorString()));
     const QByteArray bom = ByteOrderMark(Encoding);
     if (!bom.isEmpty() && file->write(bom) != bom.size())
         throw EInOutError(QStringLiteral("Cannot write \"%1\": %2")
                               .arg(QDir::toNativeSeparators(name), file->errorString()));
+    FWrittenBytes = bom.size();
     FFile = std::move(file);
+}
+
+void TFlatFileWriter::WriteBuffer() {
+    if (!FFile || FBuffer.isEmpty())
+        return;
+    errno = 0;
+    const qint64 written = FFile->write(FBuffer);
+    const int systemError = errno;
+    if (written == FBuffer.size()) {
+        FWrittenBytes += written;
+        FWrittenRecords += FBufferRecords;
+        FBuffer.clear();
+        FBufferRecords = 0;
+        return;
+    }
+    // A write the system took in part (a full disk, the file size limit) leaves Qt without a reason;
+    // the system's own says which.
+    const QString reason = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : FFile->errorString();
+    FBuffer.clear();
+    FBufferRecords = 0;
+    // The part of the buffer that reached the file ends in the middle of a record: it is cut off, so
+    // that the file holds whole records only.
+    if (written > 0 && !FFile->resize(FWrittenBytes))
+        FCutRecord = QStringLiteral("its last record may be incomplete: the file could not be cut back to %1 bytes "
+                                    "(%2)")
+                         .arg(FWrittenBytes)
+                         .arg(FFile->errorString());
+    throw EInOutError(QStringLiteral("Cannot write \"%1\": %2")
+                          .arg(QDir::toNativeSeparators(FFile->fileName()), reason));
 }
 
 void TFlatFileWriter::CloseFile() {
     if (!FFile)
         return;
+    try {
+        WriteBuffer();
+    } catch (...) {
+        FFile->close();
+        FFile.reset();
+        throw;
+    }
     std::unique_ptr<QFile> file = std::move(FFile);
     const bool flushed = file->flush();
     file->close();
@@ -122,6 +183,7 @@ void TFlatFileWriter::CloseFile() {
 }
 
 void TFlatFileWriter::FlushFile() {
+    WriteBuffer();
     if (FFile && !FFile->flush())
         throw EInOutError(QStringLiteral("Cannot write \"%1\": %2")
                               .arg(QDir::toNativeSeparators(FFile->fileName()), FFile->errorString()));
@@ -138,7 +200,8 @@ void TFlatFileWriter::WriteText(const QString& text) {
             QStringLiteral("The text holds characters that the encoding %1 (Windows-1252) cannot "
                            "hold; it was not written to \"%2\".")
                 .arg(Encoding, QDir::toNativeSeparators(ResolvedFileName())));
-    if (FFile->write(bytes) != bytes.size())
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(FFile->fileName()), FFile->errorString()));
+    // Handed to the system a buffer of whole records at a time (see the class comment).
+    if (!FBuffer.isEmpty() && FBuffer.size() + bytes.size() > kBufferBytes && FBufferRecords > 0)
+        WriteBuffer();
+    FBuffer += bytes;
 }

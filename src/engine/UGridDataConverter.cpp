@@ -30,6 +30,10 @@ void TGridDataConverter::Init() {
     FWriterBegun = false;
     FNextFailed = false;
     FUnchangedBase = 0;
+    FWrittenBase = 0;
+    FCounting = false;
+    FConnectionLost = false;
+    FReadFailure.clear();
     FBadFileFailureReported = false;
     Step(QStringLiteral("TGridDataConverter.Init ConvertItem.Prepare"));
     FItem->PrepareConvert();
@@ -78,6 +82,8 @@ void TGridDataConverter::StartConvert() {
         }
         // A shared writer counts over all its items; this item answers for what follows.
         FUnchangedBase = FWriter->GetUnchangedCount();
+        FWrittenBase = FWriter->GetWrittenCount();
+        FCounting = true;
         Step(QStringLiteral("TGridDataConverter.StartConvert DataReader.GotoIndex"));
         if (!FReader->IsTotalUnknown() && FReader->GetTotalRows() > 0)
             FReader->GotoIndex(1);
@@ -89,17 +95,31 @@ void TGridDataConverter::StartConvert() {
 }
 
 bool TGridDataConverter::HasNext() {
-    return !FNextFailed && FReader->HasNext();
+    if (FNextFailed)
+        return false;
+    try {
+        return FReader->HasNext();
+    } catch (const Exception& error) {
+        ReadFailed(error);
+        return false;
+    }
+}
+
+void TGridDataConverter::ReadFailed(const Exception& error) {
+    // No row was read, so none is counted: the rows read so far are written, and then the item fails
+    // with the reader's message (`EndConvert`).
+    FNextFailed = true;
+    FReadFailure = QStringLiteral("Reading the source failed after %1 rows: ").arg(Status().ReadRows) +
+                   error.Message() + QStringLiteral("\r\nThe rows after them were not read.");
+    Step(QStringLiteral("TGridDataConverter: the source cannot deliver further rows; the copy ends at") +
+         FReader->GetPositionText());
 }
 
 void TGridDataConverter::Next() {
     try {
         FReader->Next();
     } catch (const Exception& error) {
-        FNextFailed = true;
-        ReadError(error);
-        Step(QStringLiteral("TGridDataConverter.Next: the source cannot deliver further rows; the copy ends at") +
-             FReader->GetPositionText());
+        ReadFailed(error);
     }
 }
 
@@ -117,6 +137,7 @@ int TGridDataConverter::GetRecordIndex() const {
 }
 
 void TGridDataConverter::ConvertOneRecord() {
+    ++Status().ReadRows;
     try {
         FWriter->BeginRecord();
     } catch (const Exception& error) {
@@ -135,6 +156,7 @@ void TGridDataConverter::ConvertOneRecord() {
         } catch (const Exception& error) {
             Step(QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(") + QString::number(i) +
                  QLatin1Char(')'));
+            ++Status().SkippedRows;
             ReadError(error);
             return;
         }
@@ -193,6 +215,7 @@ void TGridDataConverter::SetValueError(int column, const QString& value, const E
     const QString text = QStringLiteral("Set Value Error, at ") + FReader->GetPositionText() + QStringLiteral(", Col: ") +
                          QString::number(column) + QStringLiteral(" [") + name + QLatin1Char(']') +
                          QStringLiteral(", Value: ") + value;
+    ++Status().RefusedRows;
     FBadFileCreator->WriteRow();
     ReportRowError(text, error);
     ReportBadFileFailure();
@@ -202,10 +225,12 @@ void TGridDataConverter::WriteError(const Exception& error) {
     QString text;
     if (FWriter->IsBatchMode()) {
         Status().ErrorCount += FWriter->GetFailedCount();
+        Status().RefusedRows += FWriter->GetFailedCount();
         text = FWriter->GetBatchErrorText();
         FBadFileCreator->WriteRows(FWriter->GetBadRows());
     } else {
         ++Status().ErrorCount;
+        ++Status().RefusedRows;
         text = QStringLiteral("Write Data Error, at: ") + FReader->GetPositionText() + QStringLiteral("\r\n");
         for (int i = 0; i < FieldCount; ++i) {
             QString value;
@@ -236,6 +261,7 @@ void TGridDataConverter::ReportBadFileFailure() {
 EWriteConnectionLost TGridDataConverter::ConnectionLost(const EWriteConnectionLost& lost, int handedRows) {
     const int written = std::max(0, handedRows - lost.LostRows);
     Status().ConvertedRows = written;
+    FConnectionLost = true;
     const QString note =
         lost.OutcomeUnknown
             ? QStringLiteral("The connection to the destination broke while the last %1 rows handed over were being "
@@ -263,9 +289,9 @@ void TGridDataConverter::FinishConvertLoop() {
     }
     CountUnchanged();
     // The rows of the last batch are counted also when some of them failed. After a failed `Next`
-    // the reader stands on the row it could not read (already counted as an error), not beyond it.
+    // the reader stands on the row it could not read, which is no row of the item either.
     try {
-        DoAfterConvertSome(!FNextFailed);
+        DoAfterConvertSome(true);
     } catch (const Exception& error) {
         WriteError(error);
     }
@@ -289,19 +315,40 @@ void TGridDataConverter::EndConvert() {
         Step(QStringLiteral("TGridDataConverter.EndConvert Done"));
     } catch (const EWriteConnectionLost& lost) {
         const EWriteConnectionLost failure = ConnectionLost(lost, Status().ConvertedRows);
-        HandleException(failure);
+        HandleException(failure, false);
         throw failure;
     } catch (const Exception& error) {
-        HandleException(error);
+        HandleException(error, false);
         throw;
     }
+    // The rows the writer counts as written are the item's converted rows (committed, or whole in the
+    // file); the account of rows (`BalanceLine`) compares them with the rows read.
+    CountWritten();
+    // The notices after the rows name no row: the loop has left the last one behind.
     if (FBadFileCreator->HasData)
         HandleException(Exception(QStringLiteral("Please see the Bad File: ") + FBadFileCreator->FileName +
-                                  QLatin1Char('.')));
+                                  QLatin1Char('.')),
+                        false);
+    Status().Failed = FNextFailed;
     TIterativeConverter::EndConvert();
+    if (FNextFailed)
+        throw Exception(FReadFailure);
+}
+
+void TGridDataConverter::CountWritten() {
+    if (!FCounting || !FWriter)
+        return;
+    const qint64 written = FWriter->GetWrittenCount();
+    if (FConnectionLost || written < 0) {
+        Status().WrittenRows = Status().ConvertedRows;
+        return;
+    }
+    Status().WrittenRows = qint32(written - FWrittenBase);
+    Status().ConvertedRows = Status().WrittenRows;
 }
 
 void TGridDataConverter::Finalize() {
+    const bool failed = FCounting && !Status().Ended;
     if (FWriterBegun && FWriter && !FItem->SharesDestination()) {
         try {
             CompleteWriter();
@@ -310,6 +357,12 @@ void TGridDataConverter::Finalize() {
         }
     }
     FWriterBegun = false;
+    // An item that failed after it began to copy counts what its writer did write.
+    if (failed) {
+        Status().Failed = true;
+        CountWritten();
+    }
+    FCounting = false;
     if (FBadFileCreator) {
         try {
             FBadFileCreator->Finish();

@@ -21,8 +21,13 @@ class EWriteConnectionLost;
 // - a write error: in batch mode the writer's failed rows count and go to the bad file, described by
 //   the writer's batch error text; otherwise the row counts once, goes to the bad file and is
 //   described by "Write Data Error, at: " + position and its values.
-// A destination whose connection broke is no row error: the item ends at once with the driver's
-// message, counting as converted only the rows known to be written.
+// A destination that fails itself (its connection broke, `EWriteConnectionLost`; a full disk, a
+// read-only database, a lock that outlasted the wait, `EItemFailure`) is no row error: the item ends
+// at once with the database's message, counting as converted only the rows known to be written. So
+// does a source that cannot deliver its next row, after the rows read before it are written.
+//
+// Each item counts its rows as read, written (the writer's own count), refused, unmatched and skipped
+// (see `TConvertStatus`); its end compares them.
 // (The position text begins with a blank, so "at" and "Row" stand two blanks apart.)
 //
 // In a many-to-one session the items share one writer: it is begun by the first item of the run
@@ -73,11 +78,12 @@ protected:
     void Finalize() override;
     // True when the source has no rows and the setting "NotCreateEmptyExportFile" is on.
     bool SkipWhenEmpty() override;
-    // The reader's `HasNext`; false once `Next` has failed.
+    // The reader's `HasNext`; false once `Next` has failed. An error is a read failure as in `Next`.
     bool HasNext() override;
-    // The reader's `Next`; an error is a read error of the row and ends the loop: the reader then
-    // still holds the row before (or nothing valid), which must not be written again, and a source
-    // whose fetch failed cannot be relied on to deliver further rows.
+    // The reader's `Next`; an error ends the loop, and the item fails with "Reading the source failed
+    // after N rows: " + the message once the rows read before are written: the reader then still
+    // holds the row before (or nothing valid), which must not be written again, and a source whose
+    // fetch failed cannot be relied on to deliver further rows.
     void Next() override;
     void ConvertOneRecord() override;
     bool IsTotalUnknown() const override;
@@ -86,6 +92,9 @@ protected:
 
 private:
     void ReadError(const Exception& error);
+    // The source could not deliver the next row: the loop ends and the item fails after the rows read
+    // before are written.
+    void ReadFailed(const Exception& error);
     void SetValueError(int column, const QString& value, const Exception& error);
     void WriteError(const Exception& error);
     // Logs at error level, once per item, why the bad file could not be written (its `Failure`).
@@ -97,6 +106,9 @@ private:
     void CompleteWriter();
     // The status's `UnchangedRows`: what the writer reports for this item.
     void CountUnchanged();
+    // The status's `WrittenRows` (and `ConvertedRows`) from the writer's count for this item, once the
+    // writer is done; the rows known to be written when the connection broke.
+    void CountWritten();
 
     TConvertItem* FItem = nullptr;              // not owned
     TDataReader* FReader = nullptr;             // not owned
@@ -108,6 +120,15 @@ private:
     bool FNextFailed = false;
     // The writer's count of unchanged rows when this item began (a shared writer counts over items).
     int FUnchangedBase = 0;
+    // The writer's count of written rows when this item began; -1 when the writer cannot tell.
+    qint64 FWrittenBase = 0;
+    // The item began to hand rows to the writer (its counts mean something).
+    bool FCounting = false;
+    // The item ended because the destination's connection broke (`ConnectionLost` counted its rows).
+    bool FConnectionLost = false;
+    // Why the source could not deliver the next row; the item fails with it after the rows read before
+    // are written.
+    QString FReadFailure;
     bool FBadFileFailureReported = false;
     // Which source columns give the database type of each value (`TDataReader::HasValueTypes`).
     QList<bool> FValueTypeColumns;

@@ -16,6 +16,12 @@ void TIterativeConverter::Execute() {
     FStatus.ConvertedRows = 0;
     FStatus.ErrorCount = 0;
     FStatus.UnchangedRows = 0;
+    FStatus.ReadRows = 0;
+    FStatus.WrittenRows = 0;
+    FStatus.RefusedRows = 0;
+    FStatus.SkippedRows = 0;
+    FStatus.Failed = false;
+    FStatus.Ended = false;
     FStatus.Message.clear();
     FStatus.LastError.clear();
     FStatus.SourceDescription.clear();

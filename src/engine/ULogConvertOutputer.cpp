@@ -1,6 +1,7 @@
 #include "engine/ULogConvertOutputer.h"
 
 #include "engine/UConvertStatus.h"
+#include "log/ULogAppender.h"
 #include "parsing/UTimeText.h"
 
 void TLogConvertOutputer::StatusError(TConvertStatus& status) {
@@ -17,6 +18,7 @@ void TLogConvertOutputer::StatusEnd(TConvertStatus& status) {
         Output(status.DestDescription);
     }
     Output(SummaryLine(status));
+    Output((status.Balanced() ? QString() : LogLevelPrefix(TLogLevel::Error)) + status.BalanceLine());
 }
 
 QString TLogConvertOutputer::SummaryLine(const TConvertStatus& status) {

@@ -1,8 +1,12 @@
 #include "engine/UTxtWriter.h"
 
+#include <QFileInfo>
+
 void TTxtWriter::BeforeWork() {
+    // A file opened for appending has its header already.
+    const bool appending = AppendToExisting && QFileInfo::exists(ResolvedFileName());
     TFlatFileWriter::BeforeWork();
-    if (!WriteHeader)
+    if (!WriteHeader || appending)
         return;
     QString header;
     for (qsizetype i = 0; i < DestFieldNames.size(); ++i) {
@@ -52,4 +56,5 @@ void TTxtWriter::SetNull(int index) {
 
 void TTxtWriter::Write() {
     WriteText(Line + QStringLiteral("\r\n"));
+    EndRecord();
 }

@@ -65,28 +65,38 @@ void TIniFile::Refresh() const {
     QFile file(FFileName);
     if (!file.open(QIODevice::ReadOnly))
         return; // an unreadable file reads like a missing one, as the profile functions do
-    const QByteArray bytes = file.readAll();
-    QString text;
-    if (auto bom = QStringConverter::encodingForData(bytes)) {
-        FEncoding = *bom;
-        FHasBom = true;
-        QStringDecoder decoder(*bom);
-        text = decoder.decode(bytes);
-    } else {
-        QStringDecoder decoder(QStringConverter::System);
-        text = decoder.decode(bytes);
-        if (decoder.hasError()) {
-            // Not valid in the system code page: most likely an 8-bit file from another system.
-            FEncoding = QStringConverter::Latin1;
-            text = QString::fromLatin1(bytes);
-        }
-    }
+    QString text = DecodeText(file.readAll(), &FEncoding, &FHasBom);
     FCrLf = text.contains(QStringLiteral("\r\n")) || !text.contains(QLatin1Char('\n'));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     FLines = text.split(QLatin1Char('\n'));
     if (!FLines.isEmpty() && FLines.last().isEmpty())
         FLines.removeLast(); // the break after the last line
+}
+
+QString TIniFile::DecodeText(const QByteArray& bytes, QStringConverter::Encoding* encoding, bool* hasBom) {
+    QStringConverter::Encoding used = QStringConverter::System;
+    bool bom = false;
+    QString text;
+    if (auto found = QStringConverter::encodingForData(bytes)) {
+        used = *found;
+        bom = true;
+        QStringDecoder decoder(*found);
+        text = decoder.decode(bytes);
+    } else {
+        QStringDecoder decoder(QStringConverter::System);
+        text = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            // Not valid in the system code page: most likely an 8-bit file from another system.
+            used = QStringConverter::Latin1;
+            text = QString::fromLatin1(bytes);
+        }
+    }
+    if (encoding)
+        *encoding = used;
+    if (hasBom)
+        *hasBom = bom;
+    return text;
 }
 
 void TIniFile::Save() {

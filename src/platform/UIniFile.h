@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringConverter>
 #include <QStringList>
@@ -21,6 +22,11 @@ public:
     explicit TIniFile(QString fileName);
 
     const QString& FileName() const { return FFileName; }
+
+    // The text of a file's `bytes` as this class reads them: by the byte-order mark (UTF-8, UTF-16,
+    // UTF-32), else in the system code page, else Latin-1. `encoding` and `hasBom` say which it was.
+    static QString DecodeText(const QByteArray& bytes, QStringConverter::Encoding* encoding = nullptr,
+                              bool* hasBom = nullptr);
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;

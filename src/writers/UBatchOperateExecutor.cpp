@@ -220,8 +220,7 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
         }
         // Each row inserts one row; a count below the rows sent says that some of them changed nothing
         // (a trigger that took them instead of the table, for one).
-        if (changed >= 0 && changed < rows)
-            UnchangedRows += rows - int(changed);
+        CountChanged(rows, changed);
     } catch (const Exception& error) {
         TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor.ExecureBatch \r\n") + error.Message());
         // A broken connection takes no row again: the array, executed in a transaction of its own, is
@@ -232,15 +231,18 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
             throw EWriteConnectionLost(StatementErrorText(FQuery->SQL(), error.Message()), rows,
                                        driverError && driverError->CommitOutcomeUnknown());
         }
-        if (FQuery->Connection()->IsLockTimeout(error)) {
-            // Each row written again would wait as long.
-            FStoredCount = 0;
-            throw EItemFailure(StatementErrorText(FQuery->SQL(), error.Message()));
-        }
         // Rows the server committed on its own after ending the transaction are written already.
         std::vector<int> committed;
         if (const auto* dbError = dynamic_cast<const EUniError*>(&error))
             committed = dbError->CommittedRows();
+        if (FQuery->Connection()->IsDatabaseFailure(error)) {
+            // The destination itself failed (a lock that outlasted the wait, a full disk, a database
+            // that cannot be written): each row written again would fail alike, and none of them is to
+            // blame.
+            FStoredCount = 0;
+            WrittenRows += qint64(committed.size());
+            throw EItemFailure(StatementErrorText(FQuery->SQL(), error.Message()));
+        }
         try {
             RetryStoredRows(rows, committed);
         } catch (...) {
@@ -470,44 +472,109 @@ QString TBatchOperateExecutor::ValuesTableStatement(int from, int count) {
     return sql;
 }
 
+void TBatchOperateExecutor::CountChanged(int rows, qint64 changed) {
+    if (changed >= 0 && changed < rows) {
+        UnchangedRows += rows - int(changed);
+        WrittenRows += changed;
+    } else {
+        WrittenRows += rows;
+    }
+}
+
 void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& committed) {
     FailedCount = 0;
     ErrorTexts.clear();
     BadLines.clear();
     BadRows.clear();
-    QString failed;
-    for (int k = 1; k <= rows; ++k) {
-        if (std::find(committed.begin(), committed.end(), k - 1) != committed.end())
+    FFailedList.clear();
+    WrittenRows += qint64(committed.size());
+    // The rows of the batch that the server has not committed, in runs of neighbouring slots.
+    int from = 0;
+    while (from < rows) {
+        if (std::find(committed.begin(), committed.end(), from) != committed.end()) {
+            ++from;
             continue;
-        const TRowValues& row = FRows[size_t(k - 1)];
-        QString rowText;
-        QString statement;
-        try {
-            rowText = LiteralRowText(row);
-            statement = InlineHead + rowText;
-            FRetryQuery->SetSQL(statement);
-            FRetryQuery->Execute();
-            if (FRetryQuery->RowsAffected() == 0)
-                ++UnchangedRows;
-        } catch (const Exception& error) {
-            if (FRetryQuery->Connection()->IsLockTimeout(error))
-                throw EItemFailure(StatementErrorText(statement, error.Message()));
-            QString values = rowText.trimmed();
-            if (values.startsWith(QLatin1Char('(')))
-                values.remove(0, 1);
-            if (values.endsWith(QLatin1Char(')')))
-                values.chop(1);
-            BadLines += QStringLiteral("\r\n") + values;
-            ++FailedCount;
-            const int number = CurrentRow - rows + 1 + k;
-            RecordError(number, StatementErrorText(statement, error.Message()), statement);
-            failed += QLatin1Char(' ') + QString::number(number);
-            BadRows << row;
         }
+        int count = 0;
+        while (from + count < rows &&
+               std::find(committed.begin(), committed.end(), from + count) == committed.end())
+            ++count;
+        // The whole run failed as a part of the batch unless committed rows broke it up.
+        RetryRows(rows, from, count, committed.empty());
+        from += count;
     }
     FRetryQuery->Close();
     if (FailedCount > 0)
-        throw Exception(QStringLiteral("Write error at index: ") + failed);
+        throw Exception(QStringLiteral("Write error at index: ") + FFailedList);
+}
+
+void TBatchOperateExecutor::RetryRows(int rows, int from, int count, bool knownToFail) {
+    if (count == 1) {
+        RetryRow(rows, from);
+        return;
+    }
+    if (!knownToFail) {
+        // The rows as one statement of literals: one statement is all or nothing on every database.
+        qint64 bytes = 0;
+        for (int r = 0; r < count; ++r)
+            for (const QString& value : FRows[size_t(from + r)].Values)
+                bytes += (value.size() + 4) * 2;
+        if (count <= kMaxStatementRows && bytes <= kMaxStatementBytes) {
+            QString statement = InlineHead;
+            for (int r = 0; r < count; ++r) {
+                if (r > 0)
+                    statement += QLatin1Char(',');
+                statement += LiteralRowText(FRows[size_t(from + r)]);
+            }
+            try {
+                FRetryQuery->SetSQL(statement);
+                FRetryQuery->Execute();
+                CountChanged(count, FRetryQuery->RowsAffected());
+                return;
+            } catch (const Exception& error) {
+                if (FRetryQuery->Connection()->IsDatabaseFailure(error))
+                    throw EItemFailure(StatementErrorText(statement, error.Message()));
+                TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor: rows %1 to %2 refused together; they are "
+                                                    "written again in halves.\r\n")
+                                         .arg(CurrentRow - rows + 2 + from)
+                                         .arg(CurrentRow - rows + 1 + from + count) +
+                                     error.Message());
+            }
+        }
+    }
+    // A refused row fails the half it is in: each half is tried as one statement, and only a failing
+    // half is split again, so that k refused rows cost about k times log2 of the batch statements.
+    const int half = count / 2;
+    RetryRows(rows, from, half, false);
+    RetryRows(rows, from + half, count - half, false);
+}
+
+void TBatchOperateExecutor::RetryRow(int rows, int slot) {
+    const TRowValues& row = FRows[size_t(slot)];
+    QString rowText;
+    QString statement;
+    try {
+        rowText = LiteralRowText(row);
+        statement = InlineHead + rowText;
+        FRetryQuery->SetSQL(statement);
+        FRetryQuery->Execute();
+        CountChanged(1, FRetryQuery->RowsAffected());
+    } catch (const Exception& error) {
+        if (FRetryQuery->Connection()->IsDatabaseFailure(error))
+            throw EItemFailure(StatementErrorText(statement, error.Message()));
+        QString values = rowText.trimmed();
+        if (values.startsWith(QLatin1Char('(')))
+            values.remove(0, 1);
+        if (values.endsWith(QLatin1Char(')')))
+            values.chop(1);
+        BadLines += QStringLiteral("\r\n") + values;
+        ++FailedCount;
+        const int number = CurrentRow - rows + 2 + slot;
+        // The entry names the statement once, after the database's message.
+        RecordError(number, error.Message(), statement);
+        FFailedList += QLatin1Char(' ') + QString::number(number);
+        BadRows << row;
+    }
 }
 
 void TBatchOperateExecutor::Finish() {

@@ -74,9 +74,21 @@ private:
     TUniQuery& BindRowsStatement(int from, int count);
     // The retry's literal values part of a stored row: CR LF + " (" + literals + ") ".
     QString LiteralRowText(const TRowValues& row);
-    // Writes the stored rows one by one as inline statements, except the rows at the array indexes
-    // `committed`, which the server has written already.
+    // Writes the stored rows of a failed batch again as statements of literals, except the rows at the
+    // array indexes `committed`, which the server has written already: the rows in halves, each half
+    // as one all-or-nothing statement and a failing half split again, down to single rows, which are
+    // refused one by one (numbered, recorded and kept for the bad file as they would be row by row).
+    // Raises "Write error at index: " + the refused rows' numbers, each after a blank; raises
+    // `EItemFailure` when a statement fails for the database itself rather than for its rows.
     void RetryStoredRows(int rows, const std::vector<int>& committed);
+    // The `count` stored rows from slot `from` of a failed batch of `rows` rows; `knownToFail`: they
+    // failed together already, so they are split at once.
+    void RetryRows(int rows, int from, int count, bool knownToFail);
+    // The stored row of slot `slot` alone; a refusal is counted and recorded.
+    void RetryRow(int rows, int slot);
+    // Counts `rows` rows executed of which the database said `changed` changed a row (-1: it did not
+    // say): `WrittenRows` and `UnchangedRows`.
+    void CountChanged(int rows, qint64 changed);
     // The stored row of the next free slot, its column `column` marked as set by the row in progress.
     TRowValues& SlotRow(int column);
     // The stored row of the next free slot; when the row in progress starts with it, every column unset
@@ -108,6 +120,8 @@ private:
     std::vector<TRowValues> FRows; // the values of the rows not yet executed, by array slot
     TSqlTemplate FRowParts;
     int FStoredCount = 0;
+    // The numbers of the rows refused in the retry in progress, each after a blank.
+    QString FFailedList;
     bool FRowStarted = false;
     // The columns the row in progress has set (a value or NULL).
     std::vector<bool> FSet;

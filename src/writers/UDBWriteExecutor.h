@@ -54,6 +54,9 @@ public:
     // changed: an update whose key matched no row of the table. They are not written, and the run's
     // counts must not say they were.
     int UnchangedRows = 0;
+    // Rows of the run that the database took and changed; rows of a batch rolled back or lost with their
+    // transaction are taken off again (see `TDataWriter::GetWrittenCount`).
+    qint64 WrittenRows = 0;
 
     void SetCreator(TSqlCreator* creator) { FCreator = creator; }
     TSqlCreator* Creator() const { return FCreator; }

@@ -39,6 +39,10 @@ QList<TRowValues> TDataWriter::GetBadRows() const {
 
 void TDataWriter::FlushBatch() {}
 
+qint64 TDataWriter::GetWrittenCount() const {
+    return -1;
+}
+
 int TDataWriter::GetUnchangedCount() const {
     return 0;
 }

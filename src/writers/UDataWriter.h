@@ -52,8 +52,10 @@ public:
 //   if (writer.IsBatchMode()) writer.FlushBatch();   // raises: write error
 //   writer.AfterWork();                       // also after a stop; commits and undoes preparations
 //
-// `Write`, `FlushBatch` and `AfterWork` raise `EWriteConnectionLost` when the connection broke: the
-// run of the item ends there.
+// `Write`, `FlushBatch` and `AfterWork` raise `EWriteConnectionLost` when the connection broke, and
+// `EItemFailure` when the destination failed itself (a full disk, a database or file that cannot be
+// written, a lock held longer than the lock wait): the run of the item ends there, and no row goes to
+// the bad file for it.
 //
 // After a failed `Write` or `FlushBatch` in batch mode the rows of the failed batch that the database
 // refused (the others are written, each exactly once) are `GetFailedCount` rows, described by
@@ -82,6 +84,11 @@ public:
     // it reported that no row changed, such as an update whose key matched no row: they are not in the
     // destination, and the converter does not count them as written. 0 for writers that cannot tell.
     virtual int GetUnchangedCount() const;
+    // Rows written so far (since `BeforeWork`) that the destination took and changed (or, for a file,
+    // whose statements stand whole in it): rows of a batch that was rolled back, or lost with their
+    // transaction, are not counted. The converter checks its count of rows read against it. -1 for
+    // writers that cannot tell.
+    virtual qint64 GetWrittenCount() const;
     // The table description's destination columns changed while the writer is at work (a later source
     // of a many-to-one copy whose columns map to other destination columns): the rows that follow are
     // written to the new columns. Rows already handed over are kept; nothing is emptied again.

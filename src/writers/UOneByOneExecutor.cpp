@@ -187,17 +187,28 @@ void TOneByOneExecutor::Write(int row) {
         }
         const QString text = StatementErrorText(FLastSql, error.Message());
         ThrowIfConnectionLost(error, text, int(FPending.size()) + 1, false);
-        if (FQuery->Connection()->IsLockTimeout(error))
+        if (FQuery->Connection()->IsDatabaseFailure(error)) {
+            // The destination itself failed (a lock outlasted the wait, the disk is full, the database
+            // cannot be written): every later row would fail alike. The rows written before it stay
+            // written if the server kept their transaction.
+            try {
+                RecoverTransaction(text);
+            } catch (const Exception& lost) {
+                throw EItemFailure(lost.Message());
+            }
             throw EItemFailure(text);
+        }
         RecoverTransaction(text);
         throw Exception(text);
     }
     if (changed == 0)
         ++UnchangedRows;
+    else
+        ++WrittenRows;
     if (FHelper->UseTransaction()) {
         if (FRow.Nulls.size() != FParams.size()) // a row without any value: every column NULL
             ResetRow();
-        FPending.push_back({row, std::move(FRow)});
+        FPending.push_back({row, std::move(FRow), changed != 0});
         FRow = TRowValues();
         if ((row + 1) % BatchSize == 0)
             CommitRows(true);
@@ -244,6 +255,7 @@ void TOneByOneExecutor::ThrowIfConnectionLost(const Exception& error, const QStr
     if (!ConnectionLost(error))
         return;
     const auto* driverError = dynamic_cast<const EUniError*>(&error);
+    UncountPending();
     FPending.clear();
     DateLog.clear();
     throw EWriteConnectionLost(text, rows, committing && driverError && driverError->CommitOutcomeUnknown());
@@ -330,9 +342,16 @@ void TOneByOneExecutor::LosePending(const QString& cause, const QString& failure
                        .arg(FPending.back().Row + 1);
     message += failure;
     FLostRows += count;
+    UncountPending();
     FPending.clear();
     TLog::Global().Error(message);
     throw Exception(message);
+}
+
+void TOneByOneExecutor::UncountPending() {
+    for (const TPendingRow& pending : FPending)
+        if (pending.Written)
+            --WrittenRows;
 }
 
 void TOneByOneExecutor::Finish() {

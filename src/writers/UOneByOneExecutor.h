@@ -50,7 +50,11 @@ private:
     struct TPendingRow {
         int Row = 0;
         TRowValues Values;
+        // Counted in `WrittenRows` (the database said it changed a row, or did not say).
+        bool Written = false;
     };
+    // Takes the pending rows off `WrittenRows`: they are lost with their transaction.
+    void UncountPending();
 
     void ResetRow();
     // Checks the column index and marks the column of the kept row NULL until a value is bound.

@@ -85,7 +85,33 @@ void TSqlWriter::SetNull(int index) {
 
 void TSqlWriter::Write() {
     Line = FParts.Render(FLiterals, FWhole, FHasLiteral);
-    WriteText(Line);
+    try {
+        WriteText(Line);
+    } catch (const EInOutError& error) {
+        // The file itself cannot be written (a full disk): no row after this one could be either.
+        throw EItemFailure(FileFailure(error));
+    }
+    EndRecord();
+}
+
+void TSqlWriter::AfterWork() {
+    try {
+        TFlatFileWriter::AfterWork();
+    } catch (const EInOutError& error) {
+        throw EItemFailure(FileFailure(error));
+    }
+}
+
+qint64 TSqlWriter::GetWrittenCount() const {
+    return WrittenRecords();
+}
+
+QString TSqlWriter::FileFailure(const Exception& error) const {
+    QString text = error.Message() + QStringLiteral("\r\nThe file holds the statements of the first %1 rows whole")
+                                         .arg(WrittenRecords());
+    if (!CutRecord().isEmpty())
+        text += QStringLiteral("; ") + CutRecord();
+    return text + QStringLiteral("; the statements of the rows after them are not in it.");
 }
 
 void TSqlWriter::SetDateTimeSourceColumns(const QList<bool>& columns) {

@@ -38,7 +38,13 @@ public:
     // Raises the literal's conversion error for a value the column cannot take.
     void SetValue(int index, const QString& value) override;
     void SetNull(int index) override;
+    // Raises `EItemFailure` when the file cannot be written: the message says how many rows' statements
+    // the file holds whole (a statement that was cut is removed again).
     void Write() override;
+    // Closes the file; a failure is an `EItemFailure` as in `Write`.
+    void AfterWork() override;
+    // The rows whose statements stand whole in the file.
+    qint64 GetWrittenCount() const override;
     // The file writer's part, then the statement builder's number columns: the source columns of the
     // number group.
     void InitBySourceTableStruct(TTableStruct* source) override;
@@ -53,6 +59,8 @@ public:
     void SetValueType(int index, const QString& type) override;
 
 private:
+    // `error`'s message and what the file holds.
+    QString FileFailure(const Exception& error) const;
     // `RowTemplate` and its parts for the current columns.
     void BuildRowTemplate();
 

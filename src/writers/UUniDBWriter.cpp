@@ -79,6 +79,7 @@ void TUniDBWriter::BeforeWork() {
     SkipWork = false;
     FExecutor.reset();
     FUnchangedBefore = 0;
+    FWrittenBefore = 0;
     CheckColumns();
     if (SkipWork)
         return;
@@ -119,7 +120,9 @@ void TUniDBWriter::ColumnsChanged() {
     try {
         executor->Flush();
         executor->Finish();
+        FWrittenBefore += executor->WrittenRows;
     } catch (...) {
+        FWrittenBefore += executor->WrittenRows;
         executor.reset();
         try {
             AfterFinishWork();
@@ -141,11 +144,25 @@ int TUniDBWriter::GetUnchangedCount() const {
     return FUnchangedBefore + (FExecutor ? FExecutor->UnchangedRows : 0);
 }
 
+qint64 TUniDBWriter::GetWrittenCount() const {
+    return FWrittenBefore + (FExecutor ? FExecutor->WrittenRows : 0);
+}
+
 void TUniDBWriter::AfterWork() {
     std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
     if (executor)
         FUnchangedBefore += executor->UnchangedRows;
+    // Rows the commit at `Finish` loses are taken off the executor's count there.
+    struct TCountWritten {
+        TDBWriteExecutor* Executor;
+        qint64& Written;
+        ~TCountWritten() {
+            if (Executor)
+                Written += Executor->WrittenRows;
+        }
+    };
     try {
+        TCountWritten count{executor.get(), FWrittenBefore};
         if (executor)
             executor->Finish();
     } catch (...) {

@@ -61,6 +61,7 @@ public:
     void FlushBatch() override;
     // The executors' count of rows that changed nothing, over every executor since `BeforeWork`.
     int GetUnchangedCount() const override;
+    qint64 GetWrittenCount() const override;
     // Completes the executor at work (its rows are executed and committed, identity insert is switched
     // off) and starts a new one for the table description's current columns, after the same checks as
     // `BeforeWork` but without emptying the table. Nothing before `BeforeWork`.
@@ -95,6 +96,8 @@ private:
     void StartExecutor();
     // The unchanged rows of the executors that are no longer at work.
     int FUnchangedBefore = 0;
+    // Rows written by the executors of this run that are gone (a change of columns, `AfterWork`).
+    qint64 FWrittenBefore = 0;
 
     std::unique_ptr<TUniQuery> FQuery;
     std::unique_ptr<TDBWriteExecutor> FExecutor;

@@ -19,11 +19,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QThread>
 
 #ifndef _WIN32
 #include <fcntl.h>
 #include <pty.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -197,6 +200,46 @@ protected:
         Exec(QStringLiteral("insert into people values (3, null, 'Mar 9 1906')"));
     }
 
+    // A source table `name` (id int primary key, name varchar(40)) of `rows` rows (at most 10000), ids
+    // from 1.
+    void FillNumbered(const QString& name, int rows) {
+        if (!FDigits) {
+            Exec(QStringLiteral("create table bw_digits (d int)"));
+            for (int d = 0; d < 10; ++d)
+                Exec(QStringLiteral("insert into bw_digits values (%1)").arg(d));
+            FDigits = true;
+        }
+        Exec(QStringLiteral("create table %1 (id int primary key, name varchar(40))").arg(name));
+        const QString id = QStringLiteral("(a.d * 1000 + b.d * 100 + c.d * 10 + e.d + 1)");
+        Exec(QStringLiteral("insert into %1 (id, name) select %2, 'row' from bw_digits a cross join bw_digits b "
+                            "cross join bw_digits c cross join bw_digits e where %2 <= %3")
+                 .arg(name, id)
+                 .arg(rows));
+    }
+
+    // Waits until the running program writes its first batch and waits there for a lock the test
+    // holds: SQLite shows it by the target's journal file, SQL Server by a blocked request. False when
+    // the server cannot say (it is then given a few seconds) or the program ended.
+    bool WaitUntilBlocked(QProcess& process, const QString& log) {
+        for (int waited = 0; waited < 60000 && process.state() == QProcess::Running; waited += 100) {
+            if (IsSqlite()) {
+                if (QFileInfo::exists(FTarget->Database + QStringLiteral("-journal")))
+                    return true;
+            } else if (QString::fromUtf8(ReadFileBytes(log)).contains(QStringLiteral("Start Convert"))) {
+                try {
+                    if (Rows(Conn(), QStringLiteral("select count(*) from sys.dm_exec_requests where "
+                                                    "blocking_session_id <> 0")) != QStringList{"0"})
+                        return true;
+                } catch (const Exception&) {
+                    QThread::msleep(5000);
+                    return false;
+                }
+            }
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
     static QStringList TableSession(const QString& source, const QString& dest, const QString& loadType = QStringLiteral("0")) {
         return {QStringLiteral("ConvertType=TableToTable"), QStringLiteral("SourceType=Table"),
                 QStringLiteral("DestType=Table"),           QStringLiteral("SourceTable=") + source,
@@ -207,6 +250,7 @@ protected:
     QProcessEnvironment FEnv;
     std::unique_ptr<TUniConnection> FTarget;
     int FRuns = 0;
+    bool FDigits = false;
 };
 
 // Exit codes the README promises.
@@ -287,6 +331,322 @@ TEST_P(CommandLineRunTest, RejectedRowsMakeTheRunFailItsExitCode) {
     const TRun run = Run({QStringLiteral("session=") + session});
     EXPECT_EQ(run.ExitCode, kItemFailed) << run.Log.toStdString();
     EXPECT_EQ(TargetRows(QStringLiteral("select id from people_copy order by id")), (QStringList{"1", "2"}));
+}
+
+// The account of rows and the item's end, through the real program: after an Append, an Update
+// whose key matches no row for one of them, a refused row, and a source that cannot be read to its
+// end. Every row read is written, refused, unmatched or skipped, and the item's log says so.
+TEST_P(CommandLineRunTest, EachItemEndsWithItsAccountOfRows) {
+    FillPeople();
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
+    Target().ExecSQL(QStringLiteral("create table strict (id int primary key, name varchar(40) not null, born varchar(20))"));
+    Target().ExecSQL(QStringLiteral("create table known (id int primary key, name varchar(40), born varchar(20))"));
+    Target().ExecSQL(QStringLiteral("insert into known values (1, 'old', null)"));
+    Target().ExecSQL(QStringLiteral("insert into known values (2, 'old', null)"));
+    FillNumbered(QStringLiteral("numbers"), 120);
+    Target().ExecSQL(QStringLiteral("create table numbers_copy (id int primary key, name varchar(40))"));
+    // The 75th row's value cannot be computed: the source fails while it is being read.
+    const QString failing = Pick(QStringLiteral("select id, case when id = 75 then abs(-9223372036854775807 - 1) "
+                                                "else name end as name from numbers"),
+                                 QStringLiteral("select id, cast(10 / (id - 75) as varchar(40)) as name from numbers"));
+    const struct {
+        const char* Name;
+        QStringList Lines;
+        int ExitCode;
+        QString Account;
+    } cases[] = {
+        {"append.uld", TableSession(QStringLiteral("people"), QStringLiteral("people_copy")), kSuccess,
+         QStringLiteral("Rows read: 3 = written 3 + refused 0 + unmatched 0 + skipped 0.")},
+        {"update.uld",
+         TableSession(QStringLiteral("people"), QStringLiteral("known"), QStringLiteral("2"))
+             << QStringLiteral("UpdateKey=id"),
+         kSuccess, QStringLiteral("Rows read: 3 = written 2 + refused 0 + unmatched 1 + skipped 0.")},
+        {"refused.uld", TableSession(QStringLiteral("people"), QStringLiteral("strict")), kItemFailed,
+         QStringLiteral("Rows read: 3 = written 2 + refused 1 + unmatched 0 + skipped 0.")},
+        {"read.ulq",
+         {QStringLiteral("ConvertType=QueryToTable"), QStringLiteral("SourceType=Query"), QStringLiteral("DestType=Table"),
+          QStringLiteral("Sql=") + failing, QStringLiteral("DestTable=numbers_copy"), QStringLiteral("LoadType=0")},
+         kItemFailed, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRun run = Run({QStringLiteral("session=") + WriteSession(QString::fromLatin1(c.Name), c.Lines)});
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Log.toStdString();
+        EXPECT_EQ(run.Log.count(QStringLiteral("Rows read: ")), 1) << run.Log.toStdString();
+        if (!c.Account.isEmpty()) {
+            EXPECT_TRUE(run.Log.contains(c.Account)) << run.Log.toStdString();
+            continue;
+        }
+        // The rows read before the failure are written, the item fails, and the log says after how
+        // many rows the source failed; none of them counts as a refused row.
+        static const QRegularExpression after(QStringLiteral("Reading the source failed after (\\d+) rows: "));
+        const QRegularExpressionMatch match = after.match(run.Log);
+        ASSERT_TRUE(match.hasMatch()) << run.Log.toStdString();
+        const QString n = match.captured(1);
+        EXPECT_LT(n.toInt(), 75);
+        EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from numbers_copy")), QStringList{n});
+        EXPECT_TRUE(run.Log.contains(QStringLiteral("Rows read: %1; written %1 + refused 0 + unmatched 0 + skipped 0.").arg(n)))
+            << run.Log.toStdString();
+        EXPECT_FALSE(run.Log.contains(QStringLiteral("rows can not convert"))) << run.Log.toStdString();
+        EXPECT_TRUE(run.Log.contains(QStringLiteral("Total Convert Records: ") + n)) << run.Log.toStdString();
+    }
+    // The refused row's log names the bad file once, without a row number past the table's end.
+    EXPECT_EQ(TargetRows(QStringLiteral("select id from strict order by id")), (QStringList{"1", "2"}));
+}
+
+// Two sessions of one workspace that copy the same table share its bad file: the second appends to
+// what the first refused, and one that refuses nothing leaves the file alone.
+TEST_P(CommandLineRunTest, AWorkspaceKeepsTheRowsEverySessionRefused) {
+    FillPeople();
+    Target().ExecSQL(QStringLiteral("create table no_name (id int primary key, name varchar(40) not null, born varchar(20))"));
+    Target().ExecSQL(QStringLiteral("create table short_born (id int primary key, name varchar(40), "
+                                    "born varchar(20) check (born <> '23/06/1912'))"));
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
+    const QString first = WriteSession(QStringLiteral("first.uld"), TableSession(QStringLiteral("people"), QStringLiteral("no_name")));
+    const QString clean = WriteSession(QStringLiteral("clean.uld"), TableSession(QStringLiteral("people"), QStringLiteral("people_copy")));
+    const QString second = WriteSession(QStringLiteral("second.uld"), TableSession(QStringLiteral("people"), QStringLiteral("short_born")));
+    const QString workspace = Folder().File(QStringLiteral("both.txt"));
+    WriteFileBytes(workspace, (QStringList{first, clean, second}.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+
+    const TRun run = Run({QStringLiteral("workspace=") + workspace, QStringLiteral("session=") + first});
+    EXPECT_EQ(run.ExitCode, kItemFailed) << run.Log.toStdString();
+    static const QRegularExpression notice(QStringLiteral("Please see the Bad File: (.*)\\.\\r?$"),
+                                           QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = notice.match(run.Log);
+    ASSERT_TRUE(match.hasMatch()) << run.Log.toStdString();
+    const QString text = QString::fromUtf8(ReadFileBytes(match.captured(1)));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"3\",,\"Mar 9 1906\"")) || text.contains(QStringLiteral("3,,\"Mar 9 1906\"")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Alan\""))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("\r\n")), 2) << text.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from people_copy")), QStringList{"3"});
+}
+
+// A destination that fails for every row (a full disk; a lock held longer than the
+// lock wait) ends the item with the database's message: no row goes to the bad file, and a high
+// allowance does not turn the good rows into refused ones.
+TEST_P(CommandLineRunTest, ADestinationThatFailsItselfEndsTheItem) {
+    FillNumbered(QStringLiteral("big"), 3000);
+    Target().ExecSQL(QStringLiteral("create table big_copy (id int primary key, name varchar(40))"));
+    const QString session = WriteSession(QStringLiteral("big.uld"),
+                                         TableSession(QStringLiteral("big"), QStringLiteral("big_copy"))
+                                             << QStringLiteral("ErrorsToAllow=100000"));
+    std::unique_ptr<TUniConnection> holder;
+    QString expected;
+    QProcess process;
+    process.setProcessEnvironment(FEnv);
+    if (IsSqlite()) {
+        // The target file cannot grow (the file size limit stands in for a full disk).
+        process.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{16384, 16384};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        expected = QStringLiteral("disk");
+    } else {
+        const QString config = FHome.File(QStringLiteral(".config/") + UAppConstants::ProductName + QStringLiteral("/config.ini"));
+        TIniFile(config).WriteString(QStringLiteral("ODBC"), QStringLiteral("LockTimeout"), QStringLiteral("1"));
+        holder = NewConnection();
+        holder->Connect();
+        holder->StartTransaction();
+        holder->ExecSQL(QStringLiteral("insert into big_copy (id, name) values (1, 'held')"));
+        expected = QStringLiteral("Lock request time out period exceeded");
+    }
+    const QString log = Folder().File(QStringLiteral("full.log"));
+    process.start(QStringLiteral(BW_BINARY_PATH), {QStringLiteral("session=") + session, QStringLiteral("logfile=") + log});
+    EXPECT_TRUE(process.waitForFinished(120000));
+    TRun run;
+    run.ExitCode = process.exitCode();
+    run.Log = QString::fromUtf8(ReadFileBytes(log));
+    if (holder) {
+        holder->Rollback();
+        holder->Disconnect();
+    }
+    EXPECT_EQ(run.ExitCode, kItemFailed) << run.Log.toStdString();
+    if (!IsSqlite() && ServerLacks(TServerGap::LockTimeoutError))
+        return;
+    EXPECT_TRUE(run.Log.contains(expected)) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("Convert Failed"))) << run.Log.toStdString();
+    EXPECT_FALSE(run.Log.contains(QStringLiteral("Please see the Bad File"))) << run.Log.toStdString();
+    EXPECT_FALSE(run.Log.contains(QStringLiteral("rows can not convert"))) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("Total Convert Records: 0"))) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("Rows read: 1000; written 0 + refused 0 + unmatched 0 + skipped 0; 1000 "
+                                                "rows were not written: the item failed.")))
+        << run.Log.toStdString();
+}
+
+#ifndef _WIN32
+// Ctrl+C or a scheduler's SIGTERM while the first batch (rows 1 to 1000 of 2500) waits for another
+// program's lock: that batch is committed whole, no further row is read, the log says what stopped the
+// run and how many rows were committed, and the exit code is 4. A second signal ends the program at
+// once, with the batch not committed.
+TEST_P(CommandLineRunTest, ASignalStopsTheRunAfterTheBatchInProgress) {
+    FillNumbered(QStringLiteral("big"), 2500);
+    Target().ExecSQL(QStringLiteral("create table big_copy (id int primary key, name varchar(40))"));
+    const QString session = WriteSession(QStringLiteral("big.uld"), TableSession(QStringLiteral("big"), QStringLiteral("big_copy")));
+    for (const int signals : {1, 2}) {
+        SCOPED_TRACE(signals);
+        Target().ExecSQL(QStringLiteral("delete from big_copy"));
+        // SQLite: a reader's transaction keeps the writer's commit waiting, and the journal file tells
+        // that the writer is in its first batch. SQL Server: the 1000th row's key is held.
+        std::unique_ptr<TUniConnection> holder = IsSqlite() ? std::make_unique<TUniConnection>() : NewConnection();
+        if (IsSqlite()) {
+            holder->ProviderName = QString::fromLatin1(kSqliteProvider);
+            holder->Database = FTarget->Database;
+        }
+        holder->Connect();
+        holder->StartTransaction();
+        if (IsSqlite())
+            QueryRows(*holder, QStringLiteral("select count(*) from big_copy"));
+        else
+            holder->ExecSQL(QStringLiteral("insert into big_copy (id, name) values (1000, 'held')"));
+        const QString log = Folder().File(QStringLiteral("signal%1.log").arg(signals));
+        QProcess process;
+        process.setProcessEnvironment(FEnv);
+        process.start(QStringLiteral(BW_BINARY_PATH), {QStringLiteral("session=") + session, QStringLiteral("logfile=") + log});
+        ASSERT_TRUE(process.waitForStarted());
+        const bool blocked = WaitUntilBlocked(process, log);
+        process.terminate();
+        if (signals == 2) {
+            QThread::msleep(1000);
+            process.terminate();
+            EXPECT_TRUE(process.waitForFinished(30000));
+        }
+        holder->Rollback();
+        holder->Disconnect();
+        if (process.state() != QProcess::NotRunning) {
+            EXPECT_TRUE(process.waitForFinished(120000));
+        }
+        const QString text = QString::fromUtf8(ReadFileBytes(log));
+        if (signals == 2) {
+            // Without a sign that the program waits in its batch, the first signal may have stopped it
+            // before the second came.
+            if (!blocked)
+                continue;
+            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << text.toStdString();
+            EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from big_copy")), QStringList{"0"});
+            continue;
+        }
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), kItemFailed) << text.toStdString();
+        static const QRegularExpression stopped(QStringLiteral("Stopped by SIGTERM after the batch in progress: (\\d+) rows "
+                                                               "of this session were committed; 1 of its 1 items were attempted."));
+        const QRegularExpressionMatch match = stopped.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from big_copy")), QStringList{match.captured(1)});
+        if (blocked) {
+            EXPECT_EQ(match.captured(1), QStringLiteral("1000")) << text.toStdString();
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("Rows read: %1 = written %1 + refused 0").arg(match.captured(1))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("The run was stopped by SIGTERM."))) << text.toStdString();
+    }
+}
+#endif
+
+#ifndef _WIN32
+// An SQL file that cannot be written to its end (the file size limit stands in for a full disk) ends
+// the item: the file keeps whole statements only, and the log counts exactly those.
+TEST_P(CommandLineRunTest, AnSqlFileCutByAFullDiskKeepsWholeStatements) {
+    FillNumbered(QStringLiteral("big"), 3000);
+    Target().ExecSQL(QStringLiteral("create table big_copy (id int primary key, name varchar(40))"));
+    const QString file = Folder().File(QStringLiteral("out.sql"));
+    const QString session = WriteSession(QStringLiteral("file.uld"), TableSession(QStringLiteral("big"), QStringLiteral("big_copy"))
+                                                                         << QStringLiteral("SaveTo=SQL File")
+                                                                         << QStringLiteral("SaveToSqlFile=") + file
+                                                                         << QStringLiteral("SqlToSqlEncoding=UTF-8"));
+    const QString log = Folder().File(QStringLiteral("cut.log"));
+    QProcess process;
+    process.setProcessEnvironment(FEnv);
+    process.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(BW_BINARY_PATH), {QStringLiteral("session=") + session, QStringLiteral("logfile=") + log});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString text = QString::fromUtf8(ReadFileBytes(log));
+    EXPECT_EQ(process.exitCode(), kItemFailed) << text.toStdString();
+    static const QRegularExpression holds(QStringLiteral("The file holds the statements of the first (\\d+) rows whole"));
+    const QRegularExpressionMatch match = holds.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    const QByteArray bytes = ReadFileBytes(file);
+    EXPECT_EQ(QString::number(bytes.count(";\r\n")), match.captured(1));
+    EXPECT_TRUE(bytes.endsWith(";\r\n"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total Convert Records: ") + match.captured(1))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Rows read: "))) << text.toStdString();
+}
+#endif
+
+// An SQL file given with a session runs first (it may create the table the session loads); when it
+// fails, the session does not run.
+TEST_P(CommandLineRunTest, AnSqlFileWithASessionRunsFirst) {
+    FillPeople();
+    const QString session = WriteSession(QStringLiteral("people.uld"), TableSession(QStringLiteral("people"), QStringLiteral("made")));
+    const QString good = Folder().File(QStringLiteral("make.sql"));
+    WriteFileBytes(good, "create table made (id int primary key, name varchar(40), born varchar(20));\n");
+    const QString bad = Folder().File(QStringLiteral("bad.sql"));
+    WriteFileBytes(bad, "insert into no_such_table values (1);\n");
+    const QString workspace = Folder().File(QStringLiteral("one.txt"));
+    WriteFileBytes(workspace, session.toUtf8() + "\n");
+    const struct {
+        QStringList Args;
+        int ExitCode;
+        QString Rows;
+    } cases[] = {
+        {{QStringLiteral("session=") + session, QStringLiteral("dest_sql=") + bad}, kSqlFileFailed, QString()},
+        {{QStringLiteral("dest_sql=") + good, QStringLiteral("session=") + session}, kSuccess, QStringLiteral("3")},
+        {{QStringLiteral("sql=") + bad, QStringLiteral("workspace=") + workspace, QStringLiteral("session=") + session},
+         kSqlFileFailed, QStringLiteral("3")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.join(QLatin1Char(' ')).toStdString());
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Log.toStdString();
+        if (c.ExitCode == kSqlFileFailed) {
+            EXPECT_TRUE(run.Log.contains(QStringLiteral(" did not run through: "))) << run.Log.toStdString();
+        }
+        if (c.Rows.isEmpty()) {
+            EXPECT_THROW(TargetRows(QStringLiteral("select count(*) from made")), Exception);
+        } else {
+            EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from made")), QStringList{c.Rows});
+        }
+    }
+}
+
+// Workspace files as people write them: in UTF-8 with or without a byte-order mark, in UTF-16 as a
+// Windows editor saves "Unicode", with lines of blanks, and with paths relative to the workspace file.
+TEST_P(CommandLineRunTest, WorkspacesAreReadInTheEncodingsOfSessionFiles) {
+    FillPeople();
+    Target().ExecSQL(QStringLiteral("create table people_copy (id int primary key, name varchar(40), born varchar(20))"));
+    const QString session =
+        WriteSession(QStringLiteral("people.uld"), TableSession(QStringLiteral("people"), QStringLiteral("people_copy")));
+    const QString text = QStringLiteral("  \r\n\t\r\npeople.uld\r\n \r\n");
+    const auto utf16 = [&text](QStringConverter::Encoding encoding) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder.encode(text));
+    };
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"utf8", text.toUtf8()},
+        {"utf8-bom", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"utf16le", utf16(QStringConverter::Utf16LE)},
+        {"utf16be", utf16(QStringConverter::Utf16BE)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Target().ExecSQL(QStringLiteral("delete from people_copy"));
+        const QString workspace = Folder().File(QString::fromLatin1(c.Name) + QStringLiteral(".txt"));
+        WriteFileBytes(workspace, c.Bytes);
+        const TRun run = Run({QStringLiteral("workspace=") + workspace, QStringLiteral("session=") + session});
+        EXPECT_EQ(run.ExitCode, kSuccess) << run.Log.toStdString();
+        EXPECT_EQ(run.Log.count(QStringLiteral("session file:  not exists.")), 3) << run.Log.toStdString();
+        EXPECT_TRUE(run.Log.contains(QStringLiteral("[info]\t") + Folder().File(QStringLiteral("people.uld"))))
+            << run.Log.toStdString();
+        EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from people_copy")), QStringList{"3"});
+    }
 }
 
 TEST_P(CommandLineRunTest, SqlFileStopsAtItsFailingStatement) {

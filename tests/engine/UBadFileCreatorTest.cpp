@@ -90,6 +90,38 @@ TEST_F(BadFileTest, LifecycleAcrossRuns) {
     EXPECT_TRUE(QFile::exists(name + QStringLiteral(".bak")));
 }
 
+// Within one run the items that share a bad file append to it: a later item neither renames, empties
+// nor removes what an earlier one saved, and the file has one byte order mark. The next run starts
+// afresh.
+TEST_F(BadFileTest, ItemsOfOneRunAppendToTheirSharedFile) {
+    const QString name = Folder.File(QStringLiteral("orders_bad.csv"));
+    WriteFileBytes(name, "earlier run\r\n");
+    {
+        TBadFileCreator::TRunScope run;
+        for (int item = 1; item <= 3; ++item) {
+            TBadFileCreator bad;
+            bad.Init(&Reader);
+            bad.StartCreate();
+            Reader.Open();
+            // The second item refuses nothing.
+            if (item != 2)
+                bad.WriteRow();
+            bad.Finish();
+        }
+    }
+    const QByteArray bytes = ReadFileBytes(name);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF\"1\""));
+    EXPECT_EQ(bytes.count("\xEF\xBB\xBF"), 1);
+    EXPECT_EQ(bytes.count("\r\n"), 2);
+    EXPECT_EQ(ReadFileBytes(name + QStringLiteral(".bak")), QByteArray("earlier run\r\n"));
+
+    TBadFileCreator next;
+    next.Init(&Reader);
+    next.StartCreate();
+    next.Finish();
+    EXPECT_FALSE(QFile::exists(name));
+}
+
 // A path that cannot be written sends the file to the documents folder's "Brindlewick" folder.
 TEST_F(BadFileTest, UnwritablePathFallsBackToTheDocumentsFolder) {
     WriteFileBytes(Folder.File(QStringLiteral("blocker")), "x");

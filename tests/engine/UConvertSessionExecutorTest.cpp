@@ -62,6 +62,7 @@ TEST_P(ConvertSessionRunTest, TableSessionCopiesTheSelectedColumnsInTheirOrder) 
                                              Pick("From Table: src", "From Table: dbo.src"),
                                              Pick("To Table: \"dst\"", "To Table: [dbo].[dst]"),
                                              "5 records    Elapsed: <t>",
+                                             "Rows read: 5 = written 5 + refused 0 + unmatched 0 + skipped 0.",
                                              "Total Convert Records: 5",
                                              "End Convert",
                                          }));
@@ -216,7 +217,9 @@ TEST_P(ConvertSessionRunTest, ASetOfThreeTablesGoesOnAfterTheMissingSecond) {
               (QStringList{"1|name 1", "2|name 2", "3|name 3"}));
     const QStringList tail = run.Lines.mid(run.Lines.indexOf(QStringLiteral("Total Convert Records: 5")));
     EXPECT_EQ(tail, (QStringList{"Total Convert Records: 5", "End Convert", "Total 3 tables", "Converted 3 tables",
-                                 "Succeeded 2 tables", "Failed (partly) 1 tables", "Failed (partly) tables:", "t2"}));
+                                 "Succeeded 2 tables", "Failed (partly) 1 tables",
+                                 "Of them partly copied (rows written; some refused, unmatched or not reached) 0 tables",
+                                 "Of them failed 1 tables", "Failed (partly) tables:", "t2"}));
     EXPECT_TRUE(run.Lines.contains(QStringLiteral("ConvertSessionExecutor.Convert ConvertSession.ConfigOne(1) Exception")));
     // The run went through, yet not every item succeeded.
     EXPECT_FALSE(run.AllSucceeded);
@@ -307,6 +310,8 @@ TEST_P(ConvertSessionRunTest, TheRecentCopyIsWrittenAfreshBeforeTheRun) {
     EXPECT_TRUE(text.contains(QStringLiteral("SourceTable=src\r\n")));
 }
 
+// The rows read before the failure are written, and the item fails with the reader's message: the
+// row that could not be fetched is no refused row, and the rows after it were never read.
 TEST_P(ConvertSessionRunTest, ASourceRowThatCannotBeFetchedEndsTheCopyWithoutWritingARowTwice) {
     FillSource(QStringLiteral("src"), 200);
     // Replace writes in batches, where a repeated row shows as a duplicate; Upsert writes row by row,
@@ -329,12 +334,15 @@ TEST_P(ConvertSessionRunTest, ASourceRowThatCannotBeFetchedEndsTheCopyWithoutWri
                   QStringList{"119|119|119"})
             << loadType;
         const TConvertItemResult result = run.Results.value(0);
-        EXPECT_EQ(result.Outcome, QStringLiteral("Partly")) << loadType;
+        EXPECT_EQ(result.Outcome, QStringLiteral("Failed")) << loadType;
         EXPECT_EQ(result.Rows, 119) << loadType;
-        EXPECT_EQ(result.Errors, 1) << loadType;
-        const QString expected = QStringLiteral("Read Data Error, at:  Row 120\r\n") + Pick(QStringLiteral("integer overflow (1)"), QString());
+        EXPECT_EQ(result.Errors, 0) << loadType;
+        EXPECT_TRUE(run.Lines.contains(QStringLiteral("Rows read: 119; written 119 + refused 0 + unmatched 0 + skipped 0.")))
+            << loadType << run.Lines.join(QLatin1Char('\n')).toStdString();
+        const QString expected = QStringLiteral("Reading the source failed after 119 rows: ") +
+                                 Pick(QStringLiteral("integer overflow (1)"), QString());
         EXPECT_TRUE(std::any_of(run.Lines.begin(), run.Lines.end(),
-                                [&](const QString& line) { return IsSqlite() ? line == expected : line.startsWith(expected); }))
+                                [&](const QString& line) { return line.startsWith(expected); }))
             << loadType << run.Lines.join(QLatin1Char('\n')).toStdString();
     }
 }

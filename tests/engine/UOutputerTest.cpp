@@ -29,28 +29,34 @@ void Ran(TConvertStatus& status, int converted, int errors) {
     status.Begin();
     status.ConvertedRows = converted;
     status.ErrorCount = errors;
+    status.ReadRows = converted + errors;
+    status.WrittenRows = converted;
+    status.RefusedRows = errors;
     now = 1000 + 3722456;
     status.End();
 }
 } // namespace
 
 TEST(LogConvertOutputerTest, EndLinesWithAndWithoutDescriptionsAndErrors) {
+    // The account of rows closes every item.
+    const QString kAccount = QStringLiteral("Rows read: 97 = written 97 + refused 0 + unmatched 0 + skipped 0.");
+    const QString kRefusedAccount = QStringLiteral("Rows read: 100 = written 97 + refused 3 + unmatched 0 + skipped 0.");
     const struct {
         const char* Source;
         const char* Dest;
         int Errors;
         QStringList Lines;
     } cases[] = {
-        {"", "", 0, {QStringLiteral("97 records    Elapsed: 01:02:02.456")}},
+        {"", "", 0, {QStringLiteral("97 records    Elapsed: 01:02:02.456"), kAccount}},
         {"DB: src, Table: dbo.Orders",
          "",
          3,
-         {QStringLiteral("97 records    Elapsed: 01:02:02.456.  3 rows can not convert.")}},
+         {QStringLiteral("97 records    Elapsed: 01:02:02.456.  3 rows can not convert."), kRefusedAccount}},
         {"DB: src, Table: dbo.Orders",
          "DB: dst, Table: dbo.Copy",
          3,
          {QStringLiteral("DB: src, Table: dbo.Orders"), QStringLiteral("DB: dst, Table: dbo.Copy"),
-          QStringLiteral("97 records    Elapsed: 01:02:02.456.  3 rows can not convert.")}},
+          QStringLiteral("97 records    Elapsed: 01:02:02.456.  3 rows can not convert."), kRefusedAccount}},
     };
     for (const auto& c : cases) {
         TConvertStatus status;

@@ -122,7 +122,8 @@ TEST_F(TerminalFixture, OneLinePerItemRedrawnAtMostFourTimesASecondAndTheLogUnch
     // The log hears what it would hear without a terminal, and nothing of the progress line.
     EXPECT_EQ(Log->Lines,
               (QStringList{QStringLiteral("On record index 51, boom"),
-                           QStringLiteral("99 records    Elapsed: 00:00:01.000.  1 rows can not convert.")}));
+                           QStringLiteral("99 records    Elapsed: 00:00:01.000.  1 rows can not convert."),
+                           QStringLiteral("Rows read: 0 = written 0 + refused 0 + unmatched 0 + skipped 0.")}));
     EXPECT_EQ(Log->Items, (QStringList{QStringLiteral("orders>orders_copy"), QStringLiteral("Partly"),
                                        QStringLiteral("c>d")}));
 }

@@ -219,8 +219,10 @@ TEST_P(WriterTest, FailedArrayReport) {
                                                  QStringLiteral(",'note, \"3\"'\r\n")))
         << writer->GetBadLines().toStdString();
     const QString errors = writer->GetBatchErrorText();
-    EXPECT_TRUE(errors.startsWith(QStringLiteral("At: 3, insert into ")));
+    // Each entry: the row, the database's message, then the statement, once.
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("At: 3, "))) << errors.toStdString();
     EXPECT_EQ(errors.count(QStringLiteral("At: ")), 2);
+    EXPECT_EQ(errors.count(QStringLiteral("insert into ")), 2) << errors.toStdString();
     writer->AfterWork();
     EXPECT_EQ(DestIds(), Range(1, 10, {3, 8}));
 }
