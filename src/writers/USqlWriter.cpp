@@ -36,6 +36,7 @@ void TSqlWriter::BeforeWork() {
     if (!FTableStruct)
         throw Exception(QStringLiteral("TSqlWriter: no table description is set."));
     FCreator->CheckUpdateKey();
+    FRecords = 0;
     OpenFile();
     if (FTableStruct->LoadType.toLower() == QStringLiteral("replace"))
         WriteText(FCreator->GetDeleteSql() + QStringLiteral(";") + QStringLiteral("\r\n"));
@@ -89,21 +90,24 @@ void TSqlWriter::Write() {
         WriteText(Line);
     } catch (const EInOutError& error) {
         // The file itself cannot be written (a full disk): no row after this one could be either.
+        FRecords = WrittenRecords();
         throw EItemFailure(FileFailure(error));
     }
     EndRecord();
+    ++FRecords;
 }
 
 void TSqlWriter::AfterWork() {
     try {
         TFlatFileWriter::AfterWork();
     } catch (const EInOutError& error) {
+        FRecords = WrittenRecords();
         throw EItemFailure(FileFailure(error));
     }
 }
 
 qint64 TSqlWriter::GetWrittenCount() const {
-    return WrittenRecords();
+    return FRecords;
 }
 
 QString TSqlWriter::FileFailure(const Exception& error) const {

@@ -43,7 +43,8 @@ public:
     void Write() override;
     // Closes the file; a failure is an `EItemFailure` as in `Write`.
     void AfterWork() override;
-    // The rows whose statements stand whole in the file.
+    // The rows whose statements stand whole in the file, or are gathered to follow them (the file's
+    // buffer is written by the next records or at `AfterWork`; a failed write takes its rows off).
     qint64 GetWrittenCount() const override;
     // The file writer's part, then the statement builder's number columns: the source columns of the
     // number group.
@@ -64,6 +65,8 @@ private:
     // `RowTemplate` and its parts for the current columns.
     void BuildRowTemplate();
 
+    // See `GetWrittenCount`.
+    qint64 FRecords = 0;
     TTableStruct* FTableStruct = nullptr; // not owned
     std::unique_ptr<TSqlCreator> FCreator;
     TSqlTemplate FParts;

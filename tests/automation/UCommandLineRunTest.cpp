@@ -578,6 +578,20 @@ TEST_P(CommandLineRunTest, AnSqlFileCutByAFullDiskKeepsWholeStatements) {
 }
 #endif
 
+// A session into a table that does not exist names its item with the database's message.
+TEST_P(CommandLineRunTest, ASessionIntoAMissingTableNamesItsItem) {
+    FillPeople();
+    const QString query = WriteSession(
+        QStringLiteral("q.ulq"),
+        {QStringLiteral("ConvertType=QueryToTable"), QStringLiteral("SourceType=Query"), QStringLiteral("DestType=Table"),
+         QStringLiteral("Sql=select id, name from people"), QStringLiteral("DestTable=nowhere"), QStringLiteral("LoadType=0")});
+    const TRun run = Run({QStringLiteral("session=") + query});
+    EXPECT_EQ(run.ExitCode, kSessionFailed) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("[error]\tSession ") + query +
+                                 QStringLiteral(", item (source: the query of q.ulq, destination: nowhere): ")))
+        << run.Log.toStdString();
+}
+
 // An SQL file given with a session runs first (it may create the table the session loads); when it
 // fails, the session does not run.
 TEST_P(CommandLineRunTest, AnSqlFileWithASessionRunsFirst) {
@@ -1059,7 +1073,11 @@ TEST(CommandLineFailureTest, LogonAndFileFailuresGiveTheirExitCodes) {
         {{sessionArg + sourceOnly}, kLogonFailed, QStringLiteral("[error]\tCan not logon Target DB, no cmd params, no ini values.")},
         {{sessionArg + missingSource}, kLogonFailed, QStringLiteral("[error]\tCan not via ini login database ")},
         {{sessionArg + upperCase}, kSessionFailed, QStringLiteral("[error]\tinvalid session file: ") + upperCase},
-        {{sessionArg + broken}, kSessionFailed, QStringLiteral("[error]\tTTableDestOptions.LoadFromFile, Parse Fields Error.")},
+        // An error while the session is prepared names the session and its item.
+        {{sessionArg + broken},
+         kSessionFailed,
+         QStringLiteral("[error]\tSession ") + broken +
+             QStringLiteral(", item (source: t, destination: t): TTableDestOptions.LoadFromFile, Parse Fields Error.")},
         {{QStringLiteral("sqlite_database=") + source, sessionArg + folder.File(QStringLiteral("none.uld"))},
          kSessionFailed,
          QStringLiteral("[error]\tsession file: ") + folder.File(QStringLiteral("none.uld")) + QStringLiteral(" not exists.")},
