@@ -444,9 +444,13 @@ QString TBatchOperateExecutor::ValuesTableStatement(int from, int count) {
                 return QString();
         }
     }
+    // A column that is NULL in every row of a plain VALUES list takes the type int, which SQL Server
+    // does not convert to some types ("Operand type clash: int is incompatible with date"); over a table
+    // of values such a column is written as a constant NULL instead.
+    const bool plain = FPlainValues && std::all_of(anyValue.begin(), anyValue.end(), [](bool any) { return any; });
     QString sql;
     sql.reserve(size + FValuesColumns.size() * 24);
-    if (FPlainValues) {
+    if (plain) {
         sql += InlineHead;
     } else {
         sql += FValuesHead;
@@ -467,7 +471,7 @@ QString TBatchOperateExecutor::ValuesTableStatement(int from, int count) {
         }
         sql += QLatin1Char(')');
     }
-    if (!FPlainValues)
+    if (!plain)
         sql += FValuesTail;
     return sql;
 }

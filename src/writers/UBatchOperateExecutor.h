@@ -58,7 +58,8 @@ public:
     // The multi-row statement of literals of the stored rows `from` to `from + count - 1` over a table
     // of values (where the database takes one, see `Init`): each column's typed expression is written
     // once, around the table's column, and only for the columns whose literals need one; without any
-    // such column, a plain multi-row INSERT ... VALUES, which the server types by the same rules.
+    // such column (and none NULL in every row), a plain multi-row INSERT ... VALUES, which the server
+    // types by the same rules.
     // Empty where the literals of a column could not stand together in one column of a table of values
     // without changing a value: the table's column takes one type for all its rows, so exact numbers
     // whose digits together pass 38 or a number in exponent form beside exact numbers could be rounded.
