@@ -50,7 +50,8 @@ const TValueCase kValueCases[] = {
     {"v_float", nullptr, "sql_variant", "cast(1.7976931348623157e308 as float)", nullptr},
     {"v_binary", nullptr, "sql_variant", "cast(0x0AFF as varbinary(10))", nullptr},
     {"v_money", nullptr, "sql_variant", "cast(12.34 as money)", nullptr},
-    {"v_guid", nullptr, "sql_variant", "cast('6F9619FF-8B86-D011-B42D-00C04FC964FF' as uniqueidentifier)", nullptr},
+    {"v_guid", nullptr, "sql_variant", "cast('6F9619FF-8B86-D011-B42D-00C04FC964FF' as uniqueidentifier)",
+     nullptr},
 };
 } // namespace
 
@@ -76,8 +77,10 @@ protected:
         QDir().mkpath(dataFolder);
         const TConfigSettings& settings = TConfigSettings::Current();
         TIniFile config(dataFolder + QStringLiteral("/config.ini"));
-        config.WriteString(QStringLiteral("ODBC"), QStringLiteral("SqlServerDriver"), settings.SqlServerDriver);
-        config.WriteString(QStringLiteral("ODBC"), QStringLiteral("SqlServerAttributes"), settings.SqlServerAttributes);
+        config.WriteString(QStringLiteral("ODBC"), QStringLiteral("SqlServerDriver"),
+                           settings.SqlServerDriver);
+        config.WriteString(QStringLiteral("ODBC"), QStringLiteral("SqlServerAttributes"),
+                           settings.SqlServerAttributes);
         config.WriteString(QStringLiteral("ODBC"), QStringLiteral("SqliteDriver"), settings.SqliteDriver);
         if (IsSqlite()) {
             FTarget = std::make_unique<TUniConnection>();
@@ -98,8 +101,10 @@ protected:
     TUniConnection& Target() { return FTarget ? *FTarget : Conn(); }
     QStringList TargetRows(const QString& sql) { return QueryRows(Target(), sql); }
     QString Quote(const QString& name) const {
-        return IsSqlite() ? QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"')
-                          : QLatin1Char('[') + name + QLatin1Char(']');
+        return IsSqlite()
+                   ? QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                         QLatin1Char('"')
+                   : QLatin1Char('[') + name + QLatin1Char(']');
     }
     // The cases that apply to this database.
     QList<TValueCase> Cases() const {
@@ -143,8 +148,8 @@ protected:
     }
 
     QString BadFile(const QString& table) const {
-        return FHome.File(QStringLiteral("Documents/") + UAppConstants::ProductName + QLatin1Char('/') + table +
-                          QStringLiteral("_bad.csv"));
+        return FHome.File(QStringLiteral("Documents/") + UAppConstants::ProductName + QLatin1Char('/') +
+                          table + QStringLiteral("_bad.csv"));
     }
 
     TTempFolder FHome;
@@ -170,23 +175,29 @@ TEST_P(CopyValuesRunTest, ValuesArriveAsTheSourceHoldsThem) {
         columns << Quote(name) + QLatin1Char(' ') + type;
         // The destination refuses a price of 100 or more: row 3 goes to the bad file.
         destColumns << Quote(name) + QLatin1Char(' ') + type +
-                           (name == QLatin1String("unit.price") ? QStringLiteral(" check (%1 < 100)").arg(Quote(name))
-                                                                : QString());
+                           (name == QLatin1String("unit.price")
+                                ? QStringLiteral(" check (%1 < 100)").arg(Quote(name))
+                                : QString());
         names << Quote(name);
         row1 << QString::fromUtf8(c.Literal);
         row2 << QStringLiteral("null");
         row3 << (name == QLatin1String("unit.price") ? QStringLiteral("150") : QString::fromUtf8(c.Literal));
-        destFields << name + (name == QLatin1String("t_mapped") ? QStringLiteral(";;;none") : QStringLiteral(";;;"));
+        destFields << name + (name == QLatin1String("t_mapped") ? QStringLiteral(";;;none")
+                                                                : QStringLiteral(";;;"));
     }
     Exec(QStringLiteral("create table vals (%1)").arg(columns.join(QStringLiteral(", "))));
     for (const QStringList& row : {row1, row2, row3})
         Exec(QStringLiteral("insert into vals (%1) values (%2)")
                  .arg(names.join(QLatin1Char(',')), row.join(QLatin1Char(','))));
-    Target().ExecSQL(QStringLiteral("create table vals_copy (%1)").arg(destColumns.join(QStringLiteral(", "))));
+    Target().ExecSQL(
+        QStringLiteral("create table vals_copy (%1)").arg(destColumns.join(QStringLiteral(", "))));
 
-    const QStringList table = {QStringLiteral("ConvertType=TableToTable"), QStringLiteral("SourceType=Table"),
-                               QStringLiteral("DestType=Table"),           QStringLiteral("SourceTable=vals"),
-                               QStringLiteral("DestTable=vals_copy"),      QStringLiteral("LoadType=0"),
+    const QStringList table = {QStringLiteral("ConvertType=TableToTable"),
+                               QStringLiteral("SourceType=Table"),
+                               QStringLiteral("DestType=Table"),
+                               QStringLiteral("SourceTable=vals"),
+                               QStringLiteral("DestTable=vals_copy"),
+                               QStringLiteral("LoadType=0"),
                                QStringLiteral("DestFields=") + destFields.join(QLatin1Char('|'))};
     const TRun run = Run(WriteSession(QStringLiteral("vals.uld"), table));
     // The refused row makes the run fail its exit code; the other two are written.
@@ -201,13 +212,16 @@ TEST_P(CopyValuesRunTest, ValuesArriveAsTheSourceHoldsThem) {
                 << c.Column;
             continue;
         }
-        EXPECT_EQ(TargetRows(values.arg(QStringLiteral("vals_copy"))), QueryRows(Conn(), values.arg(QStringLiteral("vals"))))
+        EXPECT_EQ(TargetRows(values.arg(QStringLiteral("vals_copy"))),
+                  QueryRows(Conn(), values.arg(QStringLiteral("vals"))))
             << c.Column;
-        const QString types = QStringLiteral("select cast(sql_variant_property(%1,'BaseType') as varchar(30)), "
-                                             "cast(sql_variant_property(%1,'Precision') as int), "
-                                             "cast(sql_variant_property(%1,'Scale') as int) from %2 where id = 1")
-                                  .arg(column);
-        EXPECT_EQ(TargetRows(types.arg(QStringLiteral("vals_copy"))), QueryRows(Conn(), types.arg(QStringLiteral("vals"))))
+        const QString types =
+            QStringLiteral("select cast(sql_variant_property(%1,'BaseType') as varchar(30)), "
+                           "cast(sql_variant_property(%1,'Precision') as int), "
+                           "cast(sql_variant_property(%1,'Scale') as int) from %2 where id = 1")
+                .arg(column);
+        EXPECT_EQ(TargetRows(types.arg(QStringLiteral("vals_copy"))),
+                  QueryRows(Conn(), types.arg(QStringLiteral("vals"))))
             << c.Column;
     }
     EXPECT_FALSE(run.Log.contains(QStringLiteral("keeps the type of each value"))) << run.Log.toStdString();
@@ -236,12 +250,13 @@ TEST_P(CopyValuesRunTest, ValuesArriveAsTheSourceHoldsThem) {
     // A query of a megabyte and more is read whole from its session file: cut, its comment would
     // never end (or its condition would be lost).
     Target().ExecSQL(QStringLiteral("create table q (id int, t_null varchar(20))"));
-    const QString query = QStringLiteral("select id, t_null from vals /* ") + QString(1024 * 1024, QLatin1Char('x')) +
-                          QStringLiteral(" */ where id = 1");
-    const TRun longQuery = Run(WriteSession(
-        QStringLiteral("long.ulq"), {QStringLiteral("ConvertType=QueryToTable"), QStringLiteral("SourceType=Query"),
-                                     QStringLiteral("DestType=Table"), QStringLiteral("Sql=") + query,
-                                     QStringLiteral("DestTable=q"), QStringLiteral("LoadType=0")}));
+    const QString query = QStringLiteral("select id, t_null from vals /* ") +
+                          QString(1024 * 1024, QLatin1Char('x')) + QStringLiteral(" */ where id = 1");
+    const TRun longQuery =
+        Run(WriteSession(QStringLiteral("long.ulq"),
+                         {QStringLiteral("ConvertType=QueryToTable"), QStringLiteral("SourceType=Query"),
+                          QStringLiteral("DestType=Table"), QStringLiteral("Sql=") + query,
+                          QStringLiteral("DestTable=q"), QStringLiteral("LoadType=0")}));
     EXPECT_EQ(longQuery.ExitCode, 0) << longQuery.Log.left(4000).toStdString();
     EXPECT_EQ(TargetRows(QStringLiteral("select id, t_null from q")), QStringList{"1|null"});
 }
