@@ -12,7 +12,10 @@
 #include "db/UUniError.h"
 #include "db/UUniProvider.h"
 #include "db/UUniQuery.h"
+#include "platform/UIniFile.h"
 #include "platform/UUserPrompt.h"
+
+#include <QFileInfo>
 
 TDBLogon::TDBLogon(const QString& dbType) : FDBType(dbType) {
     FProvider = TRttiUtil::CreateAs<TUniProvider>(UDBTypeKeys::KeyToProviderClass(dbType));
@@ -65,7 +68,10 @@ bool TDBLogon::LogonByIni(const QString& fileName, const QString& section) {
     FLogonOption->LoadFromIni(fileName, section);
     FLogonOption->ApplyToConnection(FConnection.get(), FSSHConnection.get());
     const QString prefix = QStringLiteral("Can not via ini login database ");
-    if (FLogonOption->PasswordMissing()) {
+    // Only a section that says its password was withheld (written by a save with Save Password off)
+    // counts as missing it: a section written by hand without the key logs on as it always did.
+    if (FLogonOption->PasswordMissing() &&
+        TIniFile(QFileInfo(fileName).absoluteFilePath()).ValueExists(section, QStringLiteral("SavePassword"))) {
         const QString where = QStringLiteral("The [") + section + QStringLiteral("] section of \"") + fileName +
                               QStringLiteral("\" holds no password");
         QString password;

@@ -329,14 +329,16 @@ void TConvertSessionExecuteController::ShowSummary() {
     TOutputUIPackage& output = ExecutePackage()->Output;
     QStringList lines{QStringLiteral("Rows written: ") + QString::number(FSummary.RowsWritten),
                       QStringLiteral("Rows refused: ") + QString::number(FSummary.RowsRefused)};
-    QString label = lines.join(QStringLiteral("    "));
+    // Rich text folds runs of blanks: the parts are kept apart by fixed spaces.
+    const QString gap = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
+    QString label = lines.join(gap);
     for (const QString& file : FSummary.BadFiles) {
         lines << QStringLiteral("Bad file: ") + QDir::toNativeSeparators(file);
-        label += QStringLiteral("    Bad file: <a href=\"") + file.toHtmlEscaped() + QStringLiteral("\">") +
+        label += gap + QStringLiteral("Bad file: <a href=\"") + file.toHtmlEscaped() + QStringLiteral("\">") +
                  QFileInfo(file).fileName().toHtmlEscaped() + QStringLiteral("</a>");
     }
     lines << QStringLiteral("Outcome: ") + FSummary.Outcome;
-    label += QStringLiteral("    Outcome: ") + FSummary.Outcome;
+    label += gap + QStringLiteral("Outcome: ") + FSummary.Outcome;
     for (const QString& line : lines)
         output.memOutput->appendPlainText(line);
     output.lblMessage->setTextFormat(Qt::RichText);

@@ -33,7 +33,7 @@ struct TShownMessages {
     TUserPromptScope Scope{{[this](const QString& text) { Texts << text; },
                             [this](const QString& text) { Texts << QStringLiteral("error: ") + text; },
                             [](const QString&) { return false; },
-                            nullptr}};
+                            nullptr, nullptr}};
 };
 } // namespace
 

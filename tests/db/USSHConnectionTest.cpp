@@ -203,7 +203,7 @@ TEST_F(SSHTunnelTest, HostKeysAreCheckedAgainstTheStore) {
                                      question = text;
                                      return false;
                                  },
-                                 {}});
+                                 {}, {}});
         EXPECT_TRUE(MessageOf([&] { tunnel.OpenTunnel(); }).contains(QStringLiteral("was not accepted")));
     }
     EXPECT_TRUE(question.startsWith(QStringLiteral("The authenticity of server can not be verified.\r\n"
@@ -215,7 +215,7 @@ TEST_F(SSHTunnelTest, HostKeysAreCheckedAgainstTheStore) {
 
     // Confirmed once, the key is stored and later connections ask no more.
     {
-        TUserPromptScope accept({{}, {}, [](const QString&) { return true; }, {}});
+        TUserPromptScope accept({{}, {}, [](const QString&) { return true; }, {}, {}});
         tunnel.OpenTunnel();
     }
     tunnel.Disconnect();
@@ -226,7 +226,7 @@ TEST_F(SSHTunnelTest, HostKeysAreCheckedAgainstTheStore) {
     FServer.ChangeHostKey();
     const QString restarted = FServer.Start();
     ASSERT_TRUE(restarted.isEmpty()) << restarted.toStdString();
-    TUserPromptScope accept({{}, {}, [](const QString&) { return true; }, {}});
+    TUserPromptScope accept({{}, {}, [](const QString&) { return true; }, {}, {}});
     const QString changed = MessageOf([&] { tunnel.OpenTunnel(); });
     EXPECT_TRUE(changed.startsWith(QStringLiteral("The host key of SSH server 127.0.0.1 differs from the key stored for it")))
         << changed.toStdString();

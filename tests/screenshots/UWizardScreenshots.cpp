@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     QStringList messages;
     TUserPromptScope prompt({[&](const QString& text) { messages << text; },
                              [&](const QString& text) { messages << text; },
-                             [](const QString&) { return false; }, [](const QString&) { return false; }});
+                             [](const QString&) { return false; }, [](const QString&) { return false; }, nullptr});
     TSessionSaveDialogScope saveDialog(
         [](const TSessionSaver::TDialogRequest&) { return TSessionSaver::TDialogResult(); });
     TDataGridDlg::SetShowDataHandler([](TDBObjectFactory*, const QString&, QWidget*) {});

@@ -121,7 +121,7 @@ TEST_F(SessionSaverTest, OnlyAChangedSessionThatTheUserWantsSavedNeedsSaving) {
                                  questions << text;
                                  return answer;
                              },
-                             nullptr});
+                             nullptr, nullptr});
     auto blank = Factory.CreateSession(TConvertTypeOptions::FromConvertType(QStringLiteral("TableToTable")));
     EXPECT_FALSE(TSessionSaver(*blank).NeedsSave());
 

@@ -175,8 +175,10 @@ TEST_F(BatchFileDialogTest, ShowsBothLogonsAndCreatesTheBatchFile) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Create Batch File"));
     EXPECT_EQ(Text(window, "lblSourceDBType"), QStringLiteral("SQL Server (Source DB)"));
+    // The header says what the session file keeps; the batch file names only the session and log file,
+    // and the password shows in no form.
     EXPECT_EQ(Text(window, "lblSourceDBOptionString"),
-              QStringLiteral(" mssql_username=\"sa\" mssql_password=\"******\" mssql_server=\"db1\\sales\" "
+              QStringLiteral("In the session file's [SourceDB]: mssql_username=\"sa\" mssql_server=\"db1\\sales\" "
                              "mssql_port=\"1433\" mssql_database=\"Orders\" mssql_auth=\"SQL Server Authentication\""));
     EXPECT_EQ(Text(window, "lblDestDBType"), QStringLiteral("SQLite (Target DB)"));
     EXPECT_TRUE(Text(window, "lblDestDBOptionString").contains(Target.Database));
@@ -220,6 +222,24 @@ TEST_F(BatchFileDialogTest, CreateAndScheduleOpensTheTaskListForTheNewBatchFile)
     EXPECT_TRUE(QFileInfo::exists(batchFile));
     EXPECT_TRUE(Ui.Messages.isEmpty()) << Ui.Messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Viewed.isEmpty());
+
+    // A batch file that cannot be written schedules nothing: the dialog stays with the reason.
+    const QString unreachable = Folder.File(QStringLiteral("no/such/folder/daily.sh"));
+    std::unique_ptr<TBatchFileCreateDlg> failing = NewDialog();
+    failing->FillForSessionFile(SessionFile);
+    failing->SetBatchFileText(unreachable);
+    bool stayed = false;
+    WhenModal([&](QWidget* modal) {
+        Click(modal, "btnScheduleTask");
+        stayed = modal->isVisible();
+        Click(modal, "btnCancel");
+    });
+    failing->ShowModal();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(scheduled.size(), 1);
+    ASSERT_EQ(Ui.Errors.size(), 1);
+    EXPECT_TRUE(Ui.Errors[0].startsWith(QStringLiteral("Cannot write batch file \"") + unreachable))
+        << Ui.Errors[0].toStdString();
 }
 
 TEST_F(TaskListTest, ListsTheTasksAndEnablesWhatTheSelectionAllows) {

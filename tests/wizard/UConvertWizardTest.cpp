@@ -5,6 +5,7 @@
 #include "wizard/WizardTestSupport.h"
 
 #include "db/UDBLogon.h"
+#include "log/UExceptionStat.h"
 #include "platform/UIniFile.h"
 #include "session/UNToNItemMapOptions.h"
 #include "session/UTableItemMapDestColumnOptions.h"
@@ -21,6 +22,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProgressBar>
@@ -620,4 +624,42 @@ TEST_P(ConvertWizardTest, ManyTablesMapsStayAcrossTargetChangesAndBackAndNext) {
     ASSERT_EQ(Current(), wizard.ConvertPage());
     EXPECT_EQ(Ids(QStringLiteral("gamma")), Numbers(1, 2));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from beta where name is null")), QStringList({"3"}));
+}
+
+TEST_P(ConvertWizardTest, RowsRefusedWithinTheAllowanceEndTheRunPageWithoutAnErrorReport) {
+    FillSource(QStringLiteral("orders"), 3);
+    ExecTarget(QStringLiteral("create table orders (id integer primary key, name varchar(40), amount decimal(10,2))"));
+    ExecTarget(QStringLiteral("insert into orders values (2, 'there', 1)"));
+    QStringList reports;
+    TExceptionStat::Start();
+    TExceptionStat::SetReportHandler([&](const QString& text) { reports << text; });
+    TConvertWizard& wizard = Start(QStringLiteral("TableToTable"));
+    Choose("cbbSourceTable", QStringLiteral("orders"));
+    Next();
+    Next();
+    Find<QSpinBox>(Current(), "edtErrorsToAllow")->setValue(5);
+    Next();
+    TConvertDlg* run = wizard.ConvertPage();
+    ASSERT_EQ(Current(), run);
+    const QStringList lines = OutputLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Rows written: 2"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Rows refused: 1")));
+    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("Outcome: Partly"));
+    const qsizetype bad = lines.indexOf(QRegularExpression(QStringLiteral("^Bad file: .+")));
+    ASSERT_GE(bad, 0);
+    // Every row was read: the bar stands at its end although one was refused.
+    auto* bar = Find<QProgressBar>(run, "pbConvert");
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(Find<QLabel>(run, "lblPercent")->text(), QStringLiteral("100 %"));
+    // The message label links the bad file to the program's own viewer.
+    auto* message = Find<QLabel>(run, "lblMessage");
+    EXPECT_TRUE(message->text().contains(QStringLiteral("<a href=")));
+    const QString file = wizard.ConvertPage()->findChild<QLabel*>(QStringLiteral("lblMessage"))->text().section(
+        QLatin1Char('"'), 1, 1);
+    Q_EMIT message->linkActivated(file);
+    EXPECT_EQ(Shown, QStringList{file});
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+    TExceptionStat::SetReportHandler({});
+    TExceptionStat::Stop();
 }
