@@ -167,6 +167,10 @@ void TUniDBReader::CountRows() {
             // The count statement below decides.
         }
     }
+    CountStatementRows();
+}
+
+void TUniDBReader::CountStatementRows() {
     const QString sql = QStringLiteral("select count(1) from (") + Sql + QStringLiteral(") a");
     try {
         TUniQuery count;
@@ -184,10 +188,11 @@ void TUniDBReader::CountRows() {
 }
 
 void TUniDBReader::OpenFirst(int count) {
-    if (SourceKind != QStringLiteral("Query")) {
-        Open();
-        return;
-    }
+    // A table's sample reads its first rows too: the whole table opened for a sample of ten rows is
+    // read to its end anyway when the sample closes it (FreeTDS drains a result that is closed early),
+    // so every copy read its source twice. The table's count stays the count of all its rows.
+    const bool table = SourceKind != QStringLiteral("Query");
+    const QString whole = Sql;
     if (FHelper)
         Sql = FHelper->LimitRows(Sql, count);
     TLogger& log = TLog::Global();
@@ -203,10 +208,19 @@ void TUniDBReader::OpenFirst(int count) {
     } catch (const Exception& error) {
         if (error.Message().trimmed() == QStringLiteral("Invalid expression"))
             FQuery->Open();
-        // Other errors leave the sample empty; `Open` reports them when the copy runs.
+        else if (table)
+            throw; // A table that cannot be read is reported now, as its whole-table open did.
+        // Other errors of a query leave the sample empty; `Open` reports them when the copy runs.
     }
     FillFieldNames();
-    CountRows();
+    if (table && FHelper) {
+        const QString first = Sql;
+        Sql = whole;
+        CountStatementRows();
+        Sql = first;
+    } else {
+        CountRows();
+    }
 }
 
 void TUniDBReader::GotoIndex(int index) {

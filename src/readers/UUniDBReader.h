@@ -59,6 +59,8 @@ public:
     // Fills `TotalRows`: the access layer's count where it is a count of the whole result, else
     // "select count(1) from (" + `Sql` + ") a"; -1 (logged) when that fails too.
     virtual void CountRows();
+    // Fills `TotalRows` by "select count(1) from (" + `Sql` + ") a" alone; -1 (logged) when it fails.
+    void CountStatementRows();
     // Gives the connection to the query and the script and makes the dialect helper for it.
     virtual void SetConnection(TUniConnection* connection);
     TUniConnection* Connection() const;

@@ -200,7 +200,7 @@ TEST_P(ReaderTest, PivotAndDeclareTexts) {
 }
 
 // The sample read of a query opens its first rows with the configured fetch size; the copy's Open
-// fetches 50 rows at a time. A table source opens the whole table.
+// fetches 50 rows at a time. A table source reads its first rows too, and counts all of them.
 TEST_P(ReaderTest, OpenFirstReadsASample) {
     MakeNumbers(30);
     TConfigSettings settings = TConfigSettings::Current();
@@ -231,6 +231,8 @@ TEST_P(ReaderTest, OpenFirstReadsASample) {
     auto table = NewReader(QStringLiteral("select n from numbers"), QStringLiteral("Table"));
     table->OpenFirst(10);
     EXPECT_EQ(table->GetTotalRows(), 30);
+    EXPECT_EQ(ReadAll(*table).size(), 10);
+    table->Close();
 
     auto failing = NewReader(QStringLiteral("select * from missing_table"));
     EXPECT_NO_THROW(failing->OpenFirst(10));
