@@ -128,12 +128,13 @@ void TConvertSessionExecutor::Stop() {
     Output(QStringLiteral("Stopped"));
 }
 
-void TConvertSessionExecutor::ReportFailure(const Exception& error, const QString& context) {
+void TConvertSessionExecutor::ReportFailure(const Exception& error, const QString& context, bool readFailed) {
     Output(QStringLiteral("Convert Failed"));
     Output(QStringLiteral("ConvertSessionExecutor.Convert ") + context + QStringLiteral(" Exception"));
-    // A broken connection leaves rows missing, or their fate unknown, that no bad file holds: the log
-    // marks it as an error, for the person who reads it to act on.
-    if (dynamic_cast<const EWriteConnectionLost*>(&error))
+    // A broken connection leaves rows missing, or their fate unknown, that no bad file holds, and a
+    // source that failed while it was read leaves its further rows unread: the log marks it as an
+    // error, for the person who reads it to act on.
+    if (dynamic_cast<const EWriteConnectionLost*>(&error) || readFailed)
         Output(LogLevelPrefix(TLogLevel::Error) + error.Message());
     else
         Output(error.Message());
@@ -247,7 +248,7 @@ void TConvertSessionExecutor::ConvertAll() {
                 const QString reason = FConverter->Stage.isEmpty() ? error.Message() : FConverter->Stage;
                 TLog::Global().Debug(QStringLiteral("MaybeExceptReason: %1 , DataIndex: %2. ")
                                          .arg(reason, QString::number(FConverter->LoopCount)));
-                ReportFailure(error, QStringLiteral("GridDataConverter.Execute"));
+                ReportFailure(error, QStringLiteral("GridDataConverter.Execute"), FConverter->SourceReadFailed());
                 // An item that failed after it began to copy may have written rows already (a broken
                 // connection, a full disk, a source that could not be read to its end): they count,
                 // and its account of rows says what became of the others.

@@ -112,7 +112,8 @@ private:
     // The line goes to the outputer and to the log at debug level.
     void Output(const QString& line);
     // Writes the failure lines, reports "Failed" to the batch outputer and logs the error.
-    void ReportFailure(const Exception& error, const QString& context);
+    // `readFailed`: the item ended because its source could not be read to its end.
+    void ReportFailure(const Exception& error, const QString& context, bool readFailed = false);
     void RecordResult(TConvertItemResult result);
     void FinishSharedDestination();
 

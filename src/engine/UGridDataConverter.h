@@ -56,6 +56,9 @@ public:
     // writer's error.
     void FinishSharedDestination();
 
+    // True when the item in progress (or the last one) ended because reading its source failed.
+    bool SourceReadFailed() const { return FNextFailed; }
+
 protected:
     // Prepares the item, takes its reader, writer and bad file, the allowance and the descriptions,
     // opens the reader, checks it against the writer and starts the bad file; every step is logged

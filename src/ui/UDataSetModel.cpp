@@ -141,6 +141,10 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     const QVariant text = QVariant(value.toString());
     if (row.at(index.column()).isValid() && row.at(index.column()) == text)
         return false;
+    // The editor of a NULL starts from an empty text: left empty, it changes nothing, so a cell that
+    // was only opened and left is not posted as an empty text in place of its NULL.
+    if (!row.at(index.column()).isValid() && text.toString().isEmpty())
+        return false;
     if (!FOriginals.contains(index.row()))
         FOriginals.insert(index.row(), row);
     row[index.column()] = text;

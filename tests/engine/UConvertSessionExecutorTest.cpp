@@ -339,7 +339,8 @@ TEST_P(ConvertSessionRunTest, ASourceRowThatCannotBeFetchedEndsTheCopyWithoutWri
         EXPECT_EQ(result.Errors, 0) << loadType;
         EXPECT_TRUE(run.Lines.contains(QStringLiteral("Rows read: 119; written 119 + refused 0 + unmatched 0 + skipped 0.")))
             << loadType << run.Lines.join(QLatin1Char('\n')).toStdString();
-        const QString expected = QStringLiteral("Reading the source failed after 119 rows: ") +
+        // An error line: the rows after the failure were never read.
+        const QString expected = QStringLiteral("[error]\tReading the source failed after 119 rows: ") +
                                  Pick(QStringLiteral("integer overflow (1)"), QString());
         EXPECT_TRUE(std::any_of(run.Lines.begin(), run.Lines.end(),
                                 [&](const QString& line) { return line.startsWith(expected); }))

@@ -245,7 +245,8 @@ TEST_P(SqlFormTest, TheGridCopiesAColumnARowACellAndEverything) {
 }
 
 // NULL looks the same in the editor's grid and in the data window: a grey, italic "NULL" that an empty
-// text and the text "NULL" do not share; editing a NULL starts from an empty text.
+// text and the text "NULL" do not share; editing a NULL starts from an empty text, and leaving that
+// text empty keeps the NULL.
 TEST_P(SqlFormTest, NullShowsAsAGreyNullApartFromAnEmptyTextInEveryGrid) {
     Exec(QStringLiteral("create table n (a int, b varchar(5))"));
     Exec(QStringLiteral("insert into n values (1, '')"));
@@ -269,6 +270,8 @@ TEST_P(SqlFormTest, NullShowsAsAGreyNullApartFromAnEmptyTextInEveryGrid) {
         }
     }
     EXPECT_EQ(Form->Model()->data(Form->Model()->index(1, 1), Qt::EditRole).toString(), QString());
+    EXPECT_FALSE(Form->Model()->setData(Form->Model()->index(1, 1), QString(), Qt::EditRole));
+    EXPECT_EQ(Form->Model()->data(Form->Model()->index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("NULL"));
 }
 
 BW_DATABASE_TEST_SUITE(SqlFormTest);
