@@ -38,15 +38,20 @@ BOOL WINAPI ConsoleHandler(DWORD event) {
     return TRUE;
 }
 #else
-void Handler(int signalNumber) {
-    int expected = 0;
-    GRequest.compare_exchange_strong(expected, signalNumber);
-    // The next request of either kind takes the default action: the process ends at once.
+// Gives both signals their default action back (async-signal-safe: only sigaction).
+void RestoreDefaults() {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     sigaction(SIGINT, &standard, nullptr);
     sigaction(SIGTERM, &standard, nullptr);
+}
+
+void Handler(int signalNumber) {
+    int expected = 0;
+    GRequest.compare_exchange_strong(expected, signalNumber);
+    // The next request of either kind takes the default action: the process ends at once.
+    RestoreDefaults();
 }
 #endif
 } // namespace
@@ -74,11 +79,7 @@ void Uninstall() {
 #ifdef _WIN32
     SetConsoleCtrlHandler(ConsoleHandler, FALSE);
 #else
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(SIGINT, &standard, nullptr);
-    sigaction(SIGTERM, &standard, nullptr);
+    RestoreDefaults();
 #endif
     GRequest = 0;
 }
