@@ -35,6 +35,8 @@ public:
     // does not exist or is not connected.
     QString SourceDatabaseInfo() const;
     QString TargetDatabaseInfo() const;
+    // The same text for any database object.
+    static QString DatabaseInfo(const TDBObjectFactory* db);
 
     // Splits a product name of the form source + "To" + target into the two type keys, each
     // expanded through the short-name table.
@@ -65,7 +67,6 @@ protected:
     TDBConvertApp();
 
 private:
-    static QString DatabaseInfo(const TDBObjectFactory* db);
     void Publish();
     // A target database file may be created when it does not exist yet.
     static void PrepareTarget(TDBObjectFactory* db);

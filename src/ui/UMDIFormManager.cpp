@@ -47,6 +47,11 @@ QWidget* TMDIFormManager::AddChild(const std::function<QWidget*()>& make, const 
     sub->setWindowTitle(caption);
     connect(sub, &QObject::destroyed, this, &TMDIFormManager::ChildClosed);
     sub->installEventFilter(this);
+    // Restored from maximised, the window fills the area rather than taking the small size of its
+    // contents in a corner.
+    const QSize room = FArea->viewport()->size();
+    if (room.width() > 100 && room.height() > 100)
+        sub->setGeometry(QRect(QPoint(0, 0), room));
     sub->showMaximized();
     FArea->setActiveSubWindow(sub);
     UpdateTabStrip();

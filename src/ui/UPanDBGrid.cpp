@@ -1,10 +1,12 @@
 #include "ui/UPanDBGrid.h"
 
 #include "ui/UDataSetModel.h"
+#include "wizard/UGridDelegates.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -116,13 +118,15 @@ TPanDBGrid::TPanDBGrid(QWidget* parent) : QTableView(parent) {
 }
 
 void TPanDBGrid::GrowColumns() {
-    if (!FModel)
-        return;
-    for (int c = 0; c < FModel->columnCount(); ++c) {
-        // The width the rows in view need, within the limit of a column.
-        const int wanted = std::min(sizeHintForColumn(c), int(MaxColumnWidth));
-        if (wanted > columnWidth(c))
-            setColumnWidth(c, wanted);
+    if (FModel)
+        UGridCells::GrowColumns(this, MaxColumnWidth);
+}
+
+void TPanDBGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        UpdateIndicatorWidth();
     }
 }
 

@@ -60,6 +60,10 @@ public:
     // The width of the row-number column so far; it never narrows while the grid lives.
     int IndicatorWidth() const { return FIndicatorWidth; }
 
+protected:
+    // A new font (the desktop's, or one the user chose) gives the rows and the row numbers their room.
+    void changeEvent(QEvent* event) override;
+
 private:
     void UpdateIndicatorWidth();
 

@@ -13,6 +13,9 @@
 #include <QColor>
 
 namespace {
+// No column is made wider than this by its values; the user may widen it.
+constexpr int kMaxColumnWidth = 240;
+
 TDataGridDlg::TShowDataHandler& ShowDataHandler() {
     static TDataGridDlg::TShowDataHandler handler;
     return handler;
@@ -125,6 +128,7 @@ TDataGridDlg::TDataGridDlg(QWidget* parent)
     THelp::SetTopic(this, THelp::DataView);
     FUi->grdData->setModel(FModel);
     UGridCells::Compact(FUi->grdData);
+    UGridCells::GrowColumnsWithRows(FUi->grdData, kMaxColumnWidth);
     connect(FUi->btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(FModel, &QAbstractItemModel::rowsInserted, this, [this] { UpdateRowCount(); });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { UpdateRowCount(); });
@@ -141,7 +145,7 @@ void TDataGridDlg::Open(TDBObjectFactory* db, const QString& sql) {
     // the window.
     FUi->grdData->resizeColumnsToContents();
     for (int c = 0; c < FModel->columnCount(); ++c)
-        FUi->grdData->setColumnWidth(c, qMin(FUi->grdData->columnWidth(c), 240));
+        FUi->grdData->setColumnWidth(c, qMin(FUi->grdData->columnWidth(c), kMaxColumnWidth));
 }
 
 void TDataGridDlg::UpdateRowCount() {

@@ -15,6 +15,7 @@ TFileNameEdit::TFileNameEdit(QWidget* parent)
     layout->addWidget(FButton);
     FButton->setText(QStringLiteral("..."));
     FButton->setObjectName(QStringLiteral("btnBrowse"));
+    FButton->setToolTip(QStringLiteral("Choose the file"));
     setFocusProxy(FEdit);
     connect(FButton, &QToolButton::clicked, this, [this] { Browse(); });
     connect(FEdit, &QLineEdit::textChanged, this, [this](const QString& text) { Q_EMIT TextChanged(text); });

@@ -74,14 +74,62 @@ bool TButtonColumnDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
 }
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace UGridCells {
 
+namespace {
+// Sets a compact grid's row height again when its font changes.
+class TRowHeightFollower : public QObject {
+public:
+    static inline const QString Name = QStringLiteral("RowHeightFollower");
+
+    explicit TRowHeightFollower(QTableView* grid) : QObject(grid) {
+        setObjectName(Name);
+        grid->installEventFilter(this);
+    }
+    static void Apply(QTableView* grid) {
+        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FontChange)
+            if (auto* grid = qobject_cast<QTableView*>(watched))
+                Apply(grid);
+        return false;
+    }
+};
+} // namespace
+
 void Compact(QTableView* grid) {
     grid->setWordWrap(false);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    TRowHeightFollower::Apply(grid);
+    if (!grid->findChild<QObject*>(TRowHeightFollower::Name, Qt::FindDirectChildrenOnly))
+        new TRowHeightFollower(grid);
+}
+
+void GrowColumns(QTableView* grid, int maxWidth) {
+    const QAbstractItemModel* model = grid->model();
+    if (!model)
+        return;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        // The width the rows in view need, within the limit of a column.
+        const int wanted = std::min(static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c), maxWidth);
+        if (wanted > grid->columnWidth(c))
+            grid->setColumnWidth(c, wanted);
+    }
+}
+
+void GrowColumnsWithRows(QTableView* grid, int maxWidth) {
+    QObject::connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, grid,
+                     [grid, maxWidth] { GrowColumns(grid, maxWidth); });
 }
 
 void SetChecked(QTableWidget* grid, int row, int column, bool checked) {

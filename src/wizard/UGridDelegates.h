@@ -65,8 +65,13 @@ class QTableWidget;
 
 // Cells of the wizard's grids.
 namespace UGridCells {
-// One line of text per row, rows as high as the text needs.
+// One line of text per row, rows as high as the text needs; the rows follow the grid's font when it
+// changes (the desktop's font, or one the user chose).
 void Compact(QTableView* grid);
+// Widens, up to `maxWidth`, every column that the rows scrolled into view need wider, so that values
+// further down are not cut to a few characters; no column narrows (the user's own widths stay).
+void GrowColumnsWithRows(QTableView* grid, int maxWidth);
+void GrowColumns(QTableView* grid, int maxWidth);
 // A check box cell.
 void SetChecked(QTableWidget* grid, int row, int column, bool checked);
 bool IsChecked(const QTableWidget* grid, int row, int column);

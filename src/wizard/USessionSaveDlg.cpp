@@ -7,6 +7,7 @@
 #include "wizard/UHelp.h"
 
 #include <QApplication>
+#include <QToolButton>
 
 TSessionSaveDlg::TSessionSaveDlg(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::SessionSaveDlg>()) {
@@ -26,6 +27,7 @@ void TSessionSaveDlg::Setup(const TSessionSaver::TDialogRequest& request) {
     FUi->edtSessionFile->SetText(request.FileName);
     FUi->edtSessionFile->Filter = request.Filter;
     FUi->edtSessionFile->DefaultExt = request.DefaultExt;
+    FUi->edtSessionFile->BrowseButton()->setToolTip(QStringLiteral("Choose the session file"));
     // Without a batch-file dialog the button would save and then make nothing, without a word.
     FUi->btnSaveAndMakeBatch->setEnabled(bool(TSessionManager::BatchFileDialogRunner()));
 }

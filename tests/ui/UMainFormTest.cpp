@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include "common/BwWindowChecks.h"
+
 #include "app/UBrindlewick.h"
 #include "app/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -396,6 +399,97 @@ TEST_F(MainFormTest, ChildWindowsAreTabbedAndTheTabBeforeTheClosedOneIsSelected)
     EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 1 && Form->Children()->ActiveChild() == third; }));
     Form->Children()->CloseAll();
     EXPECT_TRUE(WaitFor([&] { return Form->Children()->Count() == 0 && tabs->isHidden(); }));
+}
+
+// A button that shows only an icon (or "...") says in its tip what it does: in the logon window on
+// both of its pages, the main window with an SQL editor, and the windows the main window opens.
+TEST_F(MainFormTest, EveryButtonWithoutWordsHasATip) {
+    WhenModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TDBToDBLogonForm*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* pages = dialog->findChild<QTabWidget*>(QStringLiteral("pgcDB"));
+        for (const char* type : {"SQL Server", "SQLite"})
+            for (const int page : {0, 1}) {
+                dialog->ChooseDBType(page == 0, QLatin1String(type));
+                pages->setCurrentIndex(page);
+                EXPECT_EQ(ButtonsWithoutTips(dialog), QStringList()) << type << " page " << page;
+            }
+        dialog->reject();
+    });
+    Form->Logon();
+    LogonThroughDialog(Folder.File(QStringLiteral("s.db")), Folder.File(QStringLiteral("t.db")));
+    ASSERT_TRUE(Form->LoggedOn());
+    Form->resize(1000, 700);
+    Form->show();
+    TSqlForm* editor = Form->QuerySource();
+    ASSERT_NE(editor, nullptr);
+    editor->SetSqlText(QStringLiteral("select 1 as one"));
+    editor->Run();
+    ASSERT_TRUE(WaitFor([editor] { return !editor->Running(); }));
+    EXPECT_EQ(ButtonsWithoutTips(Form.get()), QStringList());
+    for (const char* action : {"actDatabaseInfo", "actShowLog", "actTaskListButton", "actCreateBatchFile"}) {
+        QStringList missing{QStringLiteral("(the window did not open)")};
+        WhenModal([&missing](QWidget* modal) {
+            missing = ButtonsWithoutTips(modal);
+            modal->close();
+        });
+        Form->Action(QLatin1String(action))->trigger();
+        EXPECT_EQ(missing, QStringList()) << action;
+    }
+}
+
+// Cascade and tile use the whole child area: cascaded editors are as large as the area allows, each a
+// title bar lower than the one before, the last reaching the area's far corner; tiled editors share the
+// area without overlapping.
+TEST_F(MainFormTest, CascadeAndTileUseTheWholeChildArea) {
+    LogonThroughDialog(Folder.File(QStringLiteral("s.db")), Folder.File(QStringLiteral("t.db")));
+    ASSERT_TRUE(Form->LoggedOn());
+    Form->resize(1100, 760);
+    Form->show();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(Form->QuerySource(), nullptr);
+    QMdiArea* area = Form->Children()->Area();
+    QApplication::processEvents();
+    const QRect room(QPoint(0, 0), area->viewport()->size());
+    const auto windows = [area] {
+        QApplication::processEvents();
+        QList<QRect> places;
+        for (QMdiSubWindow* sub : area->subWindowList())
+            places << sub->geometry();
+        return places;
+    };
+
+    // An editor restored from maximised fills the area.
+    area->subWindowList().first()->showNormal();
+    EXPECT_EQ(windows().first(), room);
+
+    Form->Action(QStringLiteral("actCascade"))->trigger();
+    const QList<QRect> cascaded = windows();
+    ASSERT_EQ(cascaded.size(), 3);
+    for (int i = 0; i < cascaded.size(); ++i) {
+        EXPECT_TRUE(room.contains(cascaded[i])) << i;
+        EXPECT_GE(cascaded[i].width(), room.width() * 2 / 3) << i;
+        EXPECT_GE(cascaded[i].height(), room.height() * 2 / 3) << i;
+        if (i > 0) {
+            EXPECT_GT(cascaded[i].top(), cascaded[i - 1].top() + 10) << i;
+            EXPECT_GT(cascaded[i].left(), cascaded[i - 1].left()) << i;
+        }
+    }
+    EXPECT_EQ(cascaded.last().bottomRight(), room.bottomRight());
+
+    for (const char* action : {"actTileHorizontally", "actTileVertically", "actArrange"}) {
+        Form->Action(QLatin1String(action))->trigger();
+        const QList<QRect> tiled = windows();
+        qint64 covered = 0;
+        for (int i = 0; i < tiled.size(); ++i) {
+            EXPECT_TRUE(room.contains(tiled[i])) << action << " " << i;
+            for (int j = i + 1; j < tiled.size(); ++j)
+                EXPECT_FALSE(tiled[i].intersects(tiled[j])) << action << " " << i << " " << j;
+            covered += qint64(tiled[i].width()) * tiled[i].height();
+        }
+        // Whole pixels: a division may leave a line or two at the edge.
+        EXPECT_GE(covered, qint64(room.width()) * room.height() * 98 / 100) << action;
+    }
 }
 
 // The target tree lists its tables by name and shows a table as soon as the program made it: after a

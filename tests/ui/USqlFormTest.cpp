@@ -7,12 +7,16 @@
 #include "ui/UPanDBGrid.h"
 #include "ui/USqlEdit.h"
 #include "ui/USqlForm.h"
+#include "ui/UViewDataForm.h"
 #include "wizard/UDataGridDlg.h"
 #include "wizard/UGridDelegates.h"
 
 #include <QClipboard>
 #include <QFont>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -274,4 +278,68 @@ TEST_P(SqlFormTest, NullShowsAsAGreyNullApartFromAnEmptyTextInEveryGrid) {
     EXPECT_EQ(Form->Model()->data(Form->Model()->index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("NULL"));
 }
 
+// The first block of rows holds short values, the rows further down long ones: scrolled into view, the
+// long values widen their columns in every grid of rows (the editor's, the data view's and the
+// wizard's data window), so they read whole rather than cut to their first character.
+TEST_P(SqlFormTest, ColumnsWidenForTheLongerValuesOfRowsScrolledIntoView) {
+    Exec(QStringLiteral("create table w (id bigint, name varchar(60))"));
+    Exec(Pick(QStringLiteral("insert into w with recursive n(i) as (select 1 union all select i + 1 from n "
+                             "where i < 300) select case when i <= 250 then i else 9000000000 + i end, "
+                             "case when i <= 250 then 'r' else 'a much longer name, row ' || i end from n"),
+              QStringLiteral("with n(i) as (select 1 union all select i + 1 from n where i < 300) "
+                             "insert into w select case when i <= 250 then i else 9000000000 + i end, "
+                             "case when i <= 250 then 'r' else concat('a much longer name, row ', i) end "
+                             "from n option (maxrecursion 0)")));
+    const QString sql = QStringLiteral("select id, name from w order by id");
+    Run(sql);
+    TViewDataForm view;
+    view.UseDatabase(Db.get());
+    view.OpenData(sql);
+    TDataGridDlg window;
+    window.Open(Db.get(), sql);
+    const struct {
+        const char* Name;
+        QWidget* Window;
+        QTableView* Grid;
+    } grids[] = {{"SQL editor", Form.get(), Form->Grid()},
+                 {"data view", &view, view.Grid()},
+                 {"wizard's data window", &window, window.findChild<QTableView*>(QStringLiteral("grdData"))}};
+    for (const auto& g : grids) {
+        ASSERT_NE(g.Grid, nullptr) << g.Name;
+        g.Window->resize(700, 420);
+        g.Window->show();
+        QApplication::processEvents();
+        QScrollBar* bar = g.Grid->verticalScrollBar();
+        // Down to the last row, block after block, as a person drags the scroll bar.
+        for (int i = 0; i < 20 && (g.Grid->model()->canFetchMore({}) || bar->value() < bar->maximum()); ++i) {
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(g.Grid->model()->rowCount(), 300) << g.Name;
+        // Room for the text and the cell's margins on both sides.
+        const int margins = 2 * (g.Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g.Grid) + 1);
+        for (int c = 0; c < 2; ++c) {
+            const QString text = g.Grid->model()->index(299, c).data().toString();
+            EXPECT_GE(g.Grid->columnWidth(c), g.Grid->fontMetrics().horizontalAdvance(text) + margins)
+                << g.Name << ", column " << c << ": " << text.toStdString();
+        }
+        g.Window->hide();
+    }
+}
+
 BW_DATABASE_TEST_SUITE(SqlFormTest);
+
+// A grid's rows follow its font: a larger desktop font (or one the user chose) does not cut the text of
+// a row at its top and bottom.
+TEST(GridFontTest, RowsGrowWithTheGridsFont) {
+    TPanDBGrid editorGrid;
+    QTableWidget pageGrid(3, 2);
+    UGridCells::Compact(&pageGrid);
+    for (QTableView* grid : {static_cast<QTableView*>(&editorGrid), static_cast<QTableView*>(&pageGrid)}) {
+        QFont font = grid->font();
+        font.setPointSizeF(font.pointSizeF() * 2.5);
+        grid->setFont(font);
+        EXPECT_GE(grid->verticalHeader()->defaultSectionSize(), QFontMetrics(font).height())
+            << grid->metaObject()->className();
+    }
+}
