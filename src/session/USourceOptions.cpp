@@ -72,8 +72,12 @@ void TSourceOptions::Refresh() {
         for (int row = 0; row < SampleRowCount && reader.HasNext(); ++row) {
             QStringList values;
             values.reserve(count);
-            for (int i = 0; i < count; ++i)
-                values << reader.GetValue(i);
+            // A NULL value is a null text and no other is, so that the pages can show NULL apart from
+            // an empty text.
+            for (int i = 0; i < count; ++i) {
+                const QString value = reader.GetValue(i);
+                values << (reader.IsNull(i) ? QString() : value.isNull() ? QStringLiteral("") : value);
+            }
             SampleRows << values;
             reader.Next();
         }

@@ -70,7 +70,9 @@ void OpenWithSystem(const QString& file) {
                                  QStringLiteral(" does not exist."));
         return;
     }
-    TSystemOpener::Open(QUrl::fromLocalFile(file));
+    if (!TSystemOpener::Open(QUrl::fromLocalFile(file)))
+        TUserPrompt::ShowMessage(QStringLiteral("No program to open ") + QDir::toNativeSeparators(file) +
+                                 QStringLiteral(" was found on this desktop."));
 }
 } // namespace
 

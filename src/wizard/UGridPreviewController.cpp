@@ -61,7 +61,8 @@ void TGridPreviewController::FillRows() {
     grid->setHorizontalHeaderItem(0, new QTableWidgetItem(QString()));
     for (int r = 1; r < sample.RowCount; ++r)
         for (int c = 0; c < sample.ColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(sample.Cells[r][c]);
+            QTableWidgetItem* item = c == 0 ? new QTableWidgetItem(sample.Cells[r][c])
+                                            : TSourceDataGridMapper::NewValueItem(sample, r, c);
             if (c == 0)
                 item->setBackground(grid->palette().button());
             grid->setItem(r - 1, c, item);

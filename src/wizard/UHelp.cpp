@@ -21,12 +21,10 @@ TSystemOpener::THandler& OpenerHandler() {
 const char* const kTopicProperty = "bwHelpTopic";
 } // namespace
 
-void TSystemOpener::Open(const QUrl& url) {
-    if (OpenerHandler()) {
-        OpenerHandler()(url);
-        return;
-    }
-    QDesktopServices::openUrl(url);
+bool TSystemOpener::Open(const QUrl& url) {
+    if (OpenerHandler())
+        return OpenerHandler()(url);
+    return QDesktopServices::openUrl(url);
 }
 
 void TSystemOpener::SetHandler(THandler handler) {
@@ -117,7 +115,11 @@ void THelp::Show(const QString& topic, const QString& programFolder) {
                                  folders.join(QLatin1Char('\n')));
         return;
     }
-    TSystemOpener::Open(url);
+    if (!TSystemOpener::Open(url))
+        TUserPrompt::ShowMessage(QStringLiteral("No program to show the manual was found on this desktop. "
+                                                "Open this page in a web browser:\n") +
+                                 QDir::toNativeSeparators(url.toLocalFile()) +
+                                 (url.hasFragment() ? QLatin1Char('#') + url.fragment() : QString()));
 }
 
 void THelp::SetTopic(QWidget* widget, const QString& topic, bool f1Key) {

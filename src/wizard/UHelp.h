@@ -11,8 +11,10 @@ class QWidget;
 // Tests install a handler to see what would be opened without starting anything.
 class TSystemOpener {
 public:
-    using THandler = std::function<void(const QUrl& url)>;
-    static void Open(const QUrl& url);
+    // True when a program took the address.
+    using THandler = std::function<bool(const QUrl& url)>;
+    // False when the desktop has no program for it (a server without a browser, say).
+    static bool Open(const QUrl& url);
     static void SetHandler(THandler handler);
     static const THandler& Handler();
 };

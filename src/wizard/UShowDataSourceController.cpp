@@ -29,8 +29,9 @@ TSourceDataGridMapper::TGrid TSourceDataGridMapper::Build(const QStringList& col
     TGrid grid;
     grid.ColumnCount = int(qMax<qsizetype>(columnNames.size(), 1)) + 1;
     grid.RowCount = int(qMax<qsizetype>(rows.size(), 1)) + 1;
+    // Empty, not null: a cell no row fills is no NULL value.
     for (int r = 0; r < grid.RowCount; ++r)
-        grid.Cells << QStringList(grid.ColumnCount, QString());
+        grid.Cells << QStringList(grid.ColumnCount, QStringLiteral(""));
     for (int c = 0; c < grid.ColumnCount; ++c)
         grid.Widths << DefaultColumnWidth;
     for (int i = 0; i < columnNames.size(); ++i) {
@@ -65,11 +66,20 @@ void TSourceDataGridMapper::Show(const TGrid& grid, QTableWidget* table) {
     for (int r = 1; r < grid.RowCount; ++r) {
         numbers << grid.Cells[r][0];
         for (int c = 1; c < grid.ColumnCount; ++c)
-            table->setItem(r - 1, c - 1, new QTableWidgetItem(grid.Cells[r][c]));
+            table->setItem(r - 1, c - 1, NewValueItem(grid, r, c));
     }
     table->setVerticalHeaderLabels(numbers);
     for (int c = 1; c < grid.ColumnCount; ++c)
         table->setColumnWidth(c - 1, ShownWidth(grid, c, table));
+}
+
+QTableWidgetItem* TSourceDataGridMapper::NewValueItem(const TGrid& grid, int r, int c) {
+    const QString& value = grid.Cells[r][c];
+    auto* item = new QTableWidgetItem(value);
+    if (value.isNull())
+        for (const int role : {Qt::DisplayRole, Qt::ForegroundRole, Qt::FontRole})
+            item->setData(role, UNullCell::Data(role));
+    return item;
 }
 
 int TSourceDataGridMapper::ShownWidth(const TGrid& grid, int column, const QTableWidget* table) {
@@ -78,7 +88,7 @@ int TSourceDataGridMapper::ShownWidth(const TGrid& grid, int column, const QTabl
     constexpr int padding = 14;
     int needed = 0;
     for (int r = 0; r < grid.RowCount; ++r) {
-        const QString& text = grid.Cells[r][column];
+        const QString& text = r > 0 && grid.Cells[r][column].isNull() ? UNullCell::Text : grid.Cells[r][column];
         needed = qMax(needed, (r == 0 ? header : cells).horizontalAdvance(text) + padding);
     }
     return qMax(grid.Widths.value(column), qMin(needed, MaxColumnWidth));

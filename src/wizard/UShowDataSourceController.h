@@ -7,6 +7,7 @@
 #include <memory>
 
 class QTableWidget;
+class QTableWidgetItem;
 
 // A table or query source page with the sample grid of the source's first rows under it.
 class TShowDataSourceUIPackage : public TSourceUIPackage {
@@ -37,7 +38,7 @@ public:
     struct TGrid {
         int ColumnCount = 0;
         int RowCount = 0;
-        // RowCount rows of ColumnCount texts.
+        // RowCount rows of ColumnCount texts; a NULL value is a null text, every other cell is not.
         QList<QStringList> Cells;
         // ColumnCount widths in pixels.
         QList<int> Widths;
@@ -47,8 +48,11 @@ public:
     // column is (name length) × `fontSize` wide; a value widens a column of at most 200 pixels to
     // (value length) × `fontSize`, and a column wider than 200 is set to 200.
     static TGrid Build(const QStringList& columnNames, const QList<QStringList>& rows, int fontSize);
-    // Shows `grid` on `table`: row 0 as the column headers, column 0 as the row headers.
+    // Shows `grid` on `table`: row 0 as the column headers, column 0 as the row headers; NULL values
+    // as every grid shows them.
     static void Show(const TGrid& grid, QTableWidget* table);
+    // The item of a value cell of `grid` (row r, column c, both from 1).
+    static QTableWidgetItem* NewValueItem(const TGrid& grid, int r, int c);
     // The width column `column` of `grid` gets on `table`: its width, but at least what its texts
     // need in the grid's fonts (up to 200 pixels), since the width rule counts characters and clips
     // short columns in proportional fonts.

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -70,7 +71,12 @@ struct HelpWindowTest : ::testing::Test {
 
     TBrindlewick* App = nullptr;
     QList<QUrl> Urls;
-    TSystemOpenerScope Opener{[this](const QUrl& url) { Urls << url; }};
+    // Whether a program takes what is handed to the opener.
+    bool Taken = true;
+    TSystemOpenerScope Opener{[this](const QUrl& url) {
+        Urls << url;
+        return Taken;
+    }};
     TUiRecorder Recorder;
 };
 
@@ -118,5 +124,17 @@ TEST_F(HelpWindowTest, AHelpFileBesideTheProgramIsOpenedFirstAndAMissingManualIs
     THelp::Show(THelp::SqlServerLogon, folder.Path());
     ASSERT_EQ(Urls.size(), 1);
     EXPECT_EQ(QFileInfo(Urls.last().toLocalFile()).fileName(), QStringLiteral("Help.chm"));
+}
+
+// A desktop without a browser: Help says where the page is rather than doing nothing.
+TEST_F(HelpWindowTest, WithoutAProgramToShowTheManualHelpSaysWhereThePageIs) {
+    Taken = false;
+    THelp::Show(THelp::SqlServerLogon);
+    ASSERT_EQ(Urls.size(), 1);
+    ASSERT_EQ(Recorder.Messages.size(), 1);
+    EXPECT_TRUE(Recorder.Messages.last().startsWith(QStringLiteral("No program to show the manual was found")));
+    EXPECT_TRUE(Recorder.Messages.last().endsWith(QDir::toNativeSeparators(Urls.last().toLocalFile()) +
+                                                  QLatin1Char('#') + Urls.last().fragment()))
+        << Recorder.Messages.last().toStdString();
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "session/USourceTableOptions.h"
 #include "session/UTableSourceOptions.h"
 #include "wizard/UConvertSessionViewConfiguration.h"
+#include "wizard/UGridDelegates.h"
 #include "wizard/UShowDataSourceController.h"
 #include "wizard/USourceSetController.h"
 
@@ -117,4 +118,39 @@ TEST_P(TableSourceControllerTest, ChangingTheSchemaOfATableSetIncludesEveryTable
     EXPECT_EQ(Column(tables, 1), QStringList({"o1", "o2"}));
     EXPECT_TRUE(tables->item(0, 0)->checkState() == Qt::Checked &&
                 tables->item(1, 0)->checkState() == Qt::Checked);
+}
+
+// The sample grid of the source page and the preview of the summary page show NULL as every grid of
+// data does, apart from an empty text and from the text "NULL".
+TEST_P(TableSourceControllerTest, TheSampleAndThePreviewShowNullApartFromAnEmptyText) {
+    ExecSource(QStringLiteral("create table n (a integer, b varchar(5))"));
+    ExecSource(QStringLiteral("insert into n values (1, '')"));
+    ExecSource(QStringLiteral("insert into n values (2, null)"));
+    ExecSource(QStringLiteral("insert into n values (3, 'NULL')"));
+    ExecTarget(QStringLiteral("create table n (a integer, b varchar(5))"));
+    Start(QStringLiteral("TableToTable"));
+    Choose("cbbSourceTable", QStringLiteral("n"));
+    const auto check = [](QTableWidget* grid, int column) {
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->rowCount(), 3);
+        const auto cell = [&](int row, int role) { return grid->item(row, column)->data(role); };
+        EXPECT_EQ(cell(0, Qt::DisplayRole).toString(), QString());
+        EXPECT_EQ(cell(1, Qt::DisplayRole).toString(), QStringLiteral("NULL"));
+        EXPECT_EQ(cell(2, Qt::DisplayRole).toString(), QStringLiteral("NULL"));
+        EXPECT_EQ(cell(1, Qt::ForegroundRole), UNullCell::Data(Qt::ForegroundRole));
+        EXPECT_TRUE(cell(1, Qt::FontRole).value<QFont>().italic());
+        for (const int row : {0, 2}) {
+            EXPECT_FALSE(cell(row, Qt::ForegroundRole).isValid()) << row;
+            EXPECT_FALSE(cell(row, Qt::FontRole).isValid()) << row;
+        }
+        // The column is wide enough for the word.
+        EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(UNullCell::Text));
+    };
+    check(Find<QTableWidget>(Current(), "grdData"), 1);
+    Next();
+    ASSERT_EQ(Current(), Wizard().TargetPage());
+    Next();
+    ASSERT_EQ(Current(), Wizard().SummaryPage());
+    // The preview's column 0 numbers the rows.
+    check(Find<QTableWidget>(Current(), "grdPreview"), 2);
 }
