@@ -450,7 +450,12 @@ void TSqlForm::GoToLastRecord() {
     if (FModel->rowCount() == 0)
         return;
     const int column = qMax(0, ui->SqlGrid->currentIndex().column());
-    ui->SqlGrid->setCurrentIndex(FModel->index(FModel->rowCount() - 1, column));
+    const QModelIndex last = FModel->index(FModel->rowCount() - 1, column);
+    // The rows just read are laid out first: the scroll bar would otherwise stop at the end of the
+    // rows shown before, far from the last one.
+    ui->SqlGrid->doItemsLayout();
+    ui->SqlGrid->setCurrentIndex(last);
+    ui->SqlGrid->scrollTo(last);
 }
 
 void TSqlForm::OpenSqlFile() {

@@ -193,10 +193,16 @@ TEST_P(SqlFormTest, AFailedSaveSaysWhyAndTheLastRecordIsTheLastRow) {
                              "from sys.all_columns a cross join sys.all_columns b")));
     Run(QStringLiteral("select id from big order by id"));
     ASSERT_TRUE(Form->GridShown());
+    Form->resize(800, 600);
+    Form->show();
+    QApplication::processEvents();
     Form->GoToLastRecord();
     EXPECT_EQ(Form->Model()->rowCount(), 200000);
     EXPECT_TRUE(Form->Model()->AtEnd());
     EXPECT_EQ(Form->Grid()->currentIndex().row(), 199999);
+    // And the last row is in view.
+    QApplication::processEvents();
+    EXPECT_TRUE(Form->Grid()->viewport()->rect().intersects(Form->Grid()->visualRect(Form->Grid()->currentIndex())));
     EXPECT_EQ(Form->Model()->Text(199999, 0), QStringLiteral("200000"));
 }
 
