@@ -36,8 +36,6 @@ TLogForm::TLogForm(QWidget* parent) : QDialog(parent), ui(new Ui::TLogForm) {
     ui->setupUi(this);
     THelp::SetTopic(this, THelp::LogWindow);
     ui->memLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // The log's fields are separated by tabs: narrow tab stops keep a line's message in view.
-    ui->memLog->setTabStopDistance(ui->memLog->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 2);
     for (const auto& level : kLevels)
         ui->cbbLevel->addItem(QLatin1String(level.Text), int(level.Level));
     FText = TDebugHelper::GetLogText().remove(QLatin1Char('\r'));
@@ -57,7 +55,9 @@ void TLogForm::ShowLevel(TLogLevel level) {
         ui->cbbLevel->setCurrentIndex(at);
         return;
     }
-    ui->memLog->setPlainText(Filter(FText, level));
+    // The log's fields are separated by tabs; shown, a blank between them reads better than a tab
+    // stop that either leaves no room after the time or pushes the message far to the right.
+    ui->memLog->setPlainText(Filter(FText, level).replace(QLatin1Char('\t'), QLatin1Char(' ')));
     ui->memLog->verticalScrollBar()->setValue(ui->memLog->verticalScrollBar()->maximum());
 }
 

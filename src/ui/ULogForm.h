@@ -10,7 +10,8 @@ class TLogForm;
 }
 
 // The log window: the text of the in-memory log, read when the window opens, shown from a chosen level
-// up. It opens at "Info" (logons, runs, warnings and errors); "Debug" shows the whole trace.
+// up, the fields of a line (time, level, message) separated by a blank. It opens at "Info" (the
+// statements run, the copies, warnings and errors); "Debug" shows the whole trace.
 class TLogForm : public QDialog {
     Q_OBJECT
 public:

@@ -5,16 +5,18 @@
 #include "ui/ULogForm.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
-// The messages of the log window's text, without their times and levels; a message's further lines
-// as they are. The line break at the end makes no message.
+// The messages of the log window's text, without the time and the level before them; a message's
+// further lines as they are. The line break at the end makes no message.
 QStringList Messages(const QString& text) {
     QStringList messages;
+    static const QRegularExpression first(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\S+ \\[\\w+\\] (.*)$"));
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        messages << (fields.size() >= 3 ? fields.mid(2).join(QLatin1Char('\t')) : line);
+        const QRegularExpressionMatch match = first.match(line);
+        messages << (match.hasMatch() ? match.captured(1) : line);
     }
     if (!messages.isEmpty() && messages.last().isEmpty())
         messages.removeLast();
