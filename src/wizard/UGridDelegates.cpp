@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 QWidget* TComboBoxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex&) const {
@@ -58,6 +61,16 @@ void TButtonColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+}
+
+bool TButtonColumnDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event && event->type() == QEvent::ToolTip && !ButtonTip.isEmpty() &&
+        ButtonRect(option.rect).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), ButtonTip, view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 bool TButtonColumnDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

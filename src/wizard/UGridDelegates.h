@@ -42,14 +42,19 @@ public:
 };
 
 // A grid column whose cells show their text with a "..." button at the right edge; a click on the
-// button announces `ButtonClicked` with the cell.
+// button announces `ButtonClicked` with the cell. The mouse resting on the button shows `ButtonTip`.
 class TButtonColumnDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit TButtonColumnDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
 
+    QString ButtonTip;
+
     // The button's place inside a cell's rectangle.
     static QRect ButtonRect(const QRect& cell);
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

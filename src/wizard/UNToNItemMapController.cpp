@@ -74,6 +74,8 @@ TItemMapView::TItemMapView(TItemMapUIPackage& package)
     grid->setItemDelegateForColumn(ColDest, FDestChoices);
     auto* sourceButtons = new TButtonColumnDelegate(grid);
     auto* rowsButtons = new TButtonColumnDelegate(grid);
+    sourceButtons->ButtonTip = QStringLiteral("Show the source table's rows");
+    rowsButtons->ButtonTip = QStringLiteral("Show the destination table's rows");
     grid->setItemDelegateForColumn(ColSource, sourceButtons);
     grid->setItemDelegateForColumn(ColRows, rowsButtons);
     // Every row is included in a set of tables, so there is nothing to select.

@@ -88,6 +88,7 @@ TDestSchemaView::TDestSchemaView(TDestSchemaUIPackage& package) : Package(packag
         UGridCells::Compact(grid);
         grid->horizontalHeader()->setStretchLastSection(true);
         auto* buttons = new TButtonColumnDelegate(grid);
+        buttons->ButtonTip = QStringLiteral("Show the table's rows");
         grid->setItemDelegateForColumn(0, buttons);
         QObject::connect(
             buttons, &TButtonColumnDelegate::ButtonClicked, grid, [this](const QModelIndex& index) {

@@ -1,10 +1,12 @@
 // The copy wizard's pages as windows: every page of the four chains takes the size and place of the
 // page before it (forward and back), the work area's grids and texts grow and shrink with the window,
-// the next wizard opens where the last one was, and no button shows only an icon without a tip.
+// the next wizard opens where the last one was, and no button shows only an icon (or "...") without a
+// tip.
 
 #include "wizard/WizardTestSupport.h"
 
 #include "common/BwWindowChecks.h"
+#include "wizard/UGridDelegates.h"
 
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -117,6 +119,13 @@ TEST_P(WizardGeometryTest, EveryPageKeepsThePlaceAndSizeAndItsGridsGrowWithTheWi
                 EXPECT_GE(grown.height(), 30) << page.Growing[i];
             }
             EXPECT_EQ(ButtonsWithoutTips(window), QStringList());
+            // The "..." buttons a grid draws in its cells say what they do too.
+            for (QAbstractItemView* grid : window->findChildren<QAbstractItemView*>())
+                for (int c = 0; grid->model() && c < grid->model()->columnCount(); ++c) {
+                    auto* buttons = qobject_cast<TButtonColumnDelegate*>(grid->itemDelegateForColumn(c));
+                    EXPECT_TRUE(!buttons || !buttons->ButtonTip.isEmpty())
+                        << grid->objectName().toStdString() << " column " << c;
+                }
 
             // The second page goes back to the first and forward again, both where it is now.
             if (step == 1) {
