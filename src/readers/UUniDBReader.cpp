@@ -222,22 +222,25 @@ void TUniDBReader::OpenFirst(int count) {
     FQuery->ParamCheck = false;
     FQuery->SetSQL(Sql);
     FPendingCountSql.clear();
-    // The first rows of a table are not counted: its total is the count of the whole table.
-    const bool countsResult = FQuery->QueryRecCount;
-    if (table && FHelper)
-        FQuery->QueryRecCount = false;
-    try {
-        FQuery->Open();
-    } catch (const Exception& error) {
-        if (error.Message().trimmed() == QStringLiteral("Invalid expression")) {
+    {
+        // The first rows of a table are not counted: its total is the count of the whole table.
+        struct TRestoreCount {
+            TUniQuery& Query;
+            const bool Counts;
+            ~TRestoreCount() { Query.QueryRecCount = Counts; }
+        } restore{*FQuery, FQuery->QueryRecCount};
+        if (table && FHelper)
+            FQuery->QueryRecCount = false;
+        try {
             FQuery->Open();
-        } else if (table) {
-            FQuery->QueryRecCount = countsResult;
-            throw; // A table that cannot be read is reported now, as its whole-table open did.
+        } catch (const Exception& error) {
+            if (error.Message().trimmed() == QStringLiteral("Invalid expression"))
+                FQuery->Open();
+            else if (table)
+                throw; // A table that cannot be read is reported now, as its whole-table open did.
+            // Other errors of a query leave the sample empty; `Open` reports them when the copy runs.
         }
-        // Other errors of a query leave the sample empty; `Open` reports them when the copy runs.
     }
-    FQuery->QueryRecCount = countsResult;
     FillFieldNames();
     if (table && FHelper) {
         TotalRows = 0;
