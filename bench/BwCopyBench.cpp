@@ -44,6 +44,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -66,8 +67,18 @@ public:
     }
 };
 
+// The processor time (user and system) the process has used so far, in seconds: with the database in
+// the same process (SQLite), the copy's own work, whatever else the machine is doing.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct TRun {
     double Seconds = 0;
+    double Cpu = 0;
     long PeakKb = 0;
     int Rows = 0;
     int Errors = 0;
@@ -105,6 +116,7 @@ TRun Copy(TUniConnection& source, TUniConnection& dest, TUniDBWriter& writer, TT
     writer.SetConnection(&dest);
     writer.SetTableStruct(&table);
     ResetPeak();
+    const double cpu = CpuSeconds();
     QElapsedTimer timer;
     timer.start();
     reader.Open();
@@ -137,6 +149,7 @@ TRun Copy(TUniConnection& source, TUniConnection& dest, TUniDBWriter& writer, TT
     writer.AfterWork();
     reader.Close();
     run.Seconds = timer.nsecsElapsed() / 1e9;
+    run.Cpu = CpuSeconds() - cpu;
     run.PeakKb = StatusKb("VmHWM:");
     return run;
 }
@@ -463,8 +476,9 @@ struct TDatabase {
 // Ratios are the run's rate divided by the reference's rate: 0.5 x is half as fast.
 void Report(const char* label, const TRun& run, double referenceRate) {
     const double rate = run.Rows / run.Seconds;
-    std::printf("  %-34s %8d rows %8.2f s %9.0f rows/s  %5.2f x reference  peak resident %ld kB%s\n", label,
-                run.Rows, run.Seconds, rate, rate / referenceRate, run.PeakKb, run.Errors ? " (ERRORS)" : "");
+    std::printf("  %-34s %8d rows %8.2f s %9.0f rows/s  %5.2f x reference  peak resident %ld kB  cpu %.2f s%s\n",
+                label, run.Rows, run.Seconds, rate, rate / referenceRate, run.PeakKb, run.Cpu,
+                run.Errors ? " (ERRORS)" : "");
 }
 
 void Goal(const char* text, double value, double goal, bool atMost = false) {
@@ -507,10 +521,12 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows, bool otherRoads = t
         db.EmptyDest(*dest);
         TRun run;
         ResetPeak();
+        const double cpu = CpuSeconds();
         QElapsedTimer plainTimer;
         plainTimer.start();
         run.Rows = db.Plain(road, limit);
         run.Seconds = plainTimer.nsecsElapsed() / 1e9;
+        run.Cpu = CpuSeconds() - cpu;
         run.PeakKb = StatusKb("VmHWM:");
         // The memory the driver held goes back to the system, so that the peaks of later copies are
         // their own.
@@ -524,6 +540,7 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows, bool otherRoads = t
         reader.SourceKind = QStringLiteral("Query");
         reader.Sql = QStringLiteral("select * from src");
         TRun run;
+        const double cpu = CpuSeconds();
         QElapsedTimer readTimer;
         readTimer.start();
         reader.Open();
@@ -533,6 +550,7 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows, bool otherRoads = t
                 characters += reader.IsNull(i) ? 0 : reader.FilteredValue(i).size();
         reader.Close();
         run.Seconds = readTimer.nsecsElapsed() / 1e9;
+        run.Cpu = CpuSeconds() - cpu;
         run.PeakKb = StatusKb("VmHWM:");
         Report("reader alone", run, referenceRate);
         Q_UNUSED(characters);
@@ -561,6 +579,8 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows, bool otherRoads = t
     // The plain programs run after the measured copies: the SQLite driver holds a whole result in
     // memory, which would stay in the process's peak.
     double plainBestRate = 0;
+    double plainBestCpu = 0;
+    int plainBestRows = 1;
     double plainLiteralRate = 0;
     double plainOneByOneRate = 0;
     for (const auto& [road, label] : db.PlainRoads) {
@@ -571,8 +591,11 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows, bool otherRoads = t
         Report(label, run, referenceRate);
         if (oneByOne)
             plainOneByOneRate = run.Rows / run.Seconds;
-        else
-            plainBestRate = std::max(plainBestRate, run.Rows / run.Seconds);
+        else if (run.Rows / run.Seconds > plainBestRate) {
+            plainBestRate = run.Rows / run.Seconds;
+            plainBestCpu = run.Cpu;
+            plainBestRows = run.Rows;
+        }
         if (road == plain::TRoad::LiteralRows)
             plainLiteralRate = run.Rows / run.Seconds;
     }
@@ -593,6 +616,10 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows, bool otherRoads = t
                     "... SELECT: %.2f\n",
                     plainBestRate / referenceRate, arrayRate / referenceRate);
         Goal("batch executor / plain ODBC parameter arrays (same driver)", arrayRate / plainBestRate, 0.8);
+        // Commits wait for the disk, which other work on the machine slows by turns: the processor time
+        // of each copy says what the copy itself costs.
+        std::printf("  processor time per row, plain ODBC parameter arrays / batch executor: %.2f\n",
+                    (plainBestCpu / plainBestRows) / (arrayAll.Cpu / arrayAll.Rows));
     }
     if (db.DBType == QStringLiteral("Sqlite")) {
         // The same array copy with the source's declared types trusted: the reader then fetches in

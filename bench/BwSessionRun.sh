@@ -5,16 +5,20 @@
 #   SQLite to SQLite: ROWS rows (default 1000000), the table of BwCopyBench (10 columns).
 #   SQL Server to SQL Server, when BRINDLEWICK_MSSQL holds an ODBC connection string to a server where a
 #   database may be created: MSSQL_ROWS rows (default 100000) in a fresh database, dropped at the end,
-#   of the same table and of an orders table shaped like AdventureWorks' SalesOrderHeader; after each
+#   of the same table, of an orders table shaped like AdventureWorks' SalesOrderHeader and of order
+#   lines shaped like its SalesOrderDetail; after each
 #   session the plain literal multi-row program of BwCopyBench copies the same rows, and the ratio of the
 #   two is printed (build BwCopyBench too).
-# Usage: bench/BwSessionRun.sh [ROWS [MSSQL_ROWS]]   (build first: scripts/build brindlewick)
+# Usage: bench/BwSessionRun.sh [ROWS [MSSQL_ROWS [REPEATS]]]   (build first: scripts/build brindlewick)
+#   REPEATS (default 1): each SQL Server pair of runs (program, then the plain program) is repeated on
+#   the same rows, each pair printing its own ratio, so that a loaded machine's swings can be seen.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BW_BUILD_DIR:-$root/build}"
 bin="$build/src/brindlewick"
 rows="${1:-1000000}"
 mssql_rows="${2:-100000}"
+repeats="${3:-1}"
 [ -x "$bin" ] || { echo "no program at $bin: run scripts/build brindlewick" >&2; exit 1; }
 
 work="$(mktemp -d)"
@@ -134,9 +138,12 @@ with n(x) as (select top ($tenth) row_number() over (order by (select null)) fro
  cross join sys.all_objects b cross join sys.all_objects c)
 insert into src $fill;" "$database"
         session > "$work/copy.uld"
-        # shellcheck disable=SC2046
-        measure "SQL Server table session" "$tenth" "session=$work/copy.uld" $(logon "$database")
-        plain_literal "$tenth" "$name"
+        for run in $(seq "$repeats"); do
+            [ "$run" -eq 1 ] || script "truncate table dest;" "$database"
+            # shellcheck disable=SC2046
+            measure "SQL Server table session" "$tenth" "session=$work/copy.uld" $(logon "$database")
+            plain_literal "$tenth" "$name"
+        done
     done
 }
 
@@ -167,3 +174,13 @@ run_shape "orders (25 columns)" "id int primary key, RevisionNumber tinyint not 
  cast(x % 9000 as money) * 0.08, cast(x % 900 as money) * 0.025, cast(x % 100000 as money) * 1.1,
  case when x % 5 = 0 then null else N'comment ' + cast(x as nvarchar(20)) + N' é' end, newid(),
  dateadd(millisecond, x % 86400000, cast('2011-06-07' as datetime)) from n"
+
+# Order lines shaped like AdventureWorks' Sales.SalesOrderDetail (11 columns: int, smallint, money,
+# numeric(38,6), nvarchar, uniqueidentifier, datetime; NULLs in one), as in BwCopyBench.
+run_shape "order lines (11 columns)" "id int primary key, SalesOrderID int not null, CarrierTrackingNumber nvarchar(25) null,
+ OrderQty smallint not null, ProductID int not null, SpecialOfferID int not null, UnitPrice money not null,
+ UnitPriceDiscount money not null, LineTotal numeric(38,6) not null, rowguid uniqueidentifier not null,
+ ModifiedDate datetime not null" \
+    "select x, 43659 + x / 4, case when x % 2 = 0 then null else N'4911-403C-' + cast(x % 100 as nvarchar(5)) end,
+ x % 10 + 1, 700 + x % 300, x % 16 + 1, cast(x % 3000 as money) + 0.99, case when x % 10 = 0 then 0.1 else 0 end,
+ cast((x % 3000) * 1.5 as numeric(38,6)) + 0.123456, newid(), dateadd(day, x % 3000, cast('2011-05-31' as datetime)) from n"

@@ -95,6 +95,7 @@ void TUniDBReader::Open() {
         !(lower.contains(QStringLiteral(" pivot")) || lower.contains(QStringLiteral(" unpivot")));
     FScript->Connection = FQuery->Connection();
     FScript->SQL = Sql;
+    FPendingCountSql.clear();
     FScript->Execute();
     FillFieldNames();
     ReadValueTypes();
@@ -170,6 +171,23 @@ void TUniDBReader::CountRows() {
     CountStatementRows();
 }
 
+int TUniDBReader::GetTotalRows() const {
+    if (!FPendingCountSql.isEmpty()) {
+        // The count a table's sample left: it is the reader's state, asked for through a const view.
+        auto* self = const_cast<TUniDBReader*>(this);
+        const QString sample = self->Sql;
+        self->Sql = FPendingCountSql;
+        self->FPendingCountSql.clear();
+        self->CountStatementRows();
+        self->Sql = sample;
+    }
+    return TotalRows;
+}
+
+bool TUniDBReader::IsTotalUnknown() const {
+    return GetTotalRows() < 0;
+}
+
 void TUniDBReader::CountStatementRows() {
     const QString sql = QStringLiteral("select count(1) from (") + Sql + QStringLiteral(") a");
     try {
@@ -203,21 +221,30 @@ void TUniDBReader::OpenFirst(int count) {
     FQuery->UniDirectional = true;
     FQuery->ParamCheck = false;
     FQuery->SetSQL(Sql);
-    try {
-        FQuery->Open();
-    } catch (const Exception& error) {
-        if (error.Message().trimmed() == QStringLiteral("Invalid expression"))
+    FPendingCountSql.clear();
+    {
+        // The first rows of a table are not counted: its total is the count of the whole table.
+        struct TRestoreCount {
+            TUniQuery& Query;
+            const bool Counts;
+            ~TRestoreCount() { Query.QueryRecCount = Counts; }
+        } restore{*FQuery, FQuery->QueryRecCount};
+        if (table && FHelper)
+            FQuery->QueryRecCount = false;
+        try {
             FQuery->Open();
-        else if (table)
-            throw; // A table that cannot be read is reported now, as its whole-table open did.
-        // Other errors of a query leave the sample empty; `Open` reports them when the copy runs.
+        } catch (const Exception& error) {
+            if (error.Message().trimmed() == QStringLiteral("Invalid expression"))
+                FQuery->Open();
+            else if (table)
+                throw; // A table that cannot be read is reported now, as its whole-table open did.
+            // Other errors of a query leave the sample empty; `Open` reports them when the copy runs.
+        }
     }
     FillFieldNames();
     if (table && FHelper) {
-        const QString first = Sql;
-        Sql = whole;
-        CountStatementRows();
-        Sql = first;
+        TotalRows = 0;
+        FPendingCountSql = whole;
     } else {
         CountRows();
     }
@@ -255,6 +282,7 @@ void TUniDBReader::Next() {
 void TUniDBReader::Close() {
     FieldNames.clear();
     FValueTypeColumns.clear();
+    FPendingCountSql.clear();
     FQuery->Close();
     TotalRows = 0;
 }

@@ -36,7 +36,9 @@ public:
     void Close() override;
     // For a query source: opens the first `count` rows of `Sql` (which keeps the first-rows text)
     // with the fetch size set by `SetFetchRows`; statement errors are dropped (one retry for
-    // "Invalid expression"). For a table source: `Open`. `RecordIndex` stays as it was.
+    // "Invalid expression"). For a table source: the first `count` rows of the table too, and its
+    // total is the count of all its rows, counted when it is first asked for (a sample read for its
+    // columns and values alone never counts the table). `RecordIndex` stays as it was.
     void OpenFirst(int count) override;
     // Raises "Query is nil", "Query is not active" or "Query is end" for `index` 1 on a reader that
     // has moved; otherwise moves forward until `RecordIndex` reaches `index`.
@@ -55,6 +57,9 @@ public:
     QString GetValueType(int index) override;
     void SetFetchRows(int rows) override;
     int GetFetchRows() const override;
+    // `TotalRows`, after the count that a table's `OpenFirst` left to be done when asked.
+    int GetTotalRows() const override;
+    bool IsTotalUnknown() const override;
 
     // Fills `TotalRows`: the access layer's count where it is a count of the whole result, else
     // "select count(1) from (" + `Sql` + ") a"; -1 (logged) when that fails too.
@@ -88,4 +93,6 @@ private:
     bool FResultSetsChecked = true;
     // For each column, the result column that describes the type of its value; -1 for none.
     std::vector<int> FValueTypeColumns;
+    // The statement whose rows `TotalRows` is to count when it is first asked for; empty for none.
+    QString FPendingCountSql;
 };

@@ -28,7 +28,7 @@ void TSourceSchemaOptions::LoadFromIni(const TIniFile& file, const QString& sect
     if (!schema.isEmpty())
         SourceSchema = schema;
     ShowViews = USessionValueText::ReadBoolKey(file, section, QStringLiteral("ShowViews"));
-    RebuildTables();
+    FTablesStale = true;
 }
 
 bool TSourceSchemaOptions::SameAs(const TDataConvertModel& other) const {
@@ -37,7 +37,13 @@ bool TSourceSchemaOptions::SameAs(const TDataConvertModel& other) const {
 }
 
 void TSourceSchemaOptions::Refresh() {
-    RebuildTables();
+    FTablesStale = true;
+}
+
+const QStringList& TSourceSchemaOptions::Tables() {
+    if (FTablesStale)
+        RebuildTables();
+    return FTables;
 }
 
 QString TSourceSchemaOptions::GetDescription() const {
@@ -49,7 +55,8 @@ void TSourceSchemaOptions::RebuildTables() {
     TDBObjectFactory* db = USessionDatabases::SourceDB();
     if (!USessionDatabases::IsConnected(db))
         return;
-    Tables = db->Dictionary()->GetTables(SourceSchema);
+    FTables = db->Dictionary()->GetTables(SourceSchema);
     if (ShowViews)
-        Tables << db->Dictionary()->GetViews(SourceSchema);
+        FTables << db->Dictionary()->GetViews(SourceSchema);
+    FTablesStale = false;
 }

@@ -101,7 +101,7 @@ void TSourceItemsController::LoadOptionsToView() {
         return;
     TSuspendEvents suspend(View());
     if (SchemaOptions)
-        ItemsView()->Fill(SchemaOptions->Tables);
+        ItemsView()->Fill(SchemaOptions->Tables());
     ItemsView()->IncludeOnly(options->SelectedItems);
 }
 
@@ -144,5 +144,5 @@ void TSchemaChoiceController::SchemaChanged() {
     FSchema->StoreViewToOptions();
     choice->Schema()->RebuildTables();
     TSuspendEvents suspend(FItems->View());
-    FItems->ItemsView()->Fill(choice->Schema()->Tables);
+    FItems->ItemsView()->Fill(choice->Schema()->Tables());
 }

@@ -13,6 +13,32 @@
 
 #include <QLocale>
 
+#include <charconv>
+
+namespace {
+// The double of a number text of digits, signs, a point and an exponent, read without allocating and
+// rounded correctly, as the C locale reads it; false for any other text, or one it cannot read whole,
+// which the caller then gives to the C locale itself.
+bool ReadPlainDouble(const QString& text, double& value) {
+    char bytes[64];
+    qsizetype n = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-' || u == u'+' || u == u'e' || u == u'E') ||
+            n >= qsizetype(sizeof bytes))
+            return false;
+        bytes[n++] = char(u);
+    }
+    const char* first = bytes;
+    if (n > 0 && *first == '+')
+        ++first;
+    if (first == bytes + n)
+        return false;
+    const auto result = std::from_chars(first, bytes + n, value);
+    return result.ec == std::errc() && result.ptr == bytes + n;
+}
+} // namespace
+
 void TDBWriteExecutor::Flush() {}
 
 void TDBWriteExecutor::BeginRow() {}
@@ -203,7 +229,10 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
                 throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(value));
             param.SetAsLargeInt(item, whole);
         } else if (kind == TBindKind::Float) {
-            const double real = QLocale::c().toDouble(number, &ok);
+            double real = 0;
+            ok = ReadPlainDouble(number, real);
+            if (!ok)
+                real = QLocale::c().toDouble(number, &ok);
             if (!ok)
                 throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(value));
             param.SetAsFloat(item, real);

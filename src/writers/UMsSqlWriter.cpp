@@ -45,8 +45,32 @@ QStringList TMsSqlWriter::IdentitySqls(const QString& schema, const QString& tab
                 QStringLiteral("and COLUMNPROPERTY(object_id(TABLE_NAME), COLUMN_NAME, 'IsIdentity') = 1 ")};
 }
 
+QString TMsSqlWriter::IdentitySeedSql(const QString& qualifiedTable) {
+    return QStringLiteral("select IDENT_SEED(N'") + Escaped(qualifiedTable) + QStringLiteral("')");
+}
+
+bool TMsSqlWriter::MayHaveIdentity() {
+    TUniQuery* query = Query();
+    try {
+        query->ParamCheck = false;
+        query->SetSQL(IdentitySeedSql(Creator()->GetQualifiedTableName()));
+        query->Open();
+        const bool none = !query->Eof() && query->Fields(0)->IsNull();
+        query->Close();
+        return !none;
+    } catch (const Exception& error) {
+        query->Close();
+        TLog::Global().Debug(QStringLiteral("DetectIdentifyField: ") + error.Message());
+        return true;
+    }
+}
+
 void TMsSqlWriter::AfterEmptyTable() {
     HasIdentityField = false;
+    // The catalogue statements cost a second or more on some servers, most tables have no identity
+    // column, and the seed of the table is asked in one cheap call.
+    if (!MayHaveIdentity())
+        return;
     QSet<QString> identities;
     for (const QString& sql : IdentitySqls(TableStruct()->SchemaName, TableStruct()->TableName)) {
         try {

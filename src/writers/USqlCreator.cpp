@@ -627,6 +627,8 @@ bool TSqlCreator::IsNullDateText(const QString& text) {
             return true;
     // The zero dates at midnight in the form of every date type: "1900-01-01", "1900-01-01 00:00",
     // "1900-01-01 00:00:00", "1900-01-01 00:00:00.000", "1900-01-01 00:00:00.0000000" (and 1899-12-31).
+    if (!text.startsWith(QLatin1String("1899-12-31")) && !text.startsWith(QLatin1String("1900-01-01")))
+        return false;
     static const QRegularExpression zeroDate(
         QStringLiteral("^(?:1899-12-31|1900-01-01)(?:[ T]00:00(?::00(?:\\.0+)?)?)?$"));
     return zeroDate.match(text).hasMatch();

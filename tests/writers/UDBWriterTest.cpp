@@ -5,6 +5,7 @@
 #include "engine/UBadFileCreator.h"
 #include "writers/UBatchOperateExecutor.h"
 #include "writers/UDBWriteExecutor.h"
+#include "writers/UMsSqlWriter.h"
 #include "writers/USqliteWriter.h"
 
 #include <QFile>
@@ -738,6 +739,63 @@ TEST_P(MsSqlWriterTest, IdentityInsertOnForTheRun) {
                   (QStringList{"10", "20", "30", "40", "50"}));
         // Off again: an explicit identity value is refused on the same connection.
         EXPECT_THROW(Exec(QStringLiteral("insert into dest (id, name) values (1000, 'x')")), Exception);
+    }
+}
+
+// SQL Server: identity insert follows the destination table itself, in any schema and under names
+// that need quoting, also when a table of the same name elsewhere has an identity column of the
+// same name. (The test server reads no "]]" in a name, and takes identity insert only for plain
+// names: the odd names are checked for the detection alone.)
+TEST_P(MsSqlWriterTest, IdentityInsertFollowsTheTableItselfWhateverItsName) {
+    FillSource(3);
+    Exec(QStringLiteral("create schema [odd s]"));
+    Exec(QStringLiteral("create table [odd s].[it's [de.st] (id int identity(1,1) primary key, name nvarchar(40))"));
+    Exec(QStringLiteral("create table [odd s].[it's plain] (id int primary key, name nvarchar(40))"));
+    Exec(QStringLiteral("create schema other"));
+    Exec(QStringLiteral("create table other.Keyed (id int identity(1,1) primary key, name nvarchar(40))"));
+    Exec(QStringLiteral("create table other.plain (id int primary key, name nvarchar(40))"));
+    Exec(QStringLiteral("create table dbo.plain (id int identity(1,1) primary key, name nvarchar(40))"));
+    struct TCase {
+        QString Schema;
+        QString Table;
+        bool Identity;
+        bool Copy;
+    };
+    const QList<TCase> cases = {{QStringLiteral("odd s"), QStringLiteral("it's [de.st"), true, false},
+                                {QStringLiteral("odd s"), QStringLiteral("it's plain"), false, true},
+                                {QStringLiteral("other"), QStringLiteral("keyed"), true, true},
+                                {QStringLiteral("other"), QStringLiteral("plain"), false, true},
+                                {QStringLiteral("dbo"), QStringLiteral("plain"), true, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Schema.toStdString() + "." + c.Table.toStdString());
+        auto table = std::make_unique<TTableStruct>();
+        table->SetDBType(DBType());
+        table->SchemaName = c.Schema;
+        table->TableName = c.Table;
+        table->LoadType = QStringLiteral("Append");
+        table->FieldDBTypes = TDBObjectFactory::NewDictionary(&Conn())->GetFieldTypes(c.Schema, c.Table);
+        for (const QString& name : {QStringLiteral("id"), QStringLiteral("name")}) {
+            table->FieldNames << name;
+            table->AllFieldNames << name;
+        }
+        table->AddFieldDataType(QStringLiteral("id"), ftInteger);
+        table->AddFieldDataType(QStringLiteral("name"), ftWideString);
+        auto writer = NewWriter(table.get());
+        auto* msSql = dynamic_cast<TMsSqlWriter*>(writer.get());
+        ASSERT_NE(msSql, nullptr);
+        if (!c.Copy) {
+            writer->BeforeWork();
+            EXPECT_EQ(msSql->HasIdentityField, c.Identity);
+            writer->AfterWork();
+            continue;
+        }
+        auto reader = NewReader(QStringLiteral("select id * 10 as id, name from src order by id"));
+        const TCopyResult result = CopyRows(*reader, *writer);
+        EXPECT_EQ(result.ErrorCount, 0) << result.Errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(msSql->HasIdentityField, c.Identity);
+        const QString qualified = TDBObjectFactory::NewDBHelper(DBType())->QualifiedName(c.Schema, c.Table);
+        EXPECT_EQ(DestRows(QStringLiteral("select id from ") + qualified + QStringLiteral(" order by id")),
+                  (QStringList{"10", "20", "30"}));
     }
 }
 
