@@ -10,6 +10,7 @@
 #include "session/UDestOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UItemMapOptions.h"
+#include "session/UNToNItemMapOptions.h"
 #include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
 
@@ -56,6 +57,22 @@ void TConvertSession::LoadFromFile(const QString& fileName) {
     // A file without type keys would otherwise leave the session without its source and destination
     // types, which the run consults.
     FTypeOptions->CompleteFromConvertType();
+}
+
+void TConvertSession::CopyRunFrom(TConvertSession& other, const QString& scratchFile) {
+    other.WriteModels(scratchFile);
+    const TIniFile file(scratchFile);
+    const QString section = SectionName();
+    for (const auto& model : FModels) {
+        model->LoadFromIni(file, section);
+        model->Refresh();
+    }
+    FTypeOptions->ConvertType = other.FTypeOptions->ConvertType;
+    FTypeOptions->CompleteFromConvertType();
+    auto* map = dynamic_cast<TNToNItemMapOptions*>(FItemMap);
+    auto* otherMap = dynamic_cast<const TNToNItemMapOptions*>(other.FItemMap);
+    if (map && otherMap)
+        map->TakeRunFrom(*otherMap);
 }
 
 bool TConvertSession::Equals(const TTaskSession& other) const {
