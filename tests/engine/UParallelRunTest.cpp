@@ -89,16 +89,16 @@ protected:
 BW_DATABASE_TEST_SUITE(ParallelRunTest);
 
 TEST_P(ParallelRunTest, TablesCopiedAtOnceEndAsTheyDoOneAfterTheOther) {
-    // Mixed sizes, an empty table and one whose destination is missing (it fails in both runs).
+    // Mixed sizes, an empty table and one whose destination refuses every row (partly copied in both runs).
     const QStringList tables{QStringLiteral("t_big"), QStringLiteral("t_small"), QStringLiteral("t_empty"),
-                             QStringLiteral("t_mid"), QStringLiteral("t_gone"),  QStringLiteral("t_one"),
+                             QStringLiteral("t_mid"), QStringLiteral("t_refuse"),  QStringLiteral("t_one"),
                              QStringLiteral("t_other")};
     const QList<int> sizes{12000, 3, 0, 2500, 5, 1, 700};
     for (int i = 0; i < tables.size(); ++i) {
         FillMany(tables.at(i), sizes.at(i));
-        if (tables.at(i) != QLatin1String("t_gone"))
-            ExecTarget(QStringLiteral("create table %1 (id integer, name varchar(40), amount decimal(12,2))")
-                           .arg(tables.at(i)));
+        ExecTarget(QStringLiteral("create table %1 (id integer, name varchar(40), amount decimal(12,2)%2)")
+                       .arg(tables.at(i), tables.at(i) == QLatin1String("t_refuse") ? QStringLiteral(", extra int not null")
+                                                                                  : QString()));
     }
     ExecTarget(QStringLiteral("insert into t_mid values (-1, 'old', 0)"));
     const QString file = ManyTablesSession(QStringLiteral("set.ula"), tables, QStringLiteral("Replace"));
@@ -109,7 +109,6 @@ TEST_P(ParallelRunTest, TablesCopiedAtOnceEndAsTheyDoOneAfterTheOther) {
         runs << RunWith(file, parallel);
         QStringList content;
         for (const QString& table : tables)
-            if (table != QLatin1String("t_gone"))
                 content << table + QStringLiteral(": ") +
                                TargetRows(QStringLiteral("select count(*), sum(id), min(name), max(name), sum(amount) "
                                                          "from %1")
@@ -120,9 +119,9 @@ TEST_P(ParallelRunTest, TablesCopiedAtOnceEndAsTheyDoOneAfterTheOther) {
     const TSessionRun& one = runs.at(0);
     const TSessionRun& four = runs.at(1);
     EXPECT_TRUE(four.WentThrough);
-    EXPECT_FALSE(four.AllSucceeded); // t_gone has no destination table
+    EXPECT_FALSE(four.AllSucceeded); // t_refuse refused its rows
     EXPECT_EQ(contents.at(0), contents.at(1));
-    EXPECT_TRUE(contents.at(1).at(0).startsWith(QStringLiteral("t_big: 12000,72006000,")))
+    EXPECT_TRUE(contents.at(1).at(0).startsWith(QStringLiteral("t_big: 12000|72006000|")))
         << contents.at(1).at(0).toStdString();
     EXPECT_TRUE(four.Lines.contains(QStringLiteral("Copying up to 4 tables at once.")));
     EXPECT_FALSE(one.Lines.contains(QStringLiteral("Copying up to 1 tables at once.")));
@@ -138,6 +137,9 @@ TEST_P(ParallelRunTest, TablesCopiedAtOnceEndAsTheyDoOneAfterTheOther) {
     };
     EXPECT_EQ(byIndex(one.Results), byIndex(four.Results));
     ASSERT_EQ(four.Results.size(), tables.size());
+    // The refused rows went into the table's bad file, which the window names.
+    for (const TConvertItemResult& r : four.Results)
+        EXPECT_EQ(r.BadFile.isEmpty(), r.Source != QLatin1String("t_refuse")) << r.Source.toStdString();
 
     // Each item's lines stand together, as the run of one table after the other wrote them.
     QList<QStringList> oneBlocks = ItemBlocks(one.Lines);
@@ -151,7 +153,8 @@ TEST_P(ParallelRunTest, TablesCopiedAtOnceEndAsTheyDoOneAfterTheOther) {
     };
     EXPECT_EQ(text(oneBlocks), text(fourBlocks));
     EXPECT_EQ(fourBlocks.size(), tables.size());
-    // The totals and the summary do not depend on the order either (the failed table is the one name).
+    // The totals and the summary do not depend on the order either (the partly copied table is the one
+    // name).
     EXPECT_EQ(Tail(one.Lines), Tail(four.Lines));
 }
 
