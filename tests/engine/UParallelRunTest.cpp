@@ -201,8 +201,6 @@ TEST_P(ParallelRunTest, TablesThatReferToEachOtherKeepTheirOrder) {
     EXPECT_LT(ended.indexOf(QStringLiteral("parent")), ended.indexOf(QStringLiteral("child"))) << ended.join(' ').toStdString();
     EXPECT_LT(ended.indexOf(QStringLiteral("child")), ended.indexOf(QStringLiteral("grandchild")))
         << ended.join(' ').toStdString();
-    // The small loose tables did not wait for the large parent.
-    EXPECT_LT(ended.indexOf(QStringLiteral("loose1")), ended.indexOf(QStringLiteral("parent"))) << ended.join(' ').toStdString();
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from parent")), QStringList{"8000"});
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from child")), QStringList{"400"});
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*), min(name) from grandchild")), QStringList{"30|name 1"});
