@@ -8,7 +8,9 @@
 #   - Parallel=1 and Parallel=4 over ROWS rows (default 100000, spread over the tables), the wall time
 #     of each and their ratio (goal: Parallel=4 at least 1.5 x as fast);
 #   - after every copy, every destination table is compared with its source (EXCEPT both ways, row
-#     counts): the run stops when one value differs;
+#     counts): the run stops when one value differs (the source holds only values its column types can
+#     hold on SQL Server: a datetime made by adding milliseconds may keep them unrounded on a server
+#     that only speaks T-SQL, and no copy can bring back what the column type rounds);
 #   - the peak resident size of Parallel=4 for all rows and for a tenth of them (goal: within 10 %).
 # Usage: bench/BwParallelRun.sh [ROWS [PAIRS]]   (build first: scripts/build brindlewick)
 set -euo pipefail
@@ -57,7 +59,10 @@ script() {
     [ "$code" -eq 0 ] || { echo "  the script failed (exit code $code):" >&2; tail -n 20 "$work/script.log" >&2; return 1; }
 }
 script "create database $database;" master
-trap 'script "drop database $database;" master || true; rm -rf "$work"' EXIT
+# BW_BENCH_KEEP=1 keeps the database (to look at a difference).
+if [ -z "${BW_BENCH_KEEP:-}" ]; then
+    trap 'script "drop database $database;" master || true; rm -rf "$work"' EXIT
+fi
 script "create schema src;" "$database"
 script "create schema dst;" "$database"
 
@@ -79,7 +84,7 @@ tables+=("orders|id int primary key, RevisionNumber tinyint not null, OrderDate 
  case when x % 8 = 0 then null else x % 12000 end, cast(x % 100000 as money) + 0.1234,
  cast(x % 9000 as money) * 0.08, cast(x % 900 as money) * 0.025, cast(x % 100000 as money) * 1.1,
  case when x % 5 = 0 then null else N'comment ' + cast(x as nvarchar(20)) + N' é' end, newid(),
- dateadd(millisecond, x % 86400000, cast('2011-06-07' as datetime)) from n|200")
+ dateadd(second, x % 86400, cast('2011-06-07' as datetime)) from n|200")
 tables+=("order_lines|SalesOrderID int not null, SalesOrderDetailID int primary key, CarrierTrackingNumber nvarchar(25) null,
  OrderQty smallint not null, ProductID int not null, SpecialOfferID int not null, UnitPrice money not null,
  UnitPriceDiscount money not null, LineTotal numeric(38,6) not null, rowguid uniqueidentifier not null,
@@ -138,7 +143,7 @@ maps="${maps%|}"
 fill() {
     local total="$1" sql="" spec name columns select share count
     for spec in "${tables[@]}"; do
-        IFS='|' read -r name columns select share <<< "$spec"
+        IFS='|' read -r name columns select share <<< "${spec//$'\n'/ }"
         if [ "$share" -lt 0 ]; then count=$(( -share )); else count=$(( total * share / 1000 )); fi
         sql+="if object_id('src.$name') is not null drop table src.$name;
 if object_id('dst.$name') is not null drop table dst.$name;
@@ -185,6 +190,8 @@ measure() {
         tail -n 40 "$log" >&2
         exit 1
     fi
+    # BW_BENCH_LOGS=folder keeps each run's log there.
+    [ -z "${BW_BENCH_LOGS:-}" ] || cp "$log" "$BW_BENCH_LOGS/parallel$parallel-$total.log"
     check "$label"
     awk -v l="$label" -v n="$total" -v s="$seconds" -v m="$peak" \
         'BEGIN { printf "  %-34s %8d rows %8.2f s %8.0f rows/s  peak resident %d kB  values exact\n", l, n, s, n / s, m }'

@@ -59,14 +59,14 @@ void TConvertSession::LoadFromFile(const QString& fileName) {
     FTypeOptions->CompleteFromConvertType();
 }
 
-void TConvertSession::CopyRunFrom(TConvertSession& other, const QString& scratchFile) {
-    other.WriteModels(scratchFile);
-    const TIniFile file(scratchFile);
+void TConvertSession::LoadRunFrom(const TConvertSession& other, const QString& writtenFile) {
+    const TIniFile file(writtenFile);
     const QString section = SectionName();
-    for (const auto& model : FModels) {
+    // No option is refreshed from the catalogues here: every item of a run refreshes what it is aimed
+    // at when it is selected, and the lists of the whole schema only serve the wizard. A pair that
+    // read them would ask the server for every table of both schemas before its first item.
+    for (const auto& model : FModels)
         model->LoadFromIni(file, section);
-        model->Refresh();
-    }
     FTypeOptions->ConvertType = other.FTypeOptions->ConvertType;
     FTypeOptions->CompleteFromConvertType();
     auto* map = dynamic_cast<TNToNItemMapOptions*>(FItemMap);

@@ -352,8 +352,9 @@ struct TConvertSessionExecutor::TParallelRun {
     std::vector<TState> States;
     // Items that ended and were not yet handed on, in the order they ended.
     std::deque<std::unique_ptr<TItemRecord>> Ended;
-    // Threads still taking items.
+    // Threads still taking items, and the pairs that logged on.
     int Working = 0;
+    int Opened = 0;
     // No further item begins, and the items in progress stop after their current batch.
     std::atomic<bool> StopAll{false};
 
@@ -399,36 +400,54 @@ bool TConvertSessionExecutor::ConvertInParallel(int pairs) {
                problem);
     run.States.assign(size_t(ItemTotal), TParallelRun::TState::Waiting);
 
-    // The pairs log on one after the other, on this thread, as the run's databases did.
+    // The copies of the session read what the session writes here; each pair logs on and reads it on
+    // its own thread, so that the first tables copy while the other pairs still log on.
     const QTemporaryDir scratch;
+    const QString written = scratch.filePath(QStringLiteral("session.ini"));
+    session.WriteModels(written);
+    TDBObjectFactory& sourceDB = USessionDatabases::RequireSourceDB();
+    TDBObjectFactory& targetDB = USessionDatabases::RequireTargetDB();
     std::vector<std::unique_ptr<TItemWorker>> workers;
-    for (int p = 0; p < pairs; ++p) {
-        try {
-            workers.push_back(std::make_unique<TItemWorker>(session, USessionDatabases::RequireSourceDB(),
-                                                            USessionDatabases::RequireTargetDB(),
-                                                            scratch.filePath(QStringLiteral("session%1.ini").arg(p))));
-        } catch (const Exception& error) {
-            const QString line = QStringLiteral("Connection pair %1 of %2 for copying tables at once could not be "
-                                                "made: %3")
-                                     .arg(p + 1)
-                                     .arg(pairs)
-                                     .arg(error.Message());
-            Output(line);
-            TLog::Global().Error(line);
-            break;
-        }
-    }
-    if (workers.empty()) {
-        Output(QStringLiteral("The tables are copied one after the other."));
-        return false;
-    }
-    FParallelItems = int(workers.size());
-    Output(QStringLiteral("Copying up to %1 tables at once.").arg(workers.size()));
+    for (int p = 0; p < pairs; ++p)
+        workers.push_back(std::make_unique<TItemWorker>(session));
+    Output(QStringLiteral("Copying up to %1 tables at once.").arg(pairs));
 
     run.Working = int(workers.size());
     std::vector<std::thread> threads;
-    for (const auto& worker : workers) {
-        threads.emplace_back([this, &run, w = worker.get()] {
+    for (size_t p = 0; p < workers.size(); ++p) {
+        threads.emplace_back([this, &run, &sourceDB, &targetDB, &session, &written, pairs, p, w = workers[p].get()] {
+            {
+                // What the logon and the copy of the session log is one block of the log too.
+                auto record = std::make_unique<TItemRecord>();
+                record->Index = -1;
+                bool opened = false;
+                {
+                    TRecordingReport report(*record);
+                    const TLogCapture capture(
+                        [&report](TLogger& logger, TLogLevel level, const QString& text) { report.Log(logger, level, text); });
+                    try {
+                        w->Open(sourceDB, targetDB, session, written);
+                        opened = true;
+                    } catch (const std::exception& error) {
+                        const QString line = QStringLiteral("Connection pair %1 of %2 for copying tables at once could "
+                                                            "not be made: %3")
+                                                 .arg(p + 1)
+                                                 .arg(pairs)
+                                                 .arg(QString::fromUtf8(error.what()));
+                        report.Output(line);
+                        TLog::Global().Error(line);
+                    }
+                }
+                const std::lock_guard<std::mutex> lock(run.Mutex);
+                if (!record->Entries.empty())
+                    run.Ended.push_back(std::move(record));
+                if (!opened) {
+                    --run.Working;
+                    run.Changed.notify_all();
+                    return;
+                }
+                ++run.Opened;
+            }
             TItemWorker::TScope scope(*w);
             TGridDataConverter& converter = w->Converter();
             converter.ProcessMessages = [&run, &converter] {
@@ -567,7 +586,14 @@ bool TConvertSessionExecutor::ConvertInParallel(int pairs) {
 
     // The foreign keys of the tables the pairs created join tables that other pairs may have created:
     // they are made once every table is there.
+    FParallelItems = run.Opened;
+    if (run.Opened == 0) {
+        Output(QStringLiteral("The tables are copied one after the other."));
+        return false;
+    }
     for (const auto& worker : workers) {
+        if (!worker->IsOpen())
+            continue;
         TItemWorker::TScope scope(*worker);
         try {
             for (const QString& line : worker->Session().FinishRun())
@@ -581,7 +607,10 @@ bool TConvertSessionExecutor::ConvertInParallel(int pairs) {
 }
 
 void TConvertSessionExecutor::Replay(TItemRecord& record) {
-    ++Attempted;
+    // A pair's logon is no item.
+    const bool item = record.Index >= 0;
+    if (item)
+        ++Attempted;
     TDirectReport report(*this);
     auto* convertOutputer = dynamic_cast<TConvertOutputer*>(Outputer());
     TConvertStatus* bound = convertOutputer ? convertOutputer->Status() : nullptr;
@@ -616,8 +645,10 @@ void TConvertSessionExecutor::Replay(TItemRecord& record) {
             break;
         }
     }
-    TotalConverted += record.Result.Rows;
-    RecordResult(record.Result);
+    if (item) {
+        TotalConverted += record.Result.Rows;
+        RecordResult(record.Result);
+    }
     if (convertOutputer)
         convertOutputer->SetStatus(bound);
 }

@@ -33,8 +33,19 @@ std::unique_ptr<TDBObjectFactory> TItemWorker::LogonLike(TDBObjectFactory& model
     return db;
 }
 
-TItemWorker::TItemWorker(TConvertSession& session, TDBObjectFactory& sourceDB, TDBObjectFactory& targetDB,
-                         const QString& scratchFile) {
+TItemWorker::TItemWorker(const TConvertSession& session) {
+    std::unique_ptr<TTaskSession> copy = session.NewOfSameType();
+    auto* convert = dynamic_cast<TConvertSession*>(copy.get());
+    if (!convert)
+        throw Exception(QStringLiteral("TItemWorker: the session cannot be copied."));
+    FSession.reset(convert);
+    copy.release();
+    FConverter = std::make_unique<TGridDataConverter>();
+    FConverter->SetConvertItem(FSession->Item());
+}
+
+void TItemWorker::Open(TDBObjectFactory& sourceDB, TDBObjectFactory& targetDB, const TConvertSession& session,
+                       const QString& writtenFile) {
     FOwnSourceDB = LogonLike(sourceDB);
     FSourceDB = FOwnSourceDB.get();
     if (&targetDB == &sourceDB) {
@@ -47,19 +58,10 @@ TItemWorker::TItemWorker(TConvertSession& session, TDBObjectFactory& sourceDB, T
     FSourceConvert->SetConnection(FSourceDB->Connection());
     FTargetConvert = std::make_unique<TDBConvertObjectFactory>();
     FTargetConvert->SetConnection(FTargetDB->Connection());
-    std::unique_ptr<TTaskSession> copy = session.NewOfSameType();
-    auto* convert = dynamic_cast<TConvertSession*>(copy.get());
-    if (!convert)
-        throw Exception(QStringLiteral("TItemWorker: the session cannot be copied."));
-    FSession.reset(convert);
-    copy.release();
-    {
-        // The copy's options read the catalogues of the pair they will work with.
-        TScope scope(*this);
-        FSession->CopyRunFrom(session, scratchFile);
-    }
-    FConverter = std::make_unique<TGridDataConverter>();
-    FConverter->SetConvertItem(FSession->Item());
+    // The copy's options read the catalogues of the pair they will work with.
+    TScope scope(*this);
+    FSession->LoadRunFrom(session, writtenFile);
+    FOpen = true;
 }
 
 TItemWorker::~TItemWorker() {

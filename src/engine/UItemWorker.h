@@ -18,22 +18,26 @@ class TUniConnection;
 // reaches its server through the session's SSH tunnel reaches it through the same tunnel, which
 // forwards every connection made to its local port.
 //
-// Made and released on the run's thread; between the two, one other thread at a time may use it,
-// inside a `TScope`.
+// Made and released on the run's thread; `Open` and the copying run on one other thread, inside a
+// `TScope`.
 class TItemWorker {
 public:
-    // Logs on the pair and copies `session` onto it (`TConvertSession::CopyRunFrom`, through
-    // `scratchFile`). Raises the logon's or the copy's error.
-    TItemWorker(TConvertSession& session, TDBObjectFactory& sourceDB, TDBObjectFactory& targetDB,
-                const QString& scratchFile);
+    // An empty session of `session`'s kind, to become its copy.
+    explicit TItemWorker(const TConvertSession& session);
     ~TItemWorker();
     TItemWorker(const TItemWorker&) = delete;
     TItemWorker& operator=(const TItemWorker&) = delete;
 
+    // Logs the pair on like `sourceDB` and `targetDB` (one connection for both when they are one
+    // database) and makes the session the copy of `session` (`TConvertSession::LoadRunFrom`, from
+    // `writtenFile`, which `session` wrote). Raises the logon's or the copy's error. The calling
+    // thread then works with the pair until `Open` returns; afterwards inside a `TScope`.
+    void Open(TDBObjectFactory& sourceDB, TDBObjectFactory& targetDB, const TConvertSession& session,
+              const QString& writtenFile);
+    bool IsOpen() const { return FOpen; }
+
     TConvertSession& Session() const { return *FSession; }
     TGridDataConverter& Converter() const { return *FConverter; }
-    TDBObjectFactory& SourceDB() const { return *FSourceDB; }
-    TDBObjectFactory& TargetDB() const { return *FTargetDB; }
 
     // While it lives, the calling thread works with the pair's databases (`USessionDatabases`, the
     // global stores) instead of the run's.
@@ -67,4 +71,5 @@ private:
     std::unique_ptr<TDBConvertObjectFactory> FTargetConvert;
     std::unique_ptr<TConvertSession> FSession;
     std::unique_ptr<TGridDataConverter> FConverter;
+    bool FOpen = false;
 };

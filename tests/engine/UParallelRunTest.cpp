@@ -90,13 +90,15 @@ BW_DATABASE_TEST_SUITE(ParallelRunTest);
 
 TEST_P(ParallelRunTest, TablesCopiedAtOnceEndAsTheyDoOneAfterTheOther) {
     // Mixed sizes, an empty table and one whose destination refuses every row (partly copied in both runs).
+    // t_new has no destination table: the first run creates it.
     const QStringList tables{QStringLiteral("t_big"), QStringLiteral("t_small"), QStringLiteral("t_empty"),
                              QStringLiteral("t_mid"), QStringLiteral("t_refuse"),  QStringLiteral("t_one"),
-                             QStringLiteral("t_other")};
-    const QList<int> sizes{12000, 3, 0, 2500, 5, 1, 700};
+                             QStringLiteral("t_other"), QStringLiteral("t_new")};
+    const QList<int> sizes{12000, 3, 0, 2500, 5, 1, 700, 40};
     for (int i = 0; i < tables.size(); ++i) {
         FillMany(tables.at(i), sizes.at(i));
-        ExecTarget(QStringLiteral("create table %1 (id integer, name varchar(40), amount decimal(12,2)%2)")
+        if (tables.at(i) != QLatin1String("t_new"))
+            ExecTarget(QStringLiteral("create table %1 (id integer, name varchar(40), amount decimal(12,2)%2)")
                        .arg(tables.at(i), tables.at(i) == QLatin1String("t_refuse") ? QStringLiteral(", extra int not null")
                                                                                   : QString()));
     }
@@ -105,7 +107,8 @@ TEST_P(ParallelRunTest, TablesCopiedAtOnceEndAsTheyDoOneAfterTheOther) {
 
     QList<TSessionRun> runs;
     QList<QStringList> contents;
-    for (const int parallel : {1, 4}) {
+    // Four at once first: it creates t_new, which the run of one after the other then empties and fills.
+    for (const int parallel : {4, 1}) {
         runs << RunWith(file, parallel);
         QStringList content;
         for (const QString& table : tables)
@@ -116,13 +119,14 @@ TEST_P(ParallelRunTest, TablesCopiedAtOnceEndAsTheyDoOneAfterTheOther) {
                                    .join(QLatin1Char(','));
         contents << content;
     }
-    const TSessionRun& one = runs.at(0);
-    const TSessionRun& four = runs.at(1);
+    const TSessionRun& four = runs.at(0);
+    const TSessionRun& one = runs.at(1);
     EXPECT_TRUE(four.WentThrough);
     EXPECT_FALSE(four.AllSucceeded); // t_refuse refused its rows
     EXPECT_EQ(contents.at(0), contents.at(1));
-    EXPECT_TRUE(contents.at(1).at(0).startsWith(QStringLiteral("t_big: 12000|72006000|")))
-        << contents.at(1).at(0).toStdString();
+    EXPECT_TRUE(contents.at(0).at(0).startsWith(QStringLiteral("t_big: 12000|72006000|")))
+        << contents.at(0).at(0).toStdString();
+    EXPECT_TRUE(contents.at(0).last().startsWith(QStringLiteral("t_new: 40|820|"))) << contents.at(0).last().toStdString();
     EXPECT_TRUE(four.Lines.contains(QStringLiteral("Copying up to 4 tables at once.")));
     EXPECT_FALSE(one.Lines.contains(QStringLiteral("Copying up to 1 tables at once.")));
 
@@ -214,12 +218,13 @@ TEST_P(ParallelRunTest, StopEndsEveryTableInProgressAndBeginsNoOther) {
         ExecTarget(QStringLiteral("create table %1 (id integer, name varchar(40), amount decimal(12,2))").arg(tables.last()));
     }
     const QString file = ManyTablesSession(QStringLiteral("stop.ula"), tables, QStringLiteral("Append"));
-    int polls = 0;
-    const TSessionRun run = RunWith(file, 3, [&polls](TConvertSessionExecutor& executor) {
+    const TSessionRun run = RunWith(file, 3, [this](TConvertSessionExecutor& executor) {
         // The run's thread hears stop requests while the tables copy, as the window's Stop button and
-        // the system's signals reach it.
-        executor.BeforeItem = [&polls, &executor] {
-            if (++polls == 3 && !executor.StopRequested)
+        // the system's signals reach it: here once the first rows are committed.
+        executor.BeforeItem = [this, &executor] {
+            if (!executor.StopRequested &&
+                CommittedTargetRows(QStringLiteral("select (select count(*) from s1) + (select count(*) from s2) + "
+                                                   "(select count(*) from s3)")) != QStringList{"0"})
                 executor.Stop();
         };
     });
