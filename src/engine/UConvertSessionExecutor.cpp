@@ -355,6 +355,8 @@ struct TConvertSessionExecutor::TParallelRun {
     // Threads still taking items, and the pairs that logged on.
     int Working = 0;
     int Opened = 0;
+    // The pairs that tried to log on.
+    int OpenDone = 0;
     // No further item begins, and the items in progress stop after their current batch.
     std::atomic<bool> StopAll{false};
 
@@ -417,6 +419,23 @@ bool TConvertSessionExecutor::ConvertInParallel(int pairs) {
     for (size_t p = 0; p < workers.size(); ++p) {
         threads.emplace_back([this, &run, &sourceDB, &targetDB, &session, &written, pairs, p, w = workers[p].get()] {
             {
+                // The pairs log on one after the other, each while the ones before it copy: a new
+                // connection's first catalogue queries cost the server more than the copy of a small
+                // table, and the first pair begins sooner when it does not share the server with the others.
+                std::unique_lock<std::mutex> lock(run.Mutex);
+                run.Changed.wait(lock, [&run, p] { return run.OpenDone >= int(p) || run.StopAll.load(); });
+            }
+            const auto openDone = [&run] {
+                ++run.OpenDone;
+                run.Changed.notify_all();
+            };
+            if (run.StopAll.load()) {
+                const std::lock_guard<std::mutex> lock(run.Mutex);
+                --run.Working;
+                openDone();
+                return;
+            }
+            {
                 // What the logon and the copy of the session log is one block of the log too.
                 auto record = std::make_unique<TItemRecord>();
                 record->Index = -1;
@@ -441,9 +460,9 @@ bool TConvertSessionExecutor::ConvertInParallel(int pairs) {
                 const std::lock_guard<std::mutex> lock(run.Mutex);
                 if (!record->Entries.empty())
                     run.Ended.push_back(std::move(record));
+                openDone();
                 if (!opened) {
                     --run.Working;
-                    run.Changed.notify_all();
                     return;
                 }
                 ++run.Opened;
