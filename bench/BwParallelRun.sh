@@ -12,13 +12,16 @@
 #     hold on SQL Server: a datetime made by adding milliseconds may keep them unrounded on a server
 #     that only speaks T-SQL, and no copy can bring back what the column type rounds);
 #   - the peak resident size of Parallel=4 for all rows and for a tenth of them (goal: within 10 %).
-# Usage: bench/BwParallelRun.sh [ROWS [PAIRS]]   (build first: scripts/build brindlewick)
+# The machine's load swings the figures: the two settings alternate REPEAT times (default 2) and the
+# ratio is that of their summed times.
+# Usage: bench/BwParallelRun.sh [ROWS [PAIRS [REPEAT]]]   (build first: scripts/build brindlewick)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BW_BUILD_DIR:-$root/build}"
 bin="$build/src/brindlewick"
 rows="${1:-100000}"
 pairs="${2:-4}"
+repeat="${3:-2}"
 [ -x "$bin" ] || { echo "no program at $bin: run scripts/build brindlewick" >&2; exit 1; }
 [ -n "${BRINDLEWICK_MSSQL:-}" ] || { echo "BRINDLEWICK_MSSQL is not set" >&2; exit 1; }
 
@@ -198,16 +201,21 @@ measure() {
 }
 
 tenth=$(( rows / 10 ))
-echo "SQL Server, ${#names[@]} tables (TableSetToTableSet, Replace), $(nproc) cores"
+echo "SQL Server, ${#names[@]} tables (TableSetToTableSet, Replace), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 fill "$tenth"
 measure "Parallel=$pairs, a tenth of the rows" "$pairs" "$tenth"
 peak_tenth="$peak"
 fill "$rows"
-measure "Parallel=1, all rows" 1 "$rows"
-one="$seconds"
-measure "Parallel=$pairs, all rows" "$pairs" "$rows"
-many="$seconds"
-peak_all="$peak"
-awk -v a="$one" -v b="$many" -v p="$pairs" -v t="$peak_tenth" -v m="$peak_all" 'BEGIN {
-    printf "  Parallel=%d / Parallel=1 speed: %.2f (goal >= 1.5)\n", p, a / b
+# The two alternate, so that a change of the machine's load falls on both alike.
+one=0 many=0 peak_all=0
+for r in $(seq 1 "$repeat"); do
+    measure "Parallel=1, all rows" 1 "$rows"
+    one="$(awk -v a="$one" -v b="$seconds" 'BEGIN { print a + b }')"
+    measure "Parallel=$pairs, all rows" "$pairs" "$rows"
+    many="$(awk -v a="$many" -v b="$seconds" 'BEGIN { print a + b }')"
+    [ "$peak" -gt "$peak_all" ] && peak_all="$peak"
+done
+awk -v a="$one" -v b="$many" -v p="$pairs" -v t="$peak_tenth" -v m="$peak_all" -v r="$repeat" 'BEGIN {
+    printf "  Parallel=%d / Parallel=1 speed over %d runs each: %.2f (goal >= 1.5)\n", p, r, a / b
     printf "  peak resident, all rows / a tenth (Parallel=%d): %.2f (goal <= 1.10)\n", p, m / t }'
+echo "  load average afterwards $(cut -d' ' -f1-3 /proc/loadavg)"
