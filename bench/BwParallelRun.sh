@@ -137,16 +137,16 @@ for i in $(seq 1 16); do
 done
 
 names=()
-for spec in "${tables[@]}"; do names+=("${spec%%|*}"); done
+for entry in "${tables[@]}"; do names+=("${entry%%|*}"); done
 selected="$(IFS=','; echo "${names[*]}")"
 maps="$(for n in "${names[@]}"; do printf -- '-1;%s;%s|' "$n" "$n"; done)"
 maps="${maps%|}"
 
 # The source tables for `total` rows (a tenth, or all of them), and empty destination tables.
 fill() {
-    local total="$1" sql="" spec name columns select share count
-    for spec in "${tables[@]}"; do
-        IFS='|' read -r name columns select share <<< "${spec//$'\n'/ }"
+    local total="$1" sql="" entry name columns select share count
+    for entry in "${tables[@]}"; do
+        IFS='|' read -r name columns select share <<< "${entry//$'\n'/ }"
         if [ "$share" -lt 0 ]; then count=$(( -share )); else count=$(( total * share / 1000 )); fi
         sql+="if object_id('src.$name') is not null drop table src.$name;
 if object_id('dst.$name') is not null drop table dst.$name;

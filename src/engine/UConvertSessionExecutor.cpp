@@ -406,7 +406,16 @@ bool TConvertSessionExecutor::ConvertInParallel(int pairs) {
     // its own thread, so that the first tables copy while the other pairs still log on.
     const QTemporaryDir scratch;
     const QString written = scratch.filePath(QStringLiteral("session.ini"));
-    session.WriteModels(written);
+    try {
+        if (!scratch.isValid())
+            throw Exception(QStringLiteral("no temporary folder: ") + scratch.errorString());
+        session.WriteModels(written);
+    } catch (const Exception& error) {
+        Output(QStringLiteral("The tables are copied one after the other: the session could not be copied for "
+                              "copying tables at once (") +
+               error.Message() + QLatin1Char(')'));
+        return false;
+    }
     TDBObjectFactory& sourceDB = USessionDatabases::RequireSourceDB();
     TDBObjectFactory& targetDB = USessionDatabases::RequireTargetDB();
     std::vector<std::unique_ptr<TItemWorker>> workers;
