@@ -40,6 +40,9 @@ TUsage MakeUsage() {
          QStringLiteral("run an SQL script on the source database, else on the target; with session= or "
                         "workspace= the script runs first, and they run only when it succeeded")},
         {QStringLiteral("logfile=FILE"), QStringLiteral("write the run's log to FILE")},
+        {QStringLiteral("parallel=N"),
+         QStringLiteral("copy up to N tables of a many-tables session at once (1 to 16), each over a pair "
+                        "of connections of its own; overrides the session's Parallel key")},
         {QStringLiteral(
              "mssql_server=, mssql_port=, mssql_database=, mssql_username=, mssql_password=, mssql_auth="),
          QStringLiteral(

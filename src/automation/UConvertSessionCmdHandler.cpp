@@ -10,6 +10,7 @@
 #include "engine/UOutputer.h"
 #include "engine/UTaskSession.h"
 #include "engine/UTerminalProgressOutputer.h"
+#include "session/UConvertMiscOptions.h"
 #include "log/ULogAppender.h"
 #include "platform/UStopSignal.h"
 #include "platform/UTerminal.h"
@@ -50,6 +51,8 @@ int TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QStr
     std::unique_ptr<TOutputer> outputer = WithTerminalProgress(FFactory->CreateOutputer(sessionFile, logFile));
     std::unique_ptr<TSessionExecutor> executor = FFactory->CreateExecutor(sessionFile);
     auto* convertSession = dynamic_cast<TConvertSession*>(session.get());
+    if (convertSession && ParallelOverride > 0 && convertSession->MiscOptions())
+        convertSession->MiscOptions()->Parallel = ParallelOverride;
     TCurrentConvertTypeScope typeScope(convertSession ? convertSession->TypeOptions() : nullptr);
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());

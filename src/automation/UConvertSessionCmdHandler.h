@@ -10,6 +10,9 @@ class TSessionObjectFactory;
 class TConvertSessionCmdHandler {
 public:
     explicit TConvertSessionCmdHandler(TSessionObjectFactory* factory) : FFactory(factory) {}
+    // When above 0: the number of tables a many-tables session copies at once, instead of its own
+    // "Parallel".
+    int ParallelOverride = 0;
 
     // Runs the session of `sessionFile`, writing its progress, totals and errors to `logFile`.
     // Returns `UExitCode::Success` when every item was copied whole, `UExitCode::ItemFailed` when an

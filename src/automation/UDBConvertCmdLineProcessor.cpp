@@ -6,6 +6,7 @@
 #include "app/UExceptions.h"
 #include "automation/UConvertSessionCmdHandler.h"
 #include "automation/UExitCode.h"
+#include "session/UConvertMiscOptions.h"
 #include "automation/USqlFileRunner.h"
 #include "db/UDBLogon.h"
 #include "log/ULogger.h"
@@ -158,6 +159,7 @@ void TDBConvertCmdLineProcessor::RunSession() {
     }
     // A session that does not load or run fails alone: the other sessions of a workspace still run.
     TConvertSessionCmdHandler handler(SessionObjectFactory);
+    handler.ParallelOverride = ParallelOverride;
     try {
         ReportExitCode(handler.RunSession(SessionFile, LogFile));
     } catch (const ESessionFileError& error) {
@@ -186,6 +188,16 @@ bool TDBConvertCmdLineProcessor::RunSqlFile() {
 
 bool TDBConvertCmdLineProcessor::Process() {
     SessionFile = ParamValue(QStringLiteral("session"));
+    // A wrong number of tables at once is said before anything logs on or runs.
+    if (const QString parallel = ParamValue(QStringLiteral("parallel")); !parallel.isEmpty()) {
+        QString problem;
+        if (!TConvertMiscOptions::ParseParallel(parallel, ParallelOverride, problem)) {
+            Log->Error(QStringLiteral("parallel=") + parallel + QStringLiteral(": ") + problem +
+                       QStringLiteral("; nothing was run."));
+            ReportExitCode(UExitCode::SessionFailed);
+            return false;
+        }
+    }
     if (!Logon()) {
         ReportExitCode(UExitCode::LogonFailed);
         return false;

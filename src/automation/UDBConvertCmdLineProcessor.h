@@ -21,6 +21,9 @@ public:
     QString SessionFile;
     QString SqlFile;
     QString SqlTarget;
+    // The argument "parallel": the tables a many-tables session copies at once, instead of what the
+    // session says; 0 when the argument is not given.
+    int ParallelOverride = 0;
     TDBObjectFactory* SourceDB = nullptr;                     // not owned
     TDBObjectFactory* TargetDB = nullptr;                     // not owned
     TDBConvertObjectFactory* SourceConvertFactory = nullptr; // not owned

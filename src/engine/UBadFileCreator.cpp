@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <mutex>
+
 namespace {
 // Whether `fileName` can be written: its folder exists or can be made, and the file is writable or can
 // be created (an existing file is left as it is).
@@ -53,8 +55,15 @@ QString FolderProblem(const QString& fileName) {
 
 namespace {
 // The depth of `TRunScope`s and the bad files (absolute paths) that received rows in the current run.
+// Items of one run may copy on several threads at once: one of them at a time reads or changes these.
+std::mutex GRunMutex;
 int GRunDepth = 0;
 QSet<QString> GRunFiles;
+
+bool RunHasFile(const QString& key) {
+    const std::lock_guard<std::mutex> lock(GRunMutex);
+    return GRunFiles.contains(key);
+}
 
 QString RunKey(const QString& fileName) {
     return QFileInfo(fileName).absoluteFilePath();
@@ -62,11 +71,13 @@ QString RunKey(const QString& fileName) {
 } // namespace
 
 TBadFileCreator::TRunScope::TRunScope() {
+    const std::lock_guard<std::mutex> lock(GRunMutex);
     if (GRunDepth++ == 0)
         GRunFiles.clear();
 }
 
 TBadFileCreator::TRunScope::~TRunScope() {
+    const std::lock_guard<std::mutex> lock(GRunMutex);
     if (--GRunDepth == 0)
         GRunFiles.clear();
 }
@@ -123,10 +134,11 @@ bool TBadFileCreator::EnsureOpen() {
             FileName = TSpecialFolders::DocumentsSubFolder(UAppConstants::ProductName) +
                        QFileInfo(FileName).fileName();
         // An earlier item of this run saved rows there: they stay, and this item's rows follow them.
-        FWriter->AppendToExisting = GRunFiles.contains(RunKey(FileName));
+        FWriter->AppendToExisting = RunHasFile(RunKey(FileName));
         FWriter->SetFileName(FileName);
         FWriter->BeforeWork();
         IsOpen = true;
+        const std::lock_guard<std::mutex> lock(GRunMutex);
         if (GRunDepth > 0)
             GRunFiles.insert(RunKey(FileName));
     } catch (const Exception& error) {
@@ -201,6 +213,6 @@ void TBadFileCreator::Finish() {
             Fail(QStringLiteral("Close bad file error: "), error);
         }
     }
-    if (!HasData && !FileName.isEmpty() && !GRunFiles.contains(RunKey(FileName)))
+    if (!HasData && !FileName.isEmpty() && !RunHasFile(RunKey(FileName)))
         QFile::remove(FileName);
 }

@@ -2,6 +2,8 @@
 
 #include "engine/UOutputer.h"
 
+#include <QStringList>
+
 class TConvertStatus;
 
 // An outputer that watches the row converter's status: `Bind` connects the status's five events to
@@ -35,6 +37,10 @@ public:
         (void)destination;
     }
     virtual void ItemFinished(const QString& outcome) { (void)outcome; }
+    // While several items copy at once, the items in progress (their source names), told whenever they
+    // change; an empty list when none is left. Their lines and events come when each ends. A window
+    // shows them; the log needs none.
+    virtual void ItemsInProgress(const QStringList& sources) { (void)sources; }
 
 private:
     TConvertStatus* FStatus = nullptr; // not owned

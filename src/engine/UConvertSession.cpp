@@ -10,6 +10,7 @@
 #include "session/UDestOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UItemMapOptions.h"
+#include "session/UNToNItemMapOptions.h"
 #include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
 
@@ -56,6 +57,22 @@ void TConvertSession::LoadFromFile(const QString& fileName) {
     // A file without type keys would otherwise leave the session without its source and destination
     // types, which the run consults.
     FTypeOptions->CompleteFromConvertType();
+}
+
+void TConvertSession::LoadRunFrom(const TConvertSession& other, const QString& writtenFile) {
+    const TIniFile file(writtenFile);
+    const QString section = SectionName();
+    // No option is refreshed from the catalogues here: every item of a run refreshes what it is aimed
+    // at when it is selected, and the lists of the whole schema only serve the wizard. A pair that
+    // read them would ask the server for every table of both schemas before its first item.
+    for (const auto& model : FModels)
+        model->LoadFromIni(file, section);
+    FTypeOptions->ConvertType = other.FTypeOptions->ConvertType;
+    FTypeOptions->CompleteFromConvertType();
+    auto* map = dynamic_cast<TNToNItemMapOptions*>(FItemMap);
+    auto* otherMap = dynamic_cast<const TNToNItemMapOptions*>(other.FItemMap);
+    if (map && otherMap)
+        map->TakeRunFrom(*otherMap);
 }
 
 bool TConvertSession::Equals(const TTaskSession& other) const {

@@ -41,6 +41,12 @@ public:
     // Type options without a convert type take it from the file's extension; an empty source or
     // destination type is then filled from the convert type.
     void LoadFromFile(const QString& fileName) override;
+    // Makes this session (of the same kind) a copy of `other` for the same run: the options
+    // `other` wrote into `writtenFile` (`WriteModels`) are read here (not refreshed: each item is
+    // refreshed when it is selected, against the databases the calling thread works with); a
+    // many-to-many map then takes `other`'s pairs, column maps and run order as they are (`other` is
+    // only read). The file is not remembered anywhere.
+    void LoadRunFrom(const TConvertSession& other, const QString& writtenFile);
     // Same number of option objects, each the same as its counterpart.
     bool Equals(const TTaskSession& other) const override;
     // Every option object writes its keys into the session's section, in order.

@@ -30,12 +30,24 @@ struct TConvertItemResult {
     qint32 Errors = 0;
     // The error that failed the item.
     QString Error;
+    // The item's bad file when rows went into it in this run; empty otherwise.
+    QString BadFile;
 };
 
 // Runs a copy session: goes through its included items one by one, prepares each (`ConfigOne`),
 // lets the row converter copy its rows, classifies its outcome, reports every item to the outputer,
 // the optional batch outputer and the log, and ends with a summary. A failure of one item is
 // reported and the run goes on with the next item.
+//
+// A many-tables session whose misc options ask for more than one table at a time (`Parallel`) copies
+// up to that many items at once, each on a pair of connections of its own (`TItemWorker`) and a thread
+// of its own, while the calling thread hands on what the items report. Items that must keep their
+// order (`TNToNItemMapOptions::RunDependencies`) wait for each other. Each item's lines (the
+// outputer's and every logger's) are held back and written together when it ends, in the order the
+// items end; the totals and the summary are those of a run of one item after the other. `Stop`, the
+// `BeforeItem` hook and the converter's `ProcessMessages` hook act on every item in progress: they are
+// called on the calling thread while the items copy. A session that writes an SQL file, that is of
+// another kind, or that has one item copies one item at a time.
 //
 // A run from the command line:
 //
@@ -102,20 +114,52 @@ public:
     // `Execute` is true also when items failed.
     bool AllSucceeded() const;
 
+    // The number of items the last run copied at once: 1 for a run of one item after the other.
+    int ParallelItems() const { return FParallelItems; }
+
     // The data folder + "recent." + the session kind's default extension.
     static QString RecentSessionFileName(const TConvertSession& session);
     // Writes the session's options into the recent session file after checking that the file can be
     // created; failures are logged at debug level only.
     void SaveRecentSession();
 
+    // Where the steps of one item report: straight to the run's outputers (one item at a time), or
+    // into a record that the run hands on when the item ends (items copied at once).
+    class TItemReport {
+    public:
+        virtual ~TItemReport() = default;
+        virtual void Output(const QString& line) = 0;
+        // The item is named: the batch outputer's `BeginItem`, the convert outputer's `ItemStarted`.
+        virtual void BeginItem(const QString& source, const QString& destination) = 0;
+        // The batch outputer hears "Failed".
+        virtual void Failed() = 0;
+    };
+
 private:
+    class TDirectReport;
+    struct TItemRecord;
+    class TRecordingReport;
+    struct TParallelRun;
+
     // The line goes to the outputer and to the log at debug level.
     void Output(const QString& line);
     // Writes the failure lines, reports "Failed" to the batch outputer and logs the error.
     // `readFailed`: the item ended because its source could not be read to its end.
-    void ReportFailure(const Exception& error, const QString& context, bool readFailed = false);
+    void ReportFailure(TItemReport& report, const Exception& error, const QString& context, bool readFailed = false);
     void RecordResult(TConvertItemResult result);
     void FinishSharedDestination();
+    // Configures and copies the `index`-th item of `session` with `converter`, reporting to `report`;
+    // its outcome.
+    TConvertItemResult RunItem(TConvertSession& session, TGridDataConverter& converter, int index,
+                               TItemReport& report);
+    // The number of items to copy at once: the session's `Parallel` for a many-tables session of more
+    // than one item that writes no SQL file, at most the number of items; else 1.
+    int ParallelItemsWanted() const;
+    // Copies the items with up to `pairs` pairs of connections at once; false when not one pair could
+    // log on (nothing was copied then, and the lines said why).
+    bool ConvertInParallel(int pairs);
+    // Writes what one item of a parallel run reported, as a run of one item at a time would have.
+    void Replay(TItemRecord& record);
 
     std::unique_ptr<TGridDataConverter> FConverter;
     TConvertSession* FConvertSession = nullptr; // not owned
@@ -123,4 +167,5 @@ private:
     QList<TConvertItemResult> FResults;
     // The last `Execute` ended without an error outside the items.
     bool FWentThrough = false;
+    int FParallelItems = 1;
 };

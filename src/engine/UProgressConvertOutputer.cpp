@@ -81,3 +81,8 @@ void TProgressConvertOutputer::StatusEnd(TConvertStatus& status) {
     if (!notice.isEmpty())
         FMonitor->ShowMessage(notice);
 }
+
+void TProgressConvertOutputer::ItemsInProgress(const QStringList& sources) {
+    FMonitor->SetStatusText(sources.isEmpty() ? QString()
+                                              : QStringLiteral("Copying at once: ") + sources.join(QStringLiteral(", ")));
+}

@@ -36,6 +36,8 @@ public:
     // The final total and count, the item's summary line (status text and output) and the notice
     // of errors and of the status's message.
     void StatusEnd(TConvertStatus& status) override;
+    // The status text names the items copying at once: "Copying at once: a, b, c".
+    void ItemsInProgress(const QStringList& sources) override;
 
     // The refresh step for a total: 1 below 100 rows, 10 below 1000, 100 below 10000, else a
     // hundredth of the total rounded up, but never more than 1000.

@@ -10,12 +10,31 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <mutex>
+
 namespace {
 // Writes through one object must be seen by every other object on the same file, even when the
 // file's size and time stamp did not change; a counter per file path tells them.
 QHash<QString, quint64>& Generations() {
     static QHash<QString, quint64> generations;
     return generations;
+}
+
+// Files are read and written from more than one thread (the copies of a session that copies several
+// tables at once read theirs each on its own): one of them at a time reads or changes the counters.
+std::mutex& GenerationsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+quint64 Generation(const QString& key) {
+    const std::lock_guard<std::mutex> lock(GenerationsMutex());
+    return Generations().value(key, 0);
+}
+
+quint64 NextGeneration(const QString& key) {
+    const std::lock_guard<std::mutex> lock(GenerationsMutex());
+    return ++Generations()[key];
 }
 
 QString PathKey(const QString& fileName) {
@@ -49,7 +68,7 @@ void TIniFile::Refresh() const {
     const QFileInfo info(FFileName);
     const qint64 size = info.exists() ? info.size() : -1;
     const qint64 time = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
-    const quint64 generation = Generations().value(PathKey(FFileName), 0);
+    const quint64 generation = Generation(PathKey(FFileName));
     if (FLoaded && size == FStampSize && time == FStampTime && generation == FGeneration)
         return;
     FLoaded = true;
@@ -113,7 +132,7 @@ void TIniFile::Save() {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, file.errorString()));
     const QString key = PathKey(FFileName);
-    FGeneration = ++Generations()[key];
+    FGeneration = NextGeneration(key);
     const QFileInfo info(FFileName);
     FStampSize = info.size();
     FStampTime = info.lastModified().toMSecsSinceEpoch();

@@ -109,6 +109,62 @@ QString TNToNItemMapOptions::PlannedDestName(const TItemMapItem& item) const {
     return name;
 }
 
+QString TNToNItemMapOptions::RunDestName(int index) const {
+    return PlannedDestName(Items.at(GetOriginIndex(RunPosition(index))));
+}
+
+QList<QList<int>> TNToNItemMapOptions::RunDependencies(QString& problem) const {
+    problem.clear();
+    const int count = GetItemCount();
+    QStringList sources;
+    QStringList dests;
+    for (int i = 0; i < count; ++i) {
+        sources << GetSourceItemName(i);
+        dests << RunDestName(i);
+    }
+    QList<TForeignKeyLink> links;
+    bool linksKnown = true;
+    try {
+        auto* destSet = dynamic_cast<TNItemDestSetOptions*>(DestSet);
+        auto* container = destSet ? dynamic_cast<TSchemaContainOptions*>(destSet->Container()) : nullptr;
+        TDBObjectFactory& target = USessionDatabases::RequireTargetDB();
+        links = target.Dictionary()->GetForeignKeyLinks(container ? container->Schema()->DestSchema : QString());
+    } catch (const Exception& error) {
+        linksKnown = false;
+        problem = error.Message();
+    }
+    const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    const auto linked = [&](const QString& a, const QString& b) {
+        for (const TForeignKeyLink& link : links)
+            if ((same(link.Child, a) && same(link.Parent, b)) || (same(link.Child, b) && same(link.Parent, a)))
+                return true;
+        return false;
+    };
+    QList<QList<int>> dependencies;
+    for (int i = 0; i < count; ++i) {
+        QList<int> before;
+        for (int j = 0; j < i; ++j) {
+            if (!linksKnown ? j == i - 1
+                            : same(sources.at(i), sources.at(j)) || same(dests.at(i), dests.at(j)) ||
+                                  linked(dests.at(i), dests.at(j)))
+                before << j;
+        }
+        dependencies << before;
+    }
+    return dependencies;
+}
+
+void TNToNItemMapOptions::TakeRunFrom(const TNToNItemMapOptions& other) {
+    Items = other.Items;
+    FRunOrder = other.FRunOrder;
+    FEmptied = other.FEmptied;
+    // The column maps as they are in memory: a name with a comma does not come through a session file.
+    auto* own = dynamic_cast<TTableItemMapDestColumnOptions*>(FDestColumns.get());
+    auto* theirs = dynamic_cast<const TTableItemMapDestColumnOptions*>(other.FDestColumns.get());
+    if (own && theirs)
+        own->FieldsMaps = theirs->FieldsMaps;
+}
+
 QList<int> TNToNItemMapOptions::ParentsFirst(const QStringList& tables, const QList<TForeignKeyLink>& links) {
     const int n = int(tables.size());
     // parents[i]: the positions whose table the table at i refers to.

@@ -65,6 +65,20 @@ public:
 
     // The position in `Items` of the `index`-th included pair.
     int GetOriginIndex(int index) const;
+    // The destination table the `index`-th included pair of the run will use.
+    QString RunDestName(int index) const;
+    // For each included pair of the run, in run order, the earlier pairs of the run that must be done
+    // before it begins when several pairs are copied at once, so that the outcome is the one a run of one
+    // pair after the other gives: those with the same source table (one bad file) or the same
+    // destination table, and those whose destination table refers to its destination table by a
+    // foreign key, or the other way round (a child after its parent, tables in a cycle in the run's
+    // order). When the foreign keys cannot be read, each pair waits for the one before it, and
+    // `problem` says why.
+    QList<QList<int>> RunDependencies(QString& problem) const;
+    // Takes the pairs, the column maps and what `PrepareRun` decided (order, emptied tables) from
+    // `other`, the map of the session this one copies: its items are then selected as `other`'s would
+    // be.
+    void TakeRunFrom(const TNToNItemMapOptions& other);
     // The destination tables of the included pairs as a run names them, in session order and each
     // once (letter case ignored): into `created` those the destination schema lacks, which the run
     // creates, into `existing` the others.

@@ -8,35 +8,39 @@
 
 namespace USessionDatabases {
 TDBObjectFactory* SourceDB() {
-    return UDBGlobalStore::SourceDB;
+    return UDBGlobalStore::Source();
 }
 
 TDBObjectFactory* TargetDB() {
-    return UDBGlobalStore::TargetDB;
+    return UDBGlobalStore::Target();
 }
 
 TDBObjectFactory& RequireSourceDB() {
-    if (!UDBGlobalStore::SourceDB)
+    TDBObjectFactory* db = UDBGlobalStore::Source();
+    if (!db)
         throw Exception(QStringLiteral("The source database is not set."));
-    return *UDBGlobalStore::SourceDB;
+    return *db;
 }
 
 TDBObjectFactory& RequireTargetDB() {
-    if (!UDBGlobalStore::TargetDB)
+    TDBObjectFactory* db = UDBGlobalStore::Target();
+    if (!db)
         throw Exception(QStringLiteral("The target database is not set."));
-    return *UDBGlobalStore::TargetDB;
+    return *db;
 }
 
 TDBConvertObjectFactory& RequireSourceConvertFactory() {
-    if (!UDBConvertGlobalStore::SourceConvertFactory)
+    TDBConvertObjectFactory* factory = UDBConvertGlobalStore::Source();
+    if (!factory)
         throw Exception(QStringLiteral("The source database is not set."));
-    return *UDBConvertGlobalStore::SourceConvertFactory;
+    return *factory;
 }
 
 TDBConvertObjectFactory& RequireTargetConvertFactory() {
-    if (!UDBConvertGlobalStore::TargetConvertFactory)
+    TDBConvertObjectFactory* factory = UDBConvertGlobalStore::Target();
+    if (!factory)
         throw Exception(QStringLiteral("The target database is not set."));
-    return *UDBConvertGlobalStore::TargetConvertFactory;
+    return *factory;
 }
 
 bool IsConnected(const TDBObjectFactory* db) {

@@ -246,7 +246,7 @@ int TDBFieldTypeMap::MajorVersion(const QString& versionText) {
 }
 
 int TDBFieldTypeMap::GetDestServerVersion() const {
-    const TDBObjectFactory* database = FDestDatabase ? FDestDatabase : UDBGlobalStore::TargetDB;
+    const TDBObjectFactory* database = FDestDatabase ? FDestDatabase : UDBGlobalStore::Target();
     if (!database)
         return 12;
     // Compatible servers (Azure SQL Database among them) name their product differently; the dotted

@@ -16,8 +16,8 @@ TDestTableCreator::TDestTableCreator() = default;
 TDestTableCreator::~TDestTableCreator() = default;
 
 void TDestTableCreator::Create(TDBObjectFactory* targetDB, TDBObjectFactory* sourceDB) {
-    FTargetDB = targetDB ? targetDB : UDBGlobalStore::TargetDB;
-    FSourceDB = sourceDB ? sourceDB : UDBGlobalStore::SourceDB;
+    FTargetDB = targetDB ? targetDB : UDBGlobalStore::Target();
+    FSourceDB = sourceDB ? sourceDB : UDBGlobalStore::Source();
     if (!FTargetDB)
         throw Exception(QStringLiteral("TDestTableCreator.Create: no target database."));
     FCommand = TRttiUtil::CreateAs<TCreateTableDialogCommand>(TCreateTableDialogCommand::QualifiedName());

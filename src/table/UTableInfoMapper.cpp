@@ -20,7 +20,7 @@ void TTableInfoMapper::SetDestDatabase(TDBObjectFactory* database) {
 TDBDictionary* TTableInfoMapper::SourceDictionary() const {
     if (FSourceDictionary)
         return FSourceDictionary;
-    return UDBGlobalStore::SourceDB ? UDBGlobalStore::SourceDB->Dictionary() : nullptr;
+    return UDBGlobalStore::Source() ? UDBGlobalStore::Source()->Dictionary() : nullptr;
 }
 
 void TTableInfoMapper::SetTypes(const QString& sourceDBType, const QString& destDBType) {

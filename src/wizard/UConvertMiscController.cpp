@@ -12,6 +12,9 @@ void TConvertMiscUIPackage::Bind(QWidget* window) {
     TPartUIPackage::Bind(window);
     edtErrorsToAllow = Require<QSpinBox>(window, QStringLiteral("edtErrorsToAllow"));
     edtLogFile = Require<TFileNameEdit>(window, QStringLiteral("edtLogFile"));
+    edtParallel = Optional<QSpinBox>(window, QStringLiteral("edtParallel"));
+    if (edtParallel)
+        edtParallel->setRange(1, TConvertMiscOptions::MaxParallel);
 }
 
 TConvertMiscView::TConvertMiscView(TConvertMiscUIPackage& package) : Package(package) {
@@ -68,6 +71,8 @@ void TConvertMiscController::StoreViewToOptions() {
     if (TConvertMiscOptions* options = MiscOptions()) {
         options->ErrorsToAllow = MiscView()->Package.edtErrorsToAllow->value();
         options->LogFile = MiscView()->Package.edtLogFile->Text();
+        if (QSpinBox* parallel = MiscView()->Package.edtParallel)
+            options->Parallel = parallel->value();
     }
 }
 
@@ -76,6 +81,8 @@ void TConvertMiscController::LoadOptionsToView() {
         TSuspendEvents suspend(View());
         MiscView()->Package.edtErrorsToAllow->setValue(options->ErrorsToAllow);
         MiscView()->Package.edtLogFile->SetText(options->LogFile);
+        if (QSpinBox* parallel = MiscView()->Package.edtParallel)
+            parallel->setValue(options->Parallel);
     }
 }
 

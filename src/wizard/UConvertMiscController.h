@@ -12,6 +12,8 @@ class TConvertMiscUIPackage : public TPartUIPackage {
 public:
     QSpinBox* edtErrorsToAllow = nullptr;
     TFileNameEdit* edtLogFile = nullptr;
+    // The tables copied at once; only the summary page of many-tables sessions has it.
+    QSpinBox* edtParallel = nullptr;
     void Bind(QWidget* window) override;
 };
 
@@ -39,7 +41,8 @@ public:
     TConvertMiscOptions* MiscOptions() const;
     TConvertMiscView* MiscView() const;
     void CreateView(TUIPackage* package) override;
-    // `ErrorsToAllow` := the spin edit, `LogFile` := the file name.
+    // `ErrorsToAllow` := the spin edit, `LogFile` := the file name, `Parallel` := the tables at once
+    // (when the page has them).
     void StoreViewToOptions() override;
     void LoadOptionsToView() override;
     // A log file loaded from a session file is shown without the check a chosen one gets (the

@@ -317,6 +317,9 @@ void TConvertSessionExecuteController::ShowSummary() {
     for (const TConvertItemResult& result : results) {
         FSummary.RowsWritten += result.Rows;
         FSummary.RowsRefused += result.Errors;
+        // Items copied at once keep their bad files in their own copies of the session.
+        if (!result.BadFile.isEmpty() && !FSummary.BadFiles.contains(result.BadFile))
+            FSummary.BadFiles << result.BadFile;
     }
     if (FStopAsked)
         FSummary.Outcome = QStringLiteral("Stopped");

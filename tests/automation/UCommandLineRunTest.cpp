@@ -394,6 +394,60 @@ TEST_P(CommandLineRunTest, EachItemEndsWithItsAccountOfRows) {
     EXPECT_EQ(TargetRows(QStringLiteral("select id from strict order by id")), (QStringList{"1", "2"}));
 }
 
+// The tables a many-tables session copies at once come from its key "Parallel" or, overriding it,
+// from the argument "parallel"; a value that is no number of tables stops the run before it logs on.
+TEST_P(CommandLineRunTest, TablesAtOnceComeFromTheSessionOrTheArgument) {
+    QStringList maps;
+    for (const QString& table : {QStringLiteral("pa"), QStringLiteral("pb"), QStringLiteral("pc")}) {
+        FillNumbered(table, 300);
+        Target().ExecSQL(QStringLiteral("create table %1_copy (id int primary key, name varchar(40))").arg(table));
+        maps << QStringLiteral("-1;%1;%1_copy").arg(table);
+    }
+    const QStringList set{QStringLiteral("ConvertType=TableSetToTableSet"), QStringLiteral("SourceType=TableSet"),
+                          QStringLiteral("DestType=TableSet"), QStringLiteral("SelectedItems=pa,pb,pc"),
+                          QStringLiteral("LoadType=Replace"), QStringLiteral("TableMaps=") + maps.join(QLatin1Char('|')),
+                          QStringLiteral("MapColumns=0")};
+    const QString notANumber = QStringLiteral(": not a number of tables to copy at once (a whole number from 1 to 16)");
+    const struct {
+        const char* Name;
+        QStringList Key;
+        QStringList Args;
+        int ExitCode;
+        QString Said; // empty: the run copies one table after the other
+    } cases[] = {
+        {"one.ula", {}, {}, kSuccess, QString()},
+        {"key.ula", {QStringLiteral("Parallel=2")}, {}, kSuccess, QStringLiteral("Copying up to 2 tables at once.")},
+        {"arg.ula", {QStringLiteral("Parallel=2")}, {QStringLiteral("PARALLEL=3")}, kSuccess,
+         QStringLiteral("Copying up to 3 tables at once.")},
+        {"many.ula", {}, {QStringLiteral("parallel=40")}, kSessionFailed, QStringLiteral("parallel=40") + notANumber},
+        {"zero.ula", {}, {QStringLiteral("parallel=0")}, kSessionFailed, QStringLiteral("parallel=0") + notANumber},
+        {"text.ula", {}, {QStringLiteral("parallel=all")}, kSessionFailed, QStringLiteral("parallel=all") + notANumber},
+        {"badkey.ula", {QStringLiteral("Parallel=-1")}, {}, kSessionFailed, QStringLiteral("Parallel=-1") + notANumber},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const QString& table : {QStringLiteral("pa"), QStringLiteral("pb"), QStringLiteral("pc")})
+            Target().ExecSQL(QStringLiteral("delete from %1_copy").arg(table));
+        const TRun run = Run(QStringList{QStringLiteral("session=") + WriteSession(QString::fromLatin1(c.Name), set + c.Key)} +
+                             c.Args);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Log.toStdString();
+        if (c.ExitCode != kSuccess) {
+            EXPECT_TRUE(run.Log.contains(c.Said)) << run.Log.toStdString();
+            EXPECT_FALSE(run.Log.contains(QStringLiteral("Start Convert"))) << run.Log.toStdString();
+            EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from pa_copy")), QStringList{"0"});
+            continue;
+        }
+        if (c.Said.isEmpty())
+            EXPECT_FALSE(run.Log.contains(QStringLiteral("at once"))) << run.Log.toStdString();
+        else
+            EXPECT_TRUE(run.Log.contains(c.Said)) << run.Log.toStdString();
+        EXPECT_TRUE(run.Log.contains(QStringLiteral("Succeeded 3 tables"))) << run.Log.toStdString();
+        for (const QString& table : {QStringLiteral("pa"), QStringLiteral("pb"), QStringLiteral("pc")})
+            EXPECT_EQ(TargetRows(QStringLiteral("select count(*), sum(id) from %1_copy").arg(table)),
+                      QStringList{"300|45150"});
+    }
+}
+
 // Two sessions of one workspace that copy the same table share its bad file: the second appends to
 // what the first refused, and one that refuses nothing leaves the file alone.
 TEST_P(CommandLineRunTest, AWorkspaceKeepsTheRowsEverySessionRefused) {

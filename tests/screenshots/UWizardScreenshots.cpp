@@ -224,6 +224,8 @@ int main(int argc, char** argv) {
                          if (tables->item(r, 1)->text().startsWith(QStringLiteral("sales")))
                              tables->item(r, 0)->setCheckState(Qt::Unchecked);
                  }
+                 if (step == 3)
+                     Find<QSpinBox>(page, "edtParallel")->setValue(2);
                  if (step == 4) {
                      // The dialogs of the run page and of the map page, over the session just run.
                      // As in the windowed program, where the main window's batch-file dialog follows.

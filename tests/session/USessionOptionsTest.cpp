@@ -6,6 +6,7 @@
 #include "session/SessionTestSupport.h"
 
 #include "platform/UIniFile.h"
+#include "session/UConvertMiscOptions.h"
 #include "session/UConvertRowsSelectOptions.h"
 #include "session/UDestBatchDBOptions.h"
 #include "session/UDestSchemaOptions.h"
@@ -347,6 +348,51 @@ TEST(ItemMapKeysTest, TableMapsFieldsMapsAndIncludedItems) {
 // Whole sessions: a file saved from a loaded session loads into an equal session, and saving that one
 // gives the same text.
 class SessionRoundTripTest : public TSessionTest {};
+TEST(SessionValuesTest, TablesAtOnceAreAWholeNumberFromOneToSixteen) {
+    const QString wanted = QStringLiteral(": not a number of tables to copy at once (a whole number from 1 to 16)");
+    const struct {
+        const char* Line; // nullptr: no key
+        int Parallel;     // 0: refused
+    } cases[] = {
+        {nullptr, 1}, {"Parallel=", 1}, {"Parallel=1", 1}, {"Parallel=4", 4}, {"Parallel= 16 ", 16},
+        {"Parallel=0", 0}, {"Parallel=-2", 0}, {"Parallel=17", 0}, {"Parallel=four", 0}, {"Parallel=2.5", 0},
+    };
+    for (const auto& c : cases) {
+        TConvertMiscOptions options;
+        options.Parallel = 9;
+        const QStringList lines = c.Line ? QStringList{QString::fromLatin1(c.Line)} : QStringList{};
+        const QString error = ErrorOf([&] { LoadInto(options, lines); });
+        if (c.Parallel == 0) {
+            EXPECT_EQ(error, QString::fromLatin1(c.Line).trimmed() + wanted) << c.Line;
+        } else {
+            EXPECT_EQ(error, QStringLiteral("no error")) << (c.Line ? c.Line : "(none)");
+            EXPECT_EQ(options.Parallel, c.Parallel) << (c.Line ? c.Line : "(none)");
+        }
+        // The command line's argument is read by the same rule.
+        int value = 0;
+        QString problem;
+        const QString text = c.Line ? QString::fromLatin1(c.Line).mid(9) : QString();
+        EXPECT_EQ(TConvertMiscOptions::ParseParallel(text, value, problem), c.Parallel != 0 && !text.trimmed().isEmpty())
+            << (c.Line ? c.Line : "(none)");
+    }
+    // One table after the other writes the keys sessions always had, and takes away an older key.
+    TConvertMiscOptions options;
+    options.ErrorsToAllow = 5;
+    EXPECT_EQ(Saved(options), (QStringList{"ErrorsToAllow=5", "LogFile="}));
+    options.Parallel = 3;
+    EXPECT_EQ(Saved(options), (QStringList{"ErrorsToAllow=5", "LogFile=", "Parallel=3"}));
+    const TKeyFile file({QStringLiteral("Parallel=3")});
+    TIniFile ini = file.Ini();
+    options.Parallel = 1;
+    options.SaveToIni(ini, kLoad);
+    EXPECT_EQ(file.Lines(), (QStringList{"ErrorsToAllow=5", "LogFile="}));
+    TConvertMiscOptions other;
+    other.ErrorsToAllow = 5;
+    EXPECT_TRUE(options.SameAs(other));
+    other.Parallel = 2;
+    EXPECT_FALSE(options.SameAs(other));
+}
+
 BW_DATABASE_TEST_SUITE(SessionRoundTripTest);
 
 TEST_P(SessionRoundTripTest, SavingAndLoadingGivesAnEqualSessionAndTheSameText) {

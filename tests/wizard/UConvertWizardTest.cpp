@@ -331,15 +331,26 @@ TEST_P(ConvertWizardTest, ASavedTableSetSessionReopensAtItsSummaryAndRunsFromThe
     EXPECT_EQ(Column(map, 1), QStringList({"alpha", "beta"}));
     EXPECT_EQ(Column(map, 2), QStringList({"alpha", "beta"}));
     Next();
-    // A change on the summary page, run and saved again over the same file.
+    // A change on the summary page, run and saved again over the same file: the two tables are copied
+    // at once.
     Find<QSpinBox>(Current(), "edtErrorsToAllow")->setValue(7);
+    auto* parallel = Find<QSpinBox>(Current(), "edtParallel");
+    EXPECT_EQ(parallel->value(), 1);
+    EXPECT_EQ(parallel->minimum(), 1);
+    parallel->setValue(3);
     Next();
     const QStringList wizardRows =
         TargetRows(QStringLiteral("select id from alpha union all select id from beta"));
+    EXPECT_TRUE(OutputLines().contains(QStringLiteral("Copying up to 2 tables at once.")));
+    EXPECT_TRUE(OutputLines().contains(QStringLiteral("Succeeded 2 tables")));
+    EXPECT_EQ(Column(map, 4), QStringList({"Success", "Success"}));
     Click("btnSaveConfig");
     EXPECT_TRUE(QFile::exists(SaveAs + QStringLiteral(".bak")));
     const std::unique_ptr<TConvertSession> saved = Load(SaveAs);
     EXPECT_EQ(saved->MiscOptions()->ErrorsToAllow, 7);
+    EXPECT_EQ(saved->MiscOptions()->Parallel, 3);
+    Open(SaveAs);
+    EXPECT_EQ(Find<QSpinBox>(Current(), "edtParallel")->value(), 3);
 
     // The command line's road over the same file copies the same rows.
     ExecTarget(QStringLiteral("delete from alpha"));
