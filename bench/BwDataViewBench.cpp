@@ -7,7 +7,7 @@
 
 #include "support/BwBenchSupport.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "app/UStartup.h"
 #include "db/UUniConnection.h"
 #include "ui/UDataSetModel.h"

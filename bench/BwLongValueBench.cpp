@@ -8,9 +8,9 @@
 #include "support/BwBenchSupport.h"
 
 #include "app/UClassInit.h"
-#include "app/UConfigSettings.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "platform/UConfigSettings.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"

@@ -7,8 +7,8 @@
 // Usage: BwRefusedRowsBench [rows] (default 100000)
 
 #include "app/UClassInit.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"

@@ -8,7 +8,7 @@
 // tell the time of the log's lines from the rest)
 
 #include "app/UClassInit.h"
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "automation/USqlFileRunner.h"
 #include "db/UUniConnection.h"
 #include "log/UFileLogAppender.h"

@@ -1,6 +1,6 @@
 #include "app/UApp.h"
 #include "app/UBrindlewick.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "app/UStartup.h"
 #include "automation/UCmdLineUsage.h"
 #include "ui/UWindowedRun.h"

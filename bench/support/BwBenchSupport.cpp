@@ -1,6 +1,6 @@
 #include "BwBenchSupport.h"
 
-#include "app/UConfigSettings.h"
+#include "platform/UConfigSettings.h"
 #include "db/UOdbcUtil.h"
 
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "app/UConvertApp.h"
 
-#include "app/UConvertGlobalStore.h"
-#include "app/UExceptions.h"
+#include "session/UConvertGlobalStore.h"
+#include "core/UExceptions.h"
 #include "automation/ULogonBatchFileCreator.h"
 #include "session/USessionManager.h"
 #include "session/USessionObjectFactory.h"

@@ -1,6 +1,6 @@
 #include "app/UClassInit.h"
 
-#include "app/URttiUtil.h"
+#include "platform/URttiUtil.h"
 #include "writers/UMsSqlWriter.h"
 #include "parsing/UMsSqlDateFormatParser.h"
 

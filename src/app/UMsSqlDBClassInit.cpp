@@ -1,6 +1,6 @@
 #include "app/UClassInit.h"
 
-#include "app/URttiUtil.h"
+#include "platform/URttiUtil.h"
 #include "db/UMsSqlDBDictionary.h"
 #include "db/UMsSqlDBHelper.h"
 #include "db/UMsSqlDBLogonOption.h"

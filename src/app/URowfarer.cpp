@@ -1,6 +1,6 @@
 #include "app/URowfarer.h"
 
-#include "app/UDBTypeKeys.h"
+#include "db/UDBTypeKeys.h"
 #include "session/URowfarerSessionObjectFactory.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "app/UClassInit.h"
 
-#include "app/URttiUtil.h"
+#include "platform/URttiUtil.h"
 #include "db/USQLiteUniProvider.h"
 #include "db/USqliteDBDictionary.h"
 #include "db/USqliteDBHelper.h"

@@ -2,8 +2,8 @@
 
 #include "app/UAppSettings.h"
 #include "app/UClassInit.h"
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
+#include "platform/UConfigSettings.h"
+#include "core/UExceptions.h"
 #include "log/UDebugHelper.h"
 #include "log/ULog.h"
 
@@ -31,6 +31,7 @@ void StartUnits() {
     RegisterMsSqlConvertClasses();
     RegisterSqliteDBClasses();
     RegisterSqliteConvertClasses();
+    RegisterEngineClasses();
 }
 
 void StopUnits() {

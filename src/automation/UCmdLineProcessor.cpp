@@ -1,10 +1,10 @@
 #include "automation/UCmdLineProcessor.h"
 
-#include "app/UAppConstants.h"
-#include "app/UExceptions.h"
+#include "core/UAppConstants.h"
+#include "core/UExceptions.h"
 #include "automation/UExitCode.h"
 #include "db/ULogonOption.h"
-#include "engine/UBadFileCreator.h"
+#include "writers/UBadFileCreator.h"
 #include "log/UFileLogAppender.h"
 #include "log/ULog.h"
 #include "platform/UStopSignal.h"

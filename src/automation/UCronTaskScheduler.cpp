@@ -1,7 +1,7 @@
 #include "automation/UCronTaskScheduler.h"
 
-#include "app/UAppConstants.h"
-#include "app/UExceptions.h"
+#include "core/UAppConstants.h"
+#include "core/UExceptions.h"
 #include "automation/UCronSchedule.h"
 #include "platform/USpecialFolders.h"
 

@@ -1,9 +1,8 @@
 #include "automation/UDBConvertCmdLineProcessor.h"
 
-#include "app/UDBConvertApp.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
-#include "app/UExceptions.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
+#include "core/UExceptions.h"
 #include "automation/UConvertSessionCmdHandler.h"
 #include "automation/UExitCode.h"
 #include "automation/USqlFileRunner.h"
@@ -49,7 +48,7 @@ bool TDBConvertCmdLineProcessor::LogonSide(bool source) {
     }
     if (HasSection(SessionFile, section)) {
         if (UseDBType)
-            UseDBType(source, TDBConvertApp::IniSectionDBType(SessionFile, section));
+            UseDBType(source, UDBTypeKeys::IniSectionDBType(SessionFile, section));
         TDBObjectFactory* db = source ? SourceDB : TargetDB;
         return db->Logon()->LogonByIni(QFileInfo(SessionFile).absoluteFilePath(), section);
     }

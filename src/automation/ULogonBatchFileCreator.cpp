@@ -1,6 +1,6 @@
 #include "automation/ULogonBatchFileCreator.h"
 
-#include "app/URttiUtil.h"
+#include "platform/URttiUtil.h"
 #include "automation/UBatchFileCreateDlg.h"
 #include "automation/ULogonBatchOptions.h"
 

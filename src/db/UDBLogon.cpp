@@ -1,9 +1,9 @@
 #include "db/UDBLogon.h"
 
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
-#include "app/URttiUtil.h"
+#include "db/UDBGlobalStore.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
+#include "platform/URttiUtil.h"
 #include "db/UDBHelper.h"
 #include "db/UDBLogonForm.h"
 #include "db/UDBLogonOption.h"

@@ -3,7 +3,7 @@
 #include "db/UDBHelper.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
-#include "table/UTableInfo.h"
+#include "db/UTableInfo.h"
 
 QString TMsSqlDBDictionary::Literal(const QString& name) const {
     RequireConnection("Literal");

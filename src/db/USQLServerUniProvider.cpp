@@ -1,6 +1,6 @@
 #include "db/USQLServerUniProvider.h"
 
-#include "app/UConfigSettings.h"
+#include "platform/UConfigSettings.h"
 #include "db/UOdbcUtil.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"

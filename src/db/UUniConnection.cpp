@@ -1,7 +1,7 @@
 #include "db/UUniConnection.h"
 
-#include "app/UDBTypeKeys.h"
-#include "app/URttiUtil.h"
+#include "db/UDBTypeKeys.h"
+#include "platform/URttiUtil.h"
 #include "db/UOdbcUtil.h"
 #include "db/UUniDataSet.h"
 #include "db/UUniProvider.h"

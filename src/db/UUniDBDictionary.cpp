@@ -1,7 +1,7 @@
 #include "db/UUniDBDictionary.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "db/UUniMetaData.h"

@@ -1,15 +1,14 @@
 #include "engine/UConvertSessionExecutor.h"
 
-#include "app/UApp.h"
-#include "app/UAppConstants.h"
-#include "app/UExceptions.h"
-#include "engine/UBadFileCreator.h"
+#include "core/UAppConstants.h"
+#include "core/UExceptions.h"
+#include "writers/UBadFileCreator.h"
 #include "engine/UBatchOutputer.h"
-#include "engine/UConvertItem.h"
+#include "session/UConvertItem.h"
 #include "engine/UConvertOutputer.h"
-#include "engine/UConvertSession.h"
+#include "session/UConvertSession.h"
 #include "engine/UGridDataConverter.h"
-#include "engine/UOutputer.h"
+#include "session/UOutputer.h"
 #include "log/UExceptionStat.h"
 #include "log/ULog.h"
 #include "log/ULogAppender.h"
@@ -78,7 +77,7 @@ void TConvertSessionExecutor::SaveRecentSession() {
 }
 
 bool TConvertSessionExecutor::Execute() {
-    if (KeepRecentSession || TApp::IsGuiRun())
+    if (KeepRecentSession)
         SaveRecentSession();
     auto* convertOutputer = dynamic_cast<TConvertOutputer*>(Outputer());
     bool result = true;

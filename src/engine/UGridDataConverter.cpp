@@ -1,9 +1,9 @@
 #include "engine/UGridDataConverter.h"
 
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
-#include "engine/UBadFileCreator.h"
-#include "engine/UConvertItem.h"
+#include "platform/UConfigSettings.h"
+#include "core/UExceptions.h"
+#include "writers/UBadFileCreator.h"
+#include "session/UConvertItem.h"
 #include "log/ULog.h"
 #include "readers/UDataReader.h"
 #include "writers/UDataWriter.h"

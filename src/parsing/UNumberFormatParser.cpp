@@ -1,7 +1,7 @@
 #include "parsing/UNumberFormatParser.h"
 
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
+#include "platform/UConfigSettings.h"
+#include "core/UExceptions.h"
 #include "parsing/UTextUtil.h"
 #include "platform/URegionalSettings.h"
 

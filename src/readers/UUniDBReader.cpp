@@ -1,6 +1,6 @@
 #include "readers/UUniDBReader.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"

@@ -1,8 +1,8 @@
 #include "session/UNToNItemMapOptions.h"
 
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "session/UDBConvertObjectFactory.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "log/ULog.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UConvertTypeOptions.h"

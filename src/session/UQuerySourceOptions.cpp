@@ -1,7 +1,7 @@
 #include "session/UQuerySourceOptions.h"
 
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UDBObjectFactory.h"
+#include "session/UDBConvertObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/USqlScriptSplitter.h"
 #include "db/UUniConnection.h"
 #include "db/UUniProvider.h"

@@ -1,7 +1,7 @@
 #include "session/URowfarerSessionObjectFactory.h"
 
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
+#include "core/UExceptions.h"
+#include "platform/URttiUtil.h"
 #include "session/UQuerySourceOptions.h"
 #include "session/USchemaChoiceOptions.h"
 #include "session/USchemaContainOptions.h"

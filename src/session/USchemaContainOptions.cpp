@@ -1,6 +1,6 @@
 #include "session/USchemaContainOptions.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "session/UDestBatchDBOptions.h"
 #include "session/UDestSchemaOptions.h"

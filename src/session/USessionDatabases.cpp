@@ -1,9 +1,9 @@
 #include "session/USessionDatabases.h"
 
-#include "app/UDBConvertGlobalStore.h"
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "session/UDBConvertGlobalStore.h"
+#include "db/UDBGlobalStore.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
 
 namespace USessionDatabases {

@@ -1,9 +1,9 @@
 #include "session/USessionManager.h"
 
-#include "engine/UTaskSession.h"
+#include "session/UTaskSession.h"
 #include "session/USessionSaver.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
 #include "platform/UIniFile.h"

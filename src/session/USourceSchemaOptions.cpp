@@ -1,6 +1,6 @@
 #include "session/USourceSchemaOptions.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "platform/UIniFile.h"
 #include "session/USessionDatabases.h"

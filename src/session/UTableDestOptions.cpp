@@ -1,8 +1,8 @@
 #include "session/UTableDestOptions.h"
 
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "session/UDBConvertObjectFactory.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
 #include "parsing/UDateFormatMatcher.h"
 #include "platform/UIniFile.h"

@@ -1,7 +1,7 @@
 #include "session/UTableSourceOptions.h"
 
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UDBObjectFactory.h"
+#include "session/UDBConvertObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBHelper.h"
 #include "readers/UDBReader.h"
 #include "session/USessionDatabases.h"

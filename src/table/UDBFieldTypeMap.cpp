@@ -1,9 +1,9 @@
 #include "table/UDBFieldTypeMap.h"
 
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
-#include "app/UExceptions.h"
+#include "db/UDBGlobalStore.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
+#include "core/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "log/ULog.h"
 

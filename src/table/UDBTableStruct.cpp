@@ -1,7 +1,7 @@
 #include "table/UDBTableStruct.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"

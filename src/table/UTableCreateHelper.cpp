@@ -1,6 +1,6 @@
 #include "table/UTableCreateHelper.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBHelper.h"
 #include "log/ULog.h"
 

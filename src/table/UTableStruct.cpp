@@ -1,8 +1,8 @@
 #include "table/UTableStruct.h"
 
-#include "app/UDBTypeKeys.h"
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
+#include "db/UDBTypeKeys.h"
+#include "core/UExceptions.h"
+#include "platform/URttiUtil.h"
 #include "parsing/UDateFormatDetector.h"
 #include "parsing/UDateFormatParser.h"
 #include "platform/URegionalSettings.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/UObjects.h"
+#include "core/UObjects.h"
 #include "parsing/UDateFormatMatcher.h"
-#include "table/UFieldDataType.h"
-#include "table/UNameValueList.h"
+#include "core/UFieldDataType.h"
+#include "db/UNameValueList.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "table/UCreateTableDialogCommand.h"
-#include "table/UNameValueList.h"
+#include "db/UNameValueList.h"
 
 #include <memory>
 

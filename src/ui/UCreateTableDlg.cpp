@@ -3,7 +3,7 @@
 #include "db/UDBDictionary.h"
 #include "platform/UUserPrompt.h"
 #include "table/UTableCreator.h"
-#include "table/UTableInfo.h"
+#include "db/UTableInfo.h"
 #include "ui/UTableCreateExecuteForm.h"
 #include "ui_UCreateTableDlg.h"
 #include "wizard/UHelp.h"

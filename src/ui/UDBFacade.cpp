@@ -1,6 +1,6 @@
 #include "ui/UDBFacade.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
 

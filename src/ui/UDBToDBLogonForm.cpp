@@ -1,7 +1,7 @@
 #include "ui/UDBToDBLogonForm.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
 #include "db/UUniConnection.h"

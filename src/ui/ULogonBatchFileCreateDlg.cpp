@@ -1,6 +1,6 @@
 #include "ui/ULogonBatchFileCreateDlg.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "automation/ULogonBatchOptions.h"
 #include "platform/UUserPrompt.h"
 #include "ui/UTaskListLauncher.h"

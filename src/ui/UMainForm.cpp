@@ -2,10 +2,10 @@
 
 #include "app/UApp.h"
 #include "app/UDBConvertApp.h"
-#include "app/UAppConstants.h"
+#include "core/UAppConstants.h"
 #include "app/UAppSettings.h"
-#include "app/UDBObjectFactory.h"
-#include "app/URttiUtil.h"
+#include "db/UDBObjectFactory.h"
+#include "platform/URttiUtil.h"
 #include "automation/ULogonBatchFileCreator.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"

@@ -1,7 +1,7 @@
 #include "ui/UMsSqlLogonForm.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
 #include "db/UMsSqlDBLogonOption.h"

@@ -3,7 +3,7 @@
 #include "app/UApp.h"
 #include "app/UDBConvertApp.h"
 #include "app/URowfarer.h"
-#include "app/URttiUtil.h"
+#include "platform/URttiUtil.h"
 #include "automation/ULogonBatchFileCreator.h"
 #include "log/UExceptionStat.h"
 #include "session/USessionManager.h"

@@ -1,11 +1,12 @@
 #include "wizard/UConvertSessionExecuteController.h"
 
-#include "app/UDBObjectFactory.h"
+#include "app/UApp.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "engine/UBatchOutputer.h"
-#include "engine/UBadFileCreator.h"
-#include "engine/UConvertItem.h"
-#include "engine/UConvertSession.h"
+#include "writers/UBadFileCreator.h"
+#include "session/UConvertItem.h"
+#include "session/UConvertSession.h"
 #include "engine/UConvertStatus.h"
 #include "engine/UConvertSessionExecutor.h"
 #include "engine/UGUIProgressMonitor.h"
@@ -188,6 +189,8 @@ TConvertSessionExecuteController::TConvertSessionExecuteController()
     : FOutputer(std::make_unique<TProgressConvertOutputer>()),
       FExecutor(std::make_unique<TConvertSessionExecutor>()) {
     FExecutor->SetOutputer(FOutputer.get());
+    // A run of the window keeps its session as the recent one.
+    FExecutor->KeepRecentSession = TApp::IsGuiRun();
     FExecutor->Converter().ProcessMessages = [this] {
         FPump.Pump();
         if (FTickTimer.isValid() && FTickTimer.elapsed() >= 250) {

@@ -1,6 +1,6 @@
 #include "wizard/UConvertSessionSaveLoadAgent.h"
 
-#include "engine/UConvertSession.h"
+#include "session/UConvertSession.h"
 #include "log/ULog.h"
 #include "session/USessionManager.h"
 #include "session/USessionSaver.h"

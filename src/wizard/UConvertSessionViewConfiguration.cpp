@@ -2,7 +2,7 @@
 
 #include "app/UApp.h"
 #include "app/UConvertApp.h"
-#include "engine/UConvertSession.h"
+#include "session/UConvertSession.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UConvertRowsSelectOptions.h"
 #include "session/UDestSetOptions.h"

@@ -1,8 +1,8 @@
 #include "wizard/UConvertWizard.h"
 
-#include "app/UConvertGlobalStore.h"
-#include "app/UExceptions.h"
-#include "engine/UConvertSession.h"
+#include "session/UConvertGlobalStore.h"
+#include "core/UExceptions.h"
+#include "session/UConvertSession.h"
 #include "log/ULog.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UDestOptions.h"

@@ -7,7 +7,7 @@
 #include "session/USourceOptions.h"
 #include "session/UTableDestOptions.h"
 #include "table/UDBTableStruct.h"
-#include "table/UNameValueList.h"
+#include "db/UNameValueList.h"
 #include "wizard/UGridDelegates.h"
 
 #include <QCheckBox>

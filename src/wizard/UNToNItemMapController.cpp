@@ -1,6 +1,6 @@
 #include "wizard/UNToNItemMapController.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "engine/UGridBatchOutputer.h"
 #include "platform/UUserPrompt.h"
@@ -14,7 +14,7 @@
 #include "session/USourceSetChoiceOptions.h"
 #include "session/UTableItemMapDestColumnOptions.h"
 #include "session/UTableItemMapSourceColumnOptions.h"
-#include "table/UNameValueList.h"
+#include "db/UNameValueList.h"
 #include "table/UTableCreator.h"
 #include "wizard/UDataGridDlg.h"
 #include "wizard/UFieldMapController.h"
@@ -280,7 +280,7 @@ QString TTableItemMapDestColumnController::AutoChoice(const QString& sourceName,
         TDBObjectFactory* target = USessionDatabases::TargetDB();
         if (target) {
             const std::unique_ptr<TTableCreator> creator =
-                TDBObjectFactory::NewTableCreator(target->DBType());
+                TTableCreator::ForDBType(target->DBType());
             choice = FindChoice(choices, creator->CleanTableName(name));
         }
     }

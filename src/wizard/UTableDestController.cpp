@@ -1,6 +1,6 @@
 #include "wizard/UTableDestController.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "platform/UUserPrompt.h"
 #include "session/UDestSchemaOptions.h"

@@ -1,9 +1,9 @@
 #include "wizard/UWizardLauncher.h"
 
 #include "app/UDBConvertApp.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
-#include "app/UExceptions.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
+#include "core/UExceptions.h"
 #include "app/URowfarer.h"
 #include "db/UDBLogon.h"
 #include "db/ULogonOption.h"

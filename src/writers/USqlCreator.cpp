@@ -1,7 +1,7 @@
 #include "writers/USqlCreator.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "db/UUniTypes.h"
 #include "log/ULog.h"

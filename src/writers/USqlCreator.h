@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "app/UObjects.h"
+#include "core/UObjects.h"
 #include "parsing/UNumberFormatParser.h"
-#include "table/UFieldDataType.h"
+#include "core/UFieldDataType.h"
 
 #include <QHash>
 #include <QSet>

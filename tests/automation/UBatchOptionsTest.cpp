@@ -1,7 +1,7 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
+#include "core/UExceptions.h"
+#include "platform/URttiUtil.h"
 #include "automation/UBatchFileCreateDlg.h"
 #include "automation/UBatchOptions.h"
 #include "automation/ULogonBatchFileCreator.h"

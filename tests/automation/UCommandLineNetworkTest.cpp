@@ -2,9 +2,9 @@
 #include "common/BwSshServer.h"
 #include "common/BwTdsRelay.h"
 
-#include "app/UAppConstants.h"
-#include "app/UConfigSettings.h"
-#include "app/UDBObjectFactory.h"
+#include "core/UAppConstants.h"
+#include "platform/UConfigSettings.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
 #include "db/UMsSqlDBLogonOption.h"

@@ -1,8 +1,8 @@
 #include "common/BwDatabaseFixture.h"
 
-#include "app/UAppConstants.h"
-#include "app/UConfigSettings.h"
-#include "app/UDBObjectFactory.h"
+#include "core/UAppConstants.h"
+#include "platform/UConfigSettings.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"

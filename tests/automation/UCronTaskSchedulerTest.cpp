@@ -1,6 +1,6 @@
 #include "common/BwFakeCrontab.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "automation/UCronSchedule.h"
 #include "automation/UCronTaskScheduler.h"
 

@@ -1,8 +1,8 @@
 #include "common/BwDatabaseFixture.h"
 #include "common/BwTestEnvironment.h"
 
-#include "app/UAppConstants.h"
-#include "app/UConfigSettings.h"
+#include "core/UAppConstants.h"
+#include "platform/UConfigSettings.h"
 #include "automation/UCmdLineUsage.h"
 #include "db/UUniConnection.h"
 #include "platform/UIniFile.h"

@@ -1,6 +1,6 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "automation/USqlFileRunner.h"
 #include "db/USqlScriptSplitter.h"
 #include "db/UDBLogon.h"

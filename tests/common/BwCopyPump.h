@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "common/BwTestEnvironment.h"
-#include "engine/UBadFileCreator.h"
+#include "writers/UBadFileCreator.h"
 #include "readers/UDataReader.h"
 #include "writers/UDataWriter.h"
 

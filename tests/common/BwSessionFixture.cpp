@@ -1,7 +1,7 @@
 #include "common/BwSessionFixture.h"
 
-#include "app/UDBConvertGlobalStore.h"
-#include "app/UDBGlobalStore.h"
+#include "session/UDBConvertGlobalStore.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UUniConnection.h"
 
 std::unique_ptr<TDBObjectFactory> TSessionTest::Open(const QString& sqliteFile, const QString& msSqlDatabase) {

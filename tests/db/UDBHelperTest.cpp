@@ -1,7 +1,7 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "db/UMsSqlDBHelper.h"
 #include "db/USQLServerUniProvider.h"

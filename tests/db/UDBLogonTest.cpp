@@ -1,8 +1,8 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/URttiUtil.h"
+#include "db/UDBGlobalStore.h"
+#include "db/UDBObjectFactory.h"
+#include "platform/URttiUtil.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonForm.h"
 #include "db/UDBLogonOption.h"

@@ -1,6 +1,6 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UCryptUtil.h"
 #include "db/UMsSqlDBLogonOption.h"
 #include "db/USSHConnection.h"

@@ -1,6 +1,6 @@
 #include "common/BwDatabaseFixture.h"
 
-#include "app/UConfigSettings.h"
+#include "platform/UConfigSettings.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniMetaData.h"

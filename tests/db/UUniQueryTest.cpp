@@ -1,6 +1,6 @@
 #include "common/BwDatabaseFixture.h"
 
-#include "app/URttiUtil.h"
+#include "platform/URttiUtil.h"
 #include "db/USQLiteUniProvider.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"

@@ -3,8 +3,8 @@
 
 #include "common/BwSessionFixture.h"
 
-#include "app/UAppConstants.h"
-#include "app/UConfigSettings.h"
+#include "core/UAppConstants.h"
+#include "platform/UConfigSettings.h"
 #include "engine/UGridDataConverter.h"
 #include "platform/USpecialFolders.h"
 #include "session/UConvertMiscOptions.h"

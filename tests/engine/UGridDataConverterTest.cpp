@@ -2,7 +2,7 @@
 
 #include "common/BwSessionFixture.h"
 
-#include "app/UConfigSettings.h"
+#include "platform/UConfigSettings.h"
 #include "db/UUniConnection.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "common/BwTestEnvironment.h"
 
 #include "ParsingTestLocales.h"
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
+#include "core/UExceptions.h"
+#include "platform/URttiUtil.h"
 #include "parsing/UMsSqlDateFormatParser.h"
 #include "platform/URegionalSettings.h"
 

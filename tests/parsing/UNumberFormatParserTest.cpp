@@ -1,8 +1,8 @@
 #include "common/BwTestEnvironment.h"
 
 #include "ParsingTestLocales.h"
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
+#include "platform/UConfigSettings.h"
+#include "core/UExceptions.h"
 #include "parsing/UNumberFormatParser.h"
 #include "platform/URegionalSettings.h"
 

@@ -2,7 +2,7 @@
 
 #include "DateFormatSamples.h"
 #include "ParsingTestLocales.h"
-#include "app/URttiUtil.h"
+#include "platform/URttiUtil.h"
 #include "parsing/USqliteDateFormatParser.h"
 #include "platform/URegionalSettings.h"
 

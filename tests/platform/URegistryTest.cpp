@@ -3,7 +3,7 @@
 #include "platform/URegistry.h"
 #include "platform/URegionalSettings.h"
 #include "platform/USpecialFolders.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "common/BwDatabaseFixture.h"
 
-#include "app/UConfigSettings.h"
-#include "app/UDBConvertObjectFactory.h"
+#include "platform/UConfigSettings.h"
+#include "session/UDBConvertObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniQuery.h"

@@ -3,15 +3,15 @@
 // Runs on the offscreen platform with a private home folder: nothing of the user's is read or
 // written. Started by scripts/screenshots.
 
-#include "app/UConvertGlobalStore.h"
-#include "app/UDBConvertGlobalStore.h"
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
+#include "session/UConvertGlobalStore.h"
+#include "session/UDBConvertGlobalStore.h"
+#include "session/UDBConvertObjectFactory.h"
+#include "db/UDBGlobalStore.h"
+#include "db/UDBObjectFactory.h"
 #include "app/UStartup.h"
 #include "automation/USqlFileRunner.h"
 #include "db/UUniConnection.h"
-#include "engine/UConvertSession.h"
+#include "session/UConvertSession.h"
 #include "log/ULog.h"
 #include "platform/URegistry.h"
 #include "platform/USpecialFolders.h"

@@ -1,7 +1,7 @@
 #include "common/BwTestEnvironment.h"
 #include "session/SessionTestSupport.h"
 
-#include "app/URttiUtil.h"
+#include "platform/URttiUtil.h"
 #include "engine/ULogConvertOutputer.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UDestOptions.h"

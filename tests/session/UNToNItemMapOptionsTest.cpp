@@ -16,7 +16,7 @@
 #include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
 #include "session/UTableItemMapDestColumnOptions.h"
-#include "table/UTableInfo.h"
+#include "db/UTableInfo.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "common/BwDatabaseFixture.h"
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
+#include "platform/URttiUtil.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
@@ -15,7 +15,7 @@
 #include "table/UMsSqlTableCreator.h"
 #include "table/USqliteTableCreator.h"
 #include "table/UTableCreateHelper.h"
-#include "table/UTableInfo.h"
+#include "db/UTableInfo.h"
 #include "table/UTableInfoMapper.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "db/UUniConnection.h"
 #include "parsing/UDateFormatMatcher.h"
 #include "parsing/UMsSqlDateFormatParser.h"
@@ -9,7 +9,7 @@
 #include "platform/URegionalSettings.h"
 #include "readers/UUniDBReader.h"
 #include "table/UDBTableStruct.h"
-#include "table/UTableInfo.h"
+#include "db/UTableInfo.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

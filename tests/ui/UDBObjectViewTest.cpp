@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "ui/UCreateTableDlg.h"

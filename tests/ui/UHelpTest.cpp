@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "app/UBrindlewick.h"
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "ui/UDBToDBLogonForm.h"
 #include "ui/UMainForm.h"

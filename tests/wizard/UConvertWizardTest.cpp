@@ -18,7 +18,7 @@
 #include "session/UTableDestOptions.h"
 #include "session/UTableSourceOptions.h"
 #include "wizard/UWizardStepPanel.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 #include <QDir>
 #include <QFile>

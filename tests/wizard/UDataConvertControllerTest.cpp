@@ -2,7 +2,7 @@
 // controllers with parts, and the errors of loading and saving.
 
 #include "wizard/UDataConvertController.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "log/ULog.h"
 #include "log/UMemoryLogAppender.h"
 #include "session/URowfarerSessionObjectFactory.h"

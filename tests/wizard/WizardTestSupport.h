@@ -7,8 +7,8 @@
 
 #include "common/BwSessionFixture.h"
 
-#include "app/UConvertGlobalStore.h"
-#include "engine/UConvertSession.h"
+#include "session/UConvertGlobalStore.h"
+#include "session/UConvertSession.h"
 #include "platform/UUserPrompt.h"
 #include "session/USessionSaver.h"
 #include "wizard/UConvertDlg.h"

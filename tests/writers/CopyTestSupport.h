@@ -3,9 +3,9 @@
 #include "common/BwCopyPump.h"
 #include "common/BwDatabaseFixture.h"
 
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "session/UDBConvertObjectFactory.h"
+#include "db/UDBObjectFactory.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
