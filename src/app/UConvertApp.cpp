@@ -1,8 +1,8 @@
 #include "app/UConvertApp.h"
 
-#include "session/UConvertGlobalStore.h"
-#include "core/UExceptions.h"
 #include "automation/ULogonBatchFileCreator.h"
+#include "core/UExceptions.h"
+#include "session/UConvertGlobalStore.h"
 #include "session/USessionManager.h"
 #include "session/USessionObjectFactory.h"
 

@@ -1,18 +1,18 @@
 #include "app/UDBConvertApp.h"
 
-#include "session/UDBConvertGlobalStore.h"
-#include "session/UDBConvertObjectFactory.h"
-#include "db/UDBGlobalStore.h"
-#include "db/UDBObjectFactory.h"
-#include "db/UDBTypeKeys.h"
-#include "core/UExceptions.h"
 #include "automation/UDBConvertCmdLineProcessor.h"
 #include "automation/ULogonBatchFileCreator.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
 #include "db/UUniConnection.h"
 #include "platform/UIniFile.h"
 #include "platform/URegistry.h"
+#include "session/UDBConvertGlobalStore.h"
+#include "session/UDBConvertObjectFactory.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
 #include "app/UClassInit.h"
 
-#include "platform/URttiUtil.h"
 #include "db/UMsSqlDBDictionary.h"
 #include "db/UMsSqlDBHelper.h"
 #include "db/UMsSqlDBLogonOption.h"
 #include "db/USQLServerUniProvider.h"
+#include "platform/URttiUtil.h"
 #include "table/UMsSqlTableCreator.h"
 
 // The SQL Server classes, in the framework's order: provider, logon form, logon settings, table creator,

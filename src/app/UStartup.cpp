@@ -2,10 +2,10 @@
 
 #include "app/UAppSettings.h"
 #include "app/UClassInit.h"
-#include "platform/UConfigSettings.h"
 #include "core/UExceptions.h"
 #include "log/UDebugHelper.h"
 #include "log/ULog.h"
+#include "platform/UConfigSettings.h"
 
 namespace {
 bool gStarted = false;

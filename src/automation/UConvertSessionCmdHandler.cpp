@@ -1,19 +1,19 @@
 #include "automation/UConvertSessionCmdHandler.h"
 
-#include "session/UConvertGlobalStore.h"
-#include "core/UExceptions.h"
 #include "automation/UExitCode.h"
-#include "session/UConvertSession.h"
-#include "engine/UConvertSessionExecutor.h"
+#include "core/UExceptions.h"
 #include "engine/UConvertOutputer.h"
+#include "engine/UConvertSessionExecutor.h"
 #include "engine/UGridDataConverter.h"
-#include "session/UOutputer.h"
-#include "session/UTaskSession.h"
 #include "engine/UTerminalProgressOutputer.h"
 #include "log/ULogAppender.h"
 #include "platform/UStopSignal.h"
 #include "platform/UTerminal.h"
+#include "session/UConvertGlobalStore.h"
+#include "session/UConvertSession.h"
+#include "session/UOutputer.h"
 #include "session/USessionObjectFactory.h"
+#include "session/UTaskSession.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "automation/UCronTaskScheduler.h"
 
+#include "automation/UCronSchedule.h"
 #include "core/UAppConstants.h"
 #include "core/UExceptions.h"
-#include "automation/UCronSchedule.h"
 #include "platform/USpecialFolders.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/UObjects.h"
 #include "core/UFieldDataType.h"
+#include "core/UObjects.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,15 +1,15 @@
 #include "db/UDBObjectFactory.h"
 
-#include "db/UDBTypeKeys.h"
 #include "core/UExceptions.h"
-#include "platform/URttiUtil.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonForm.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBTypeKeys.h"
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
+#include "platform/URttiUtil.h"
 
 namespace {
 QString KeyOf(const QString& dbType) { return UDBTypeKeys::ProviderNameToKey(dbType); }

@@ -1,8 +1,8 @@
 #include "db/UUniDBDictionary.h"
 
-#include "db/UDBObjectFactory.h"
 #include "core/UExceptions.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "db/UUniMetaData.h"
 

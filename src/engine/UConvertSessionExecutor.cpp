@@ -2,19 +2,19 @@
 
 #include "core/UAppConstants.h"
 #include "core/UExceptions.h"
-#include "writers/UBadFileCreator.h"
 #include "engine/UBatchOutputer.h"
-#include "session/UConvertItem.h"
 #include "engine/UConvertOutputer.h"
-#include "session/UConvertSession.h"
 #include "engine/UGridDataConverter.h"
-#include "session/UOutputer.h"
 #include "log/UExceptionStat.h"
 #include "log/ULog.h"
 #include "log/ULogAppender.h"
 #include "platform/USpecialFolders.h"
+#include "session/UConvertItem.h"
+#include "session/UConvertSession.h"
 #include "session/UConvertTypeOptions.h"
+#include "session/UOutputer.h"
 #include "session/USourceSetOptions.h"
+#include "writers/UBadFileCreator.h"
 #include "writers/UDataWriter.h"
 
 #include <QFile>

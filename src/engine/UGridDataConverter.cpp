@@ -1,11 +1,11 @@
 #include "engine/UGridDataConverter.h"
 
-#include "platform/UConfigSettings.h"
 #include "core/UExceptions.h"
-#include "writers/UBadFileCreator.h"
-#include "session/UConvertItem.h"
 #include "log/ULog.h"
+#include "platform/UConfigSettings.h"
 #include "readers/UDataReader.h"
+#include "session/UConvertItem.h"
+#include "writers/UBadFileCreator.h"
 #include "writers/UDataWriter.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/UFieldDataType.h"
 #include "core/UObjects.h"
 #include "parsing/UDateFormatDetector.h"
 #include "parsing/UDateLocaleTranslator.h"
-#include "core/UFieldDataType.h"
 
 #include <QChar>
 #include <QHash>

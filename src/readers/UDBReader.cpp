@@ -1,8 +1,8 @@
 #include "readers/UDBReader.h"
 
 #include "core/UAppConstants.h"
-#include "platform/UConfigSettings.h"
 #include "core/UExceptions.h"
+#include "platform/UConfigSettings.h"
 #include "platform/USpecialFolders.h"
 
 int TDBReadSettings::ReadBuffer() {

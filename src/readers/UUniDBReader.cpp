@@ -1,7 +1,7 @@
 #include "readers/UUniDBReader.h"
 
-#include "db/UDBObjectFactory.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniQuery.h"

@@ -1,7 +1,6 @@
 #include "session/UConvertItem.h"
 
 #include "core/UExceptions.h"
-#include "writers/UBadFileCreator.h"
 #include "log/ULog.h"
 #include "readers/UDBReader.h"
 #include "readers/UPartRowDataReader.h"
@@ -10,6 +9,7 @@
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestOptions.h"
 #include "session/USourceOptions.h"
+#include "writers/UBadFileCreator.h"
 #include "writers/UDataWriter.h"
 
 #include <QFileInfo>

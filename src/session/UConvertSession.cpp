@@ -1,8 +1,8 @@
 #include "session/UConvertSession.h"
 
-#include "session/UConvertItem.h"
 #include "log/ULog.h"
 #include "platform/UIniFile.h"
+#include "session/UConvertItem.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UConvertRowsSelectOptions.h"
 #include "session/UConvertSessionObjectFactory.h"

@@ -1,10 +1,10 @@
 #include "session/UDBConvertObjectFactory.h"
 
-#include "db/UDBTypeKeys.h"
 #include "core/UExceptions.h"
-#include "platform/URttiUtil.h"
+#include "db/UDBTypeKeys.h"
 #include "db/UUniConnection.h"
 #include "parsing/UDateFormatParser.h"
+#include "platform/URttiUtil.h"
 #include "readers/UUniDBReader.h"
 #include "writers/UUniDBWriter.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/UDataConvertModel.h"
 #include "db/UNameValueList.h"
+#include "session/UDataConvertModel.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "session/UNToNItemMapOptions.h"
 
-#include "session/UDBConvertObjectFactory.h"
-#include "db/UDBObjectFactory.h"
 #include "core/UExceptions.h"
+#include "db/UDBObjectFactory.h"
 #include "log/ULog.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UConvertTypeOptions.h"
+#include "session/UDBConvertObjectFactory.h"
 #include "session/UDestBatchDBOptions.h"
 #include "session/UDestOptions.h"
 #include "session/UDestSchemaOptions.h"

@@ -2,9 +2,9 @@
 
 #include "core/UAppConstants.h"
 #include "core/UExceptions.h"
-#include "session/UTaskSession.h"
 #include "platform/USpecialFolders.h"
 #include "platform/UUserPrompt.h"
+#include "session/UTaskSession.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "session/UTableDestOptions.h"
 
-#include "session/UDBConvertObjectFactory.h"
-#include "db/UDBObjectFactory.h"
 #include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "parsing/UDateFormatMatcher.h"
 #include "platform/UIniFile.h"
+#include "session/UDBConvertObjectFactory.h"
 #include "session/UDestSchemaOptions.h"
 #include "session/UDestTableOptions.h"
 #include "session/USessionDatabases.h"

@@ -1,13 +1,13 @@
 #include "table/UCreateDestTableCommand.h"
 
-#include "db/UDBObjectFactory.h"
 #include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniSqlExecutor.h"
 #include "log/ULog.h"
 #include "table/UTableCreator.h"
-#include "db/UTableInfo.h"
 #include "table/UTableInfoMapper.h"
 
 #include <utility>

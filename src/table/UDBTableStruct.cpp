@@ -1,8 +1,8 @@
 #include "table/UDBTableStruct.h"
 
-#include "db/UDBObjectFactory.h"
 #include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
 

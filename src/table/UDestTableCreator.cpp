@@ -1,14 +1,14 @@
 #include "table/UDestTableCreator.h"
 
+#include "core/UExceptions.h"
 #include "db/UDBGlobalStore.h"
 #include "db/UDBObjectFactory.h"
-#include "core/UExceptions.h"
-#include "platform/URttiUtil.h"
+#include "db/UTableInfo.h"
 #include "db/UUniSqlExecutor.h"
+#include "platform/URttiUtil.h"
 #include "table/UCreateTableDialogCommand.h"
 #include "table/UTableCreateHelper.h"
 #include "table/UTableCreator.h"
-#include "db/UTableInfo.h"
 #include "table/UTableInfoMapper.h"
 
 TDestTableCreator::TDestTableCreator() = default;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/UObjects.h"
-#include "table/UFieldDataTypeMap.h"
 #include "db/UNameValueList.h"
+#include "table/UFieldDataTypeMap.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,13 +1,13 @@
 #include "table/UTableCreator.h"
 
-#include "platform/UConfigSettings.h"
 #include "core/UExceptions.h"
 #include "db/UDBHelper.h"
-#include "db/USqlExecutor.h"
-#include "table/UDefaultValueText.h"
-#include "db/UTableInfo.h"
 #include "db/UDBTypeKeys.h"
+#include "db/USqlExecutor.h"
+#include "db/UTableInfo.h"
+#include "platform/UConfigSettings.h"
 #include "platform/URttiUtil.h"
+#include "table/UDefaultValueText.h"
 
 #include "log/ULog.h"
 

@@ -1,7 +1,7 @@
 #include "table/UTableDesign.h"
 
-#include "table/UTableCreator.h"
 #include "db/UTableInfo.h"
+#include "table/UTableCreator.h"
 
 #include <QRegularExpression>
 #include <algorithm>

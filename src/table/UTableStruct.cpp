@@ -1,11 +1,11 @@
 #include "table/UTableStruct.h"
 
-#include "db/UDBTypeKeys.h"
 #include "core/UExceptions.h"
-#include "platform/URttiUtil.h"
+#include "db/UDBTypeKeys.h"
 #include "parsing/UDateFormatDetector.h"
 #include "parsing/UDateFormatParser.h"
 #include "platform/URegionalSettings.h"
+#include "platform/URttiUtil.h"
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/UObjects.h"
-#include "parsing/UDateFormatMatcher.h"
 #include "core/UFieldDataType.h"
+#include "core/UObjects.h"
 #include "db/UNameValueList.h"
+#include "parsing/UDateFormatMatcher.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "table/UCreateTableDialogCommand.h"
 #include "db/UNameValueList.h"
+#include "table/UCreateTableDialogCommand.h"
 
 #include <memory>
 

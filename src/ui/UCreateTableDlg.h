@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/UNameValueList.h"
-#include "table/UTableDesign.h"
 #include "db/UTableInfo.h"
+#include "table/UTableDesign.h"
 
 #include <QDialog>
 #include <QHash>

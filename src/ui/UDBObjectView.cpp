@@ -1,12 +1,12 @@
 #include "ui/UDBObjectView.h"
 
-#include "db/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniSqlExecutor.h"
 #include "platform/UUserPrompt.h"
 #include "table/UTableCreator.h"
-#include "db/UTableInfo.h"
 #include "ui/UCreateTableDlg.h"
 #include "ui/UNewTableCreator.h"
 

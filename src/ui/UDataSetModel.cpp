@@ -1,8 +1,8 @@
 #include "ui/UDataSetModel.h"
 
 #include "core/UExceptions.h"
-#include "db/UUniDataSet.h"
 #include "core/UFieldDataType.h"
+#include "db/UUniDataSet.h"
 #include "wizard/UGridDelegates.h"
 
 #include <QBrush>

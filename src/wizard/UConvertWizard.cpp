@@ -1,9 +1,9 @@
 #include "wizard/UConvertWizard.h"
 
-#include "session/UConvertGlobalStore.h"
 #include "core/UExceptions.h"
-#include "session/UConvertSession.h"
 #include "log/ULog.h"
+#include "session/UConvertGlobalStore.h"
+#include "session/UConvertSession.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UDestOptions.h"
 #include "session/UDestSetOptions.h"

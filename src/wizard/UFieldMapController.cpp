@@ -1,5 +1,6 @@
 #include "wizard/UFieldMapController.h"
 
+#include "db/UNameValueList.h"
 #include "parsing/UDateFormatMatcher.h"
 #include "platform/UUserPrompt.h"
 #include "session/UDestOptions.h"
@@ -7,7 +8,6 @@
 #include "session/USourceOptions.h"
 #include "session/UTableDestOptions.h"
 #include "table/UDBTableStruct.h"
-#include "db/UNameValueList.h"
 #include "wizard/UGridDelegates.h"
 
 #include <QCheckBox>

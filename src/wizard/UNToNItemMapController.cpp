@@ -1,7 +1,8 @@
 #include "wizard/UNToNItemMapController.h"
 
-#include "db/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UNameValueList.h"
 #include "engine/UGridBatchOutputer.h"
 #include "platform/UUserPrompt.h"
 #include "session/UDestOptions.h"
@@ -14,7 +15,6 @@
 #include "session/USourceSetChoiceOptions.h"
 #include "session/UTableItemMapDestColumnOptions.h"
 #include "session/UTableItemMapSourceColumnOptions.h"
-#include "db/UNameValueList.h"
 #include "table/UTableCreator.h"
 #include "wizard/UDataGridDlg.h"
 #include "wizard/UFieldMapController.h"

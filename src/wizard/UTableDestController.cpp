@@ -1,7 +1,7 @@
 #include "wizard/UTableDestController.h"
 
-#include "db/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "platform/UUserPrompt.h"
 #include "session/UDestSchemaOptions.h"
 #include "session/UDestTableOptions.h"

@@ -2,10 +2,10 @@
 
 #include "core/UAppConstants.h"
 #include "core/UExceptions.h"
-#include "writers/UTxtWriter.h"
 #include "log/ULog.h"
 #include "platform/USpecialFolders.h"
 #include "readers/UDataReader.h"
+#include "writers/UTxtWriter.h"
 
 #include <QDir>
 #include <QFile>

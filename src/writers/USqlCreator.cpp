@@ -1,8 +1,8 @@
 #include "writers/USqlCreator.h"
 
-#include "db/UDBObjectFactory.h"
 #include "core/UExceptions.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniTypes.h"
 #include "log/ULog.h"
 #include "parsing/UDateFormatParser.h"

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "core/UFieldDataType.h"
 #include "core/UObjects.h"
 #include "parsing/UNumberFormatParser.h"
-#include "core/UFieldDataType.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,11 +1,11 @@
 #include "common/BwTestEnvironment.h"
 
 #include "app/UBrindlewick.h"
-#include "session/UConvertGlobalStore.h"
-#include "session/UDBConvertGlobalStore.h"
+#include "core/UExceptions.h"
 #include "db/UDBGlobalStore.h"
 #include "db/UDBObjectFactory.h"
-#include "core/UExceptions.h"
+#include "session/UConvertGlobalStore.h"
+#include "session/UDBConvertGlobalStore.h"
 #include "session/URowfarerSessionObjectFactory.h"
 
 #include <QDir>

@@ -3,12 +3,12 @@
 #include "common/BwTdsRelay.h"
 
 #include "core/UAppConstants.h"
-#include "platform/UConfigSettings.h"
-#include "db/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UMsSqlDBLogonOption.h"
 #include "db/UUniConnection.h"
+#include "platform/UConfigSettings.h"
 #include "platform/UIniFile.h"
 
 #include <QDir>

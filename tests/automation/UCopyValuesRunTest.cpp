@@ -1,11 +1,11 @@
 #include "common/BwDatabaseFixture.h"
 
 #include "core/UAppConstants.h"
-#include "platform/UConfigSettings.h"
-#include "db/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
+#include "platform/UConfigSettings.h"
 #include "platform/UIniFile.h"
 
 #include <QDir>

@@ -1,19 +1,19 @@
 #include "common/BwTestEnvironment.h"
 
 #include "app/UBrindlewick.h"
-#include "session/UDBConvertGlobalStore.h"
-#include "session/UDBConvertObjectFactory.h"
-#include "db/UDBGlobalStore.h"
-#include "db/UDBObjectFactory.h"
-#include "core/UExceptions.h"
 #include "automation/ULogonBatchFileCreator.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
 #include "db/USqliteDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
 #include "platform/UIniFile.h"
+#include "session/UDBConvertGlobalStore.h"
+#include "session/UDBConvertObjectFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "common/BwSessionFixture.h"
 
 #include "core/UAppConstants.h"
-#include "platform/UConfigSettings.h"
 #include "engine/UGridDataConverter.h"
+#include "platform/UConfigSettings.h"
 #include "platform/USpecialFolders.h"
 #include "session/UConvertMiscOptions.h"
 

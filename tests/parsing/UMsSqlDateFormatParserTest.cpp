@@ -2,9 +2,9 @@
 
 #include "ParsingTestLocales.h"
 #include "core/UExceptions.h"
-#include "platform/URttiUtil.h"
 #include "parsing/UMsSqlDateFormatParser.h"
 #include "platform/URegionalSettings.h"
+#include "platform/URttiUtil.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "common/BwTestEnvironment.h"
 
 #include "db/UDBTypeKeys.h"
-#include "platform/URttiUtil.h"
 #include "log/UDebugHelper.h"
+#include "platform/URttiUtil.h"
 
 #include <gtest/gtest.h>
 

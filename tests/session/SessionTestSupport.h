@@ -5,8 +5,8 @@
 // two keys and records its loads and refreshes in a shared journal.
 
 #include "core/UExceptions.h"
-#include "session/UConvertSession.h"
 #include "platform/UIniFile.h"
+#include "session/UConvertSession.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UItemMapOptions.h"

@@ -1,10 +1,10 @@
 #include "common/BwTestEnvironment.h"
 
-#include "platform/UConfigSettings.h"
-#include "session/UDBConvertObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "parsing/UDateFormatParser.h"
+#include "platform/UConfigSettings.h"
 #include "readers/UUniDBReader.h"
+#include "session/UDBConvertObjectFactory.h"
 #include "writers/UUniDBWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
 #include "common/BwTestEnvironment.h"
 
-#include "platform/UConfigSettings.h"
-#include "db/UDBObjectFactory.h"
 #include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "db/USqlExecutor.h"
+#include "db/UTableInfo.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/UUniSqlExecutor.h"
+#include "platform/UConfigSettings.h"
 #include "table/UDBFieldTypeMap.h"
 #include "table/UMsSqlTableCreator.h"
 #include "table/USqliteTableCreator.h"
-#include "db/UTableInfo.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "common/BwTestEnvironment.h"
 
 #include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "table/UTableCreator.h"
 #include "table/UTableDesign.h"
-#include "db/UTableInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "UiTestSupport.h"
 
-#include "db/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
 #include "table/UTableCreator.h"
-#include "db/UTableInfo.h"
 #include "ui/UCreateTableDlg.h"
 #include "ui/UTableCreateExecuteForm.h"
 

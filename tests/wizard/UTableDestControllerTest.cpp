@@ -2,10 +2,10 @@
 
 #include "wizard/WizardTestSupport.h"
 
+#include "db/UTableInfo.h"
 #include "platform/URttiUtil.h"
 #include "table/UCreateTableDialogCommand.h"
 #include "table/UTableCreator.h"
-#include "db/UTableInfo.h"
 #include "wizard/UFileNameEdit.h"
 
 #include "session/UConvertSession.h"

@@ -1,9 +1,9 @@
 #include "common/BwMemoryReader.h"
 #include "common/BwTestEnvironment.h"
 
+#include "platform/USpecialFolders.h"
 #include "writers/UBadFileCreator.h"
 #include "writers/UTxtWriter.h"
-#include "platform/USpecialFolders.h"
 
 #include <QDir>
 #include <QFile>
