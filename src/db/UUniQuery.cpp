@@ -451,13 +451,6 @@ qint64 RowBytes(const TUniParams& params, int row) {
     return bytes;
 }
 
-bool ReturnsRows(const QString& sql) {
-    static const QRegularExpression start(QStringLiteral("^(?:\\s|--[^\\n]*\\n|/\\*.*?\\*/|\\()*(select|with)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
-    return start.match(sql).hasMatch();
-}
-
 QString WithoutTrailingSemicolons(QString sql) {
     qsizetype end = sql.size();
     while (end > 0 && (sql.at(end - 1).isSpace() || sql.at(end - 1) == QLatin1Char(';')))
@@ -479,6 +472,13 @@ EUniError WithRow(const EUniError& error, int row, int rows) {
     return result;
 }
 } // namespace
+
+bool TUniQuery::ReturnsRows(const QString& sql) {
+    static const QRegularExpression start(QStringLiteral("^(?:\\s|--[^\\n]*\\n|/\\*.*?\\*/|\\()*(select|with)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    return start.match(sql).hasMatch();
+}
 
 TUniQuery::TUniQuery(TComponent* owner) : TUniDataSet(owner) {}
 

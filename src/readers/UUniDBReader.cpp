@@ -152,10 +152,7 @@ bool TUniDBReader::RecordCountIsWhole() const {
         return false;
     if (!FQuery->UniDirectional)
         return true;
-    static const QRegularExpression start(
-        QStringLiteral("^(?:\\s|--[^\\n]*\\n|/\\*.*?\\*/|\\()*(select|with)\\b"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return FQuery->QueryRecCount && start.match(FQuery->SQL()).hasMatch();
+    return FQuery->QueryRecCount && TUniQuery::ReturnsRows(FQuery->SQL());
 }
 
 void TUniDBReader::CountRows() {

@@ -254,3 +254,8 @@ void TTableStruct::MatchSourceColumns(const QStringList& sourceNames) {
     }
     FieldNames = AllFieldNames;
 }
+
+bool TTableStruct::LoadTypeNeedsKey(const QString& loadType) {
+    return loadType.compare(QLatin1String("Update"), Qt::CaseInsensitive) == 0 ||
+           loadType.compare(QLatin1String("Upsert"), Qt::CaseInsensitive) == 0;
+}

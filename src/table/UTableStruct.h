@@ -47,6 +47,8 @@ public:
     QString TableName;
     // "Append", "Replace", "Update" or "Upsert"; "Replace" after `Clear`.
     QString LoadType = QStringLiteral("Replace");
+    // Whether a load type writes by key columns: "Update" and "Upsert", in any case.
+    static bool LoadTypeNeedsKey(const QString& loadType);
     // The key column list of an Update or Upsert load.
     QString UpdateKey;
 

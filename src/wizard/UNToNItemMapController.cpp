@@ -6,6 +6,7 @@
 #include "engine/UGridBatchOutputer.h"
 #include "platform/UUserPrompt.h"
 #include "session/UDestOptions.h"
+#include "session/UFieldsMapStringTranslator.h"
 #include "session/UNItemDestSetOptions.h"
 #include "session/UNItemSourceSetOptions.h"
 #include "session/UNToNItemMapOptions.h"
@@ -462,12 +463,12 @@ bool TTableItemMapFiledsConfigColumnController::IsValid() {
         const QString map = options->FieldsMapOf(source);
         if (map.isEmpty())
             return refuse(prefix + QStringLiteral(" fields"), r);
-        const QStringList entries = map.split(QLatin1Char('|'));
+        const QList<TFieldsMapStringTranslator::TEntry> entries = TFieldsMapStringTranslator::SplitEntries(map);
         for (int k = 0; k < entries.size(); ++k) {
-            const QStringList parts = entries[k].split(QLatin1Char(';'));
-            if (ReadBoolText(parts.value(0)) && (parts.value(1).isEmpty() || parts.value(2).isEmpty()))
+            const TFieldsMapStringTranslator::TEntry& entry = entries[k];
+            if (entry.Included && (entry.SourceName.isEmpty() || entry.DestName.isEmpty()))
                 return refuse(prefix + QStringLiteral(" field #") + QString::number(k + 1) +
-                                  QLatin1Char(' ') + parts.value(1),
+                                  QLatin1Char(' ') + entry.SourceName,
                               r);
         }
     }

@@ -32,10 +32,6 @@ TDBDictionary* TargetDictionary() {
     return USessionDatabases::IsConnected(db) ? db->Dictionary() : nullptr;
 }
 
-bool NeedsKey(const QString& loadType) {
-    return loadType == QLatin1String("Update") || loadType == QLatin1String("Upsert");
-}
-
 // Selects the item with exactly `text`; none when absent.
 void SelectText(QComboBox* list, const QString& text) {
     list->setCurrentIndex(list->findText(text, Qt::MatchExactly));
@@ -288,7 +284,7 @@ void TDestTableView::RebuildUpdateKeys() {
 }
 
 void TDestTableView::UpdateKeyVisibility() {
-    const bool visible = NeedsKey(LoadType());
+    const bool visible = TTableStruct::LoadTypeNeedsKey(LoadType());
     Package.lblUpdateKey->setVisible(visible);
     Package.cbbUpdateKey->setVisible(visible);
 }
@@ -348,7 +344,7 @@ bool TDestTableView::IsValid() {
         return refuse(QStringLiteral("select table name"), Package.cbbDestTable);
     if (LoadType().trimmed().isEmpty())
         return refuse(QStringLiteral("select load type"), Package.cbbLoadType);
-    if (NeedsKey(LoadType()) && UpdateKey().isEmpty())
+    if (TTableStruct::LoadTypeNeedsKey(LoadType()) && UpdateKey().isEmpty())
         return refuse(QStringLiteral("select update key"), Package.cbbUpdateKey);
     if (SaveTo() == TDestTableOptions::SaveToSqlFileText && SqlFile().isEmpty())
         return refuse(QStringLiteral("enter SQL file name"), Package.edtSqlFile);
