@@ -28,7 +28,6 @@ void TConvertApp::Construct() {
         FSessionObjectFactory = CreateSessionObjectFactory();
         InitDatabases();
         UConvertGlobalStore::SessionObjectFactory = FSessionObjectFactory.get();
-        UConvertGlobalStore::IsoDateTimeText = ReadDateTimeAsIsoText();
         FBatchFileCreator = std::make_unique<TLogonBatchFileCreator>(GetSourceLogonOption(), GetTargetLogonOption());
         FSessionManager = std::make_unique<TSessionManager>(FBatchFileCreator.get());
     } catch (const Exception& e) {

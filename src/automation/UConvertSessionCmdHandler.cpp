@@ -18,20 +18,6 @@
 #include <memory>
 
 namespace {
-// The global points at the session's type options only while the session lives.
-class TCurrentConvertTypeScope {
-public:
-    explicit TCurrentConvertTypeScope(TConvertTypeOptions* options) : FPrevious(UConvertGlobalStore::CurrentConvertType) {
-        UConvertGlobalStore::CurrentConvertType = options;
-    }
-    ~TCurrentConvertTypeScope() { UConvertGlobalStore::CurrentConvertType = FPrevious; }
-    TCurrentConvertTypeScope(const TCurrentConvertTypeScope&) = delete;
-    TCurrentConvertTypeScope& operator=(const TCurrentConvertTypeScope&) = delete;
-
-private:
-    TConvertTypeOptions* FPrevious;
-};
-
 // A person watching the run on a terminal sees each item's progress there; a scheduled run or a pipe
 // gets nothing. The log is written the same either way.
 std::unique_ptr<TOutputer> WithTerminalProgress(std::unique_ptr<TOutputer> outputer) {
@@ -49,8 +35,6 @@ int TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QStr
     std::unique_ptr<TTaskSession> session = FFactory->LoadSession(sessionFile);
     std::unique_ptr<TOutputer> outputer = WithTerminalProgress(FFactory->CreateOutputer(sessionFile, logFile));
     std::unique_ptr<TSessionExecutor> executor = FFactory->CreateExecutor(sessionFile);
-    auto* convertSession = dynamic_cast<TConvertSession*>(session.get());
-    TCurrentConvertTypeScope typeScope(convertSession ? convertSession->TypeOptions() : nullptr);
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
     auto* convertExecutor = dynamic_cast<TConvertSessionExecutor*>(executor.get());

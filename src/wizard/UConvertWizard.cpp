@@ -40,7 +40,6 @@ TConvertSessionObjectFactory& ApplicationFactory() {
 TConvertWizard::TConvertWizard(const TConvertTypeOptions& typeOptions, TConvertSessionObjectFactory* factory)
     : FFactory(std::make_unique<TConvertWizardFactory>(factory ? *factory : ApplicationFactory())) {
     FTypeOptions.CopyFrom(typeOptions);
-    UConvertGlobalStore::CurrentConvertType = &FTypeOptions;
 }
 
 TConvertWizard::~TConvertWizard() {
@@ -52,8 +51,6 @@ TConvertWizard::~TConvertWizard() {
     for (auto& page : FPages)
         page->OnClosing = nullptr;
     FPages.clear();
-    if (UConvertGlobalStore::CurrentConvertType == &FTypeOptions)
-        UConvertGlobalStore::CurrentConvertType = nullptr;
 }
 
 std::unique_ptr<TConvertWizard> TConvertWizard::Create(const TConvertTypeOptions& typeOptions,

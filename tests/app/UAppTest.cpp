@@ -63,7 +63,6 @@ TEST_F(AppTest, ConstructionPublishesTwoSeparateDatabasesAndDestructionClearsThe
     EXPECT_EQ(UDBGlobalStore::TargetDB, app.TargetDB());
     EXPECT_EQ(UDBConvertGlobalStore::SourceConvertFactory, app.SourceConvertFactory());
     EXPECT_EQ(UDBConvertGlobalStore::TargetConvertFactory, app.TargetConvertFactory());
-    EXPECT_TRUE(UConvertGlobalStore::IsoDateTimeText);
     EXPECT_NE(app.SessionManager(), nullptr);
     EXPECT_NE(dynamic_cast<TRowfarerSessionObjectFactory*>(app.SessionObjectFactory()), nullptr);
     EXPECT_EQ(UConvertGlobalStore::SessionObjectFactory, app.SessionObjectFactory());
