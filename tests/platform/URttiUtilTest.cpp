@@ -25,7 +25,7 @@ class TBaseForm : public TComponent {
     BW_CLASS(TBaseForm)
 };
 
-struct RegistryTest : ::testing::Test {
+struct ClassRegistryTest : ::testing::Test {
     static void SetUpTestSuite() {
         TRttiUtil::Register<TFooBaseRole>(QStringLiteral("UFooBaseRole"));
         TRttiUtil::Register<TOtherThing>(QStringLiteral("UFooOther"));
@@ -34,7 +34,7 @@ struct RegistryTest : ::testing::Test {
 };
 } // namespace
 
-TEST_F(RegistryTest, CreatesRegisteredClassesByQualifiedName) {
+TEST_F(ClassRegistryTest, CreatesRegisteredClassesByQualifiedName) {
     EXPECT_EQ(TRttiUtil::QualifiedName(QStringLiteral("Foo"), QStringLiteral("BaseRole")),
               QStringLiteral("UFooBaseRole.TFooBaseRole"));
     EXPECT_EQ(TRttiUtil::QualifiedName(QStringLiteral("MsSql"), QStringLiteral("DBHelper")),
@@ -49,7 +49,7 @@ TEST_F(RegistryTest, CreatesRegisteredClassesByQualifiedName) {
     EXPECT_EQ(form->ClassName(), QStringLiteral("TFooForm"));
 }
 
-TEST_F(RegistryTest, FailuresCarryTheSpecifiedTexts) {
+TEST_F(ClassRegistryTest, FailuresCarryTheSpecifiedTexts) {
     TDebugHelper::ClearLog();
     try {
         TRttiUtil::CreateByName(QStringLiteral("UNone.TNone"));
