@@ -7,8 +7,8 @@
 
 #include "support/BwBenchSupport.h"
 
-#include "app/UDBObjectFactory.h"
 #include "app/UStartup.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "ui/UDataSetModel.h"
 #include "ui/UViewDataForm.h"

@@ -7,9 +7,9 @@
 // Usage: BwRefusedRowsBench [rows] (default 100000)
 
 #include "app/UClassInit.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "readers/UUniDBReader.h"

@@ -8,8 +8,8 @@
 // tell the time of the log's lines from the rest)
 
 #include "app/UClassInit.h"
-#include "app/UDBObjectFactory.h"
 #include "automation/USqlFileRunner.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "log/UFileLogAppender.h"
 #include "log/ULog.h"

@@ -1,8 +1,8 @@
 #include "app/UApp.h"
 #include "app/UBrindlewick.h"
-#include "app/UExceptions.h"
 #include "app/UStartup.h"
 #include "automation/UCmdLineUsage.h"
+#include "core/UExceptions.h"
 #include "ui/UWindowedRun.h"
 #include "wizard/UWizardLauncher.h"
 

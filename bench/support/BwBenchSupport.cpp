@@ -1,7 +1,7 @@
 #include "BwBenchSupport.h"
 
-#include "app/UConfigSettings.h"
 #include "db/UOdbcUtil.h"
+#include "platform/UConfigSettings.h"
 
 #include <QMap>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "app/UApp.h"
 
-#include "app/UAppConstants.h"
-#include "app/UExceptions.h"
+#include "core/UAppConstants.h"
+#include "core/UExceptions.h"
 #include "log/UExceptionStat.h"
 #include "log/UFileLogAppender.h"
 #include "log/ULog.h"

@@ -1,6 +1,6 @@
 #include "app/UBrindlewick.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 TBrindlewick& TBrindlewick::Instance() {
     if (!Exists()) {

@@ -1,8 +1,8 @@
 #include "app/UConvertApp.h"
 
-#include "app/UConvertGlobalStore.h"
-#include "app/UExceptions.h"
 #include "automation/ULogonBatchFileCreator.h"
+#include "core/UExceptions.h"
+#include "session/UConvertGlobalStore.h"
 #include "session/USessionManager.h"
 #include "session/USessionObjectFactory.h"
 
@@ -28,7 +28,6 @@ void TConvertApp::Construct() {
         FSessionObjectFactory = CreateSessionObjectFactory();
         InitDatabases();
         UConvertGlobalStore::SessionObjectFactory = FSessionObjectFactory.get();
-        UConvertGlobalStore::IsoDateTimeText = ReadDateTimeAsIsoText();
         FBatchFileCreator = std::make_unique<TLogonBatchFileCreator>(GetSourceLogonOption(), GetTargetLogonOption());
         FSessionManager = std::make_unique<TSessionManager>(FBatchFileCreator.get());
     } catch (const Exception& e) {

@@ -22,7 +22,6 @@ public:
     virtual void InitDatabases() = 0;
     virtual void FreeDatabases() = 0;
     virtual std::unique_ptr<TSessionObjectFactory> CreateSessionObjectFactory() = 0;
-    virtual bool ReadDateTimeAsIsoText() const { return false; }
     virtual TDBLogonOption* GetSourceLogonOption() const = 0;
     virtual TDBLogonOption* GetTargetLogonOption() const = 0;
 

@@ -1,18 +1,18 @@
 #include "app/UDBConvertApp.h"
 
-#include "app/UDBConvertGlobalStore.h"
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
-#include "app/UExceptions.h"
 #include "automation/UDBConvertCmdLineProcessor.h"
 #include "automation/ULogonBatchFileCreator.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
 #include "db/UUniConnection.h"
 #include "platform/UIniFile.h"
 #include "platform/URegistry.h"
+#include "session/UDBConvertGlobalStore.h"
+#include "session/UDBConvertObjectFactory.h"
 
 #include <QFileInfo>
 
@@ -154,9 +154,7 @@ void TDBConvertApp::ReplaceDatabase(TDBSide side, const QString& dbType) {
 }
 
 QString TDBConvertApp::IniSectionDBType(const QString& fileName, const QString& section) {
-    const QString provider =
-        TIniFile(QFileInfo(fileName).absoluteFilePath()).ReadString(section, QStringLiteral("DBType")).trimmed();
-    return provider.isEmpty() ? UDBTypeKeys::MsSql : UDBTypeKeys::ProviderNameToKey(provider);
+    return UDBTypeKeys::IniSectionDBType(fileName, section);
 }
 
 void TDBConvertApp::UseIniSectionDBType(TDBSide side, const QString& fileName, const QString& section) {

@@ -1,8 +1,8 @@
 #include "app/UClassInit.h"
 
-#include "app/URttiUtil.h"
-#include "writers/UMsSqlWriter.h"
 #include "parsing/UMsSqlDateFormatParser.h"
+#include "platform/URttiUtil.h"
+#include "writers/UMsSqlWriter.h"
 
 void RegisterMsSqlConvertClasses() {
     TRttiUtil::Register<TMsSqlDateFormatParser>(QStringLiteral("UMsSqlDateFormatParser"));

@@ -1,6 +1,6 @@
 #include "app/URowfarer.h"
 
-#include "app/UDBTypeKeys.h"
+#include "db/UDBTypeKeys.h"
 #include "session/URowfarerSessionObjectFactory.h"
 
 #include <cstdio>
@@ -16,7 +16,7 @@ void TRowfarer::RunGui() {
         gGuiRunner();
         return;
     }
-    std::fprintf(stderr, "The main window is not part of this build yet. Start %s with arguments "
+    std::fprintf(stderr, "This program was started without its windows. Start %s with arguments "
                          "(for example logfile=run.log) for a command-line run.\n",
                  AppName.toLocal8Bit().constData());
 }

@@ -16,7 +16,6 @@ public:
 
     void RunGui() override;
     std::unique_ptr<TSessionObjectFactory> CreateSessionObjectFactory() override;
-    bool ReadDateTimeAsIsoText() const override { return true; }
     void InitSourceDBType() override;
     void InitTargetDBType() override;
 

@@ -1,8 +1,8 @@
 #include "app/UClassInit.h"
 
-#include "app/URttiUtil.h"
-#include "writers/USqliteWriter.h"
 #include "parsing/USqliteDateFormatParser.h"
+#include "platform/URttiUtil.h"
+#include "writers/USqliteWriter.h"
 
 void RegisterSqliteConvertClasses() {
     TRttiUtil::Register<TSqliteDateFormatParser>(QStringLiteral("USqliteDateFormatParser"));

@@ -1,10 +1,10 @@
 #include "app/UClassInit.h"
 
-#include "app/URttiUtil.h"
 #include "db/USQLiteUniProvider.h"
 #include "db/USqliteDBDictionary.h"
 #include "db/USqliteDBHelper.h"
 #include "db/USqliteDBLogonOption.h"
+#include "platform/URttiUtil.h"
 #include "table/USqliteTableCreator.h"
 
 // The SQLite classes, in the same order as SQL Server's.

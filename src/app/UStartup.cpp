@@ -2,10 +2,10 @@
 
 #include "app/UAppSettings.h"
 #include "app/UClassInit.h"
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "log/UDebugHelper.h"
 #include "log/ULog.h"
+#include "platform/UConfigSettings.h"
 
 namespace {
 bool gStarted = false;
@@ -31,6 +31,7 @@ void StartUnits() {
     RegisterMsSqlConvertClasses();
     RegisterSqliteDBClasses();
     RegisterSqliteConvertClasses();
+    RegisterEngineClasses();
 }
 
 void StopUnits() {

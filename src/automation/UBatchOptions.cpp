@@ -1,6 +1,6 @@
 #include "automation/UBatchOptions.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "automation/UCmdLineProcessor.h"
 
-#include "app/UAppConstants.h"
-#include "app/UExceptions.h"
 #include "automation/UExitCode.h"
+#include "core/UAppConstants.h"
+#include "core/UExceptions.h"
 #include "db/ULogonOption.h"
-#include "engine/UBadFileCreator.h"
 #include "log/UFileLogAppender.h"
 #include "log/ULog.h"
 #include "platform/UStopSignal.h"
+#include "writers/UBadFileCreator.h"
 
 #include <QFile>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "automation/UCmdLineUsage.h"
 
-#include "app/UAppConstants.h"
+#include "core/UAppConstants.h"
 
 namespace UCmdLineUsage {
 

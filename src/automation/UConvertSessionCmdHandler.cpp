@@ -1,38 +1,23 @@
 #include "automation/UConvertSessionCmdHandler.h"
 
-#include "app/UConvertGlobalStore.h"
-#include "app/UExceptions.h"
 #include "automation/UExitCode.h"
-#include "engine/UConvertSession.h"
-#include "engine/UConvertSessionExecutor.h"
+#include "core/UExceptions.h"
 #include "engine/UConvertOutputer.h"
+#include "engine/UConvertSessionExecutor.h"
 #include "engine/UGridDataConverter.h"
-#include "engine/UOutputer.h"
-#include "engine/UTaskSession.h"
 #include "engine/UTerminalProgressOutputer.h"
-#include "session/UConvertMiscOptions.h"
 #include "log/ULogAppender.h"
 #include "platform/UStopSignal.h"
 #include "platform/UTerminal.h"
+#include "session/UConvertMiscOptions.h"
+#include "session/UConvertSession.h"
+#include "session/UOutputer.h"
 #include "session/USessionObjectFactory.h"
+#include "session/UTaskSession.h"
 
 #include <memory>
 
 namespace {
-// The global points at the session's type options only while the session lives.
-class TCurrentConvertTypeScope {
-public:
-    explicit TCurrentConvertTypeScope(TConvertTypeOptions* options) : FPrevious(UConvertGlobalStore::CurrentConvertType) {
-        UConvertGlobalStore::CurrentConvertType = options;
-    }
-    ~TCurrentConvertTypeScope() { UConvertGlobalStore::CurrentConvertType = FPrevious; }
-    TCurrentConvertTypeScope(const TCurrentConvertTypeScope&) = delete;
-    TCurrentConvertTypeScope& operator=(const TCurrentConvertTypeScope&) = delete;
-
-private:
-    TConvertTypeOptions* FPrevious;
-};
-
 // A person watching the run on a terminal sees each item's progress there; a scheduled run or a pipe
 // gets nothing. The log is written the same either way.
 std::unique_ptr<TOutputer> WithTerminalProgress(std::unique_ptr<TOutputer> outputer) {
@@ -53,7 +38,6 @@ int TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QStr
     auto* convertSession = dynamic_cast<TConvertSession*>(session.get());
     if (convertSession && ParallelOverride > 0 && convertSession->MiscOptions())
         convertSession->MiscOptions()->Parallel = ParallelOverride;
-    TCurrentConvertTypeScope typeScope(convertSession ? convertSession->TypeOptions() : nullptr);
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
     auto* convertExecutor = dynamic_cast<TConvertSessionExecutor*>(executor.get());

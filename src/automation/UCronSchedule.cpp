@@ -1,6 +1,6 @@
 #include "automation/UCronSchedule.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 #include <QRegularExpression>
 #include <QStringList>

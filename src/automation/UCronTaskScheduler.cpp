@@ -1,8 +1,8 @@
 #include "automation/UCronTaskScheduler.h"
 
-#include "app/UAppConstants.h"
-#include "app/UExceptions.h"
 #include "automation/UCronSchedule.h"
+#include "core/UAppConstants.h"
+#include "core/UExceptions.h"
 #include "platform/USpecialFolders.h"
 
 #include <QCryptographicHash>

@@ -1,14 +1,13 @@
 #include "automation/UDBConvertCmdLineProcessor.h"
 
-#include "app/UDBConvertApp.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
-#include "app/UExceptions.h"
 #include "automation/UConvertSessionCmdHandler.h"
 #include "automation/UExitCode.h"
 #include "session/UConvertMiscOptions.h"
 #include "automation/USqlFileRunner.h"
+#include "core/UExceptions.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
 #include "log/ULogger.h"
 #include "platform/UIniFile.h"
 #include "platform/UStopSignal.h"
@@ -50,7 +49,7 @@ bool TDBConvertCmdLineProcessor::LogonSide(bool source) {
     }
     if (HasSection(SessionFile, section)) {
         if (UseDBType)
-            UseDBType(source, TDBConvertApp::IniSectionDBType(SessionFile, section));
+            UseDBType(source, UDBTypeKeys::IniSectionDBType(SessionFile, section));
         TDBObjectFactory* db = source ? SourceDB : TargetDB;
         return db->Logon()->LogonByIni(QFileInfo(SessionFile).absoluteFilePath(), section);
     }

@@ -1,8 +1,8 @@
 #include "automation/ULogonBatchFileCreator.h"
 
-#include "app/URttiUtil.h"
 #include "automation/UBatchFileCreateDlg.h"
 #include "automation/ULogonBatchOptions.h"
+#include "platform/URttiUtil.h"
 
 std::unique_ptr<TBatchFileCreateDlg> TLogonBatchFileCreator::NewDialog() {
     std::unique_ptr<TBatchFileCreateDlg> dialog =

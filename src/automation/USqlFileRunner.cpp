@@ -1,7 +1,7 @@
 #include "automation/USqlFileRunner.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
+#include "db/UDBObjectFactory.h"
 #include "db/USqlScriptSplitter.h"
 #include "db/UUniError.h"
 #include "db/UUniSqlExecutor.h"

@@ -2,7 +2,7 @@
 
 #ifdef Q_OS_WIN
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "db/UCryptUtil.h"
 
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
+#include "platform/UConfigSettings.h"
 
 // DES is one of OpenSSL's deprecated low-level ciphers; the saved-password format needs exactly it.
 #define OPENSSL_SUPPRESS_DEPRECATED

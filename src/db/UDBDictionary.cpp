@@ -1,13 +1,13 @@
 #include "db/UDBDictionary.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniConnection.h"
 #include "db/UUniMetaData.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
-#include "table/UTableInfo.h"
 
 TDBDictionary::TDBDictionary() = default;
 

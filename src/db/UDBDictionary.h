@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/UObjects.h"
-#include "table/UNameValueList.h"
+#include "core/UObjects.h"
+#include "db/UNameValueList.h"
 
 #include <QString>
 #include <QStringList>

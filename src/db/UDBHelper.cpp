@@ -1,6 +1,6 @@
 #include "db/UDBHelper.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 QString TDBHelper::QuoteName(const QString& name) const { return name; }
 

@@ -1,18 +1,18 @@
 #include "db/UDBLogon.h"
 
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
-#include "app/URttiUtil.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBHelper.h"
 #include "db/UDBLogonForm.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
 #include "db/USSHConnection.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniProvider.h"
 #include "db/UUniQuery.h"
 #include "platform/UIniFile.h"
+#include "platform/URttiUtil.h"
 #include "platform/UUserPrompt.h"
 
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "db/UDataSetUpdater.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniQuery.h"
-#include "table/UTableInfo.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "db/ULogonOption.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UCryptUtil.h"
 #include "parsing/UTextUtil.h"
 #include "platform/UIniFile.h"

@@ -1,9 +1,9 @@
 #include "db/UMsSqlDBDictionary.h"
 
 #include "db/UDBHelper.h"
+#include "db/UTableInfo.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
-#include "table/UTableInfo.h"
 
 QString TMsSqlDBDictionary::Literal(const QString& name) const {
     RequireConnection("Literal");

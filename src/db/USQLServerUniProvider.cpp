@@ -1,9 +1,9 @@
 #include "db/USQLServerUniProvider.h"
 
-#include "app/UConfigSettings.h"
 #include "db/UOdbcUtil.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "platform/UConfigSettings.h"
 
 #include <QRegularExpression>
 

@@ -1,11 +1,11 @@
 #include "db/USQLiteUniProvider.h"
 
-#include "app/UConfigSettings.h"
 #include "db/UOdbcUtil.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
+#include "platform/UConfigSettings.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "db/USSHConnection.h"
 
-#include "app/UAppConstants.h"
-#include "app/UExceptions.h"
+#include "core/UAppConstants.h"
+#include "core/UExceptions.h"
 #include "log/ULog.h"
 #include "platform/USpecialFolders.h"
 #include "platform/UUserPrompt.h"

@@ -1,6 +1,6 @@
 #include "db/USqlScriptRunner.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/USqlScriptSplitter.h"
 #include "db/UUniConnection.h"
 #include "db/UUniCursor.h"

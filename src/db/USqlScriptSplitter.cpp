@@ -1,6 +1,6 @@
 #include "db/USqlScriptSplitter.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 namespace {
 bool IsWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#'); }

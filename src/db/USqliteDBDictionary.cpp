@@ -1,7 +1,7 @@
 #include "db/USqliteDBDictionary.h"
 
+#include "db/UTableInfo.h"
 #include "db/UUniQuery.h"
-#include "table/UTableInfo.h"
 
 #include <QMap>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 #include "db/UUniConnection.h"
 
-#include "app/UDBTypeKeys.h"
-#include "app/URttiUtil.h"
+#include "db/UDBTypeKeys.h"
 #include "db/UOdbcUtil.h"
 #include "db/UUniDataSet.h"
 #include "db/UUniProvider.h"
 #include "log/ULog.h"
+#include "platform/URttiUtil.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/UExceptions.h"
-#include "app/UObjects.h"
+#include "core/UExceptions.h"
+#include "core/UObjects.h"
 #include "db/UUniError.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "db/UUniDBDictionary.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "db/UUniMetaData.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 #include <QString>
 

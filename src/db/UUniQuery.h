@@ -57,6 +57,9 @@ public:
     void ExecSQL() { Execute(); }
     // `Execute` for a statement that returns rows.
     void Open() { Execute(); }
+    // Whether a statement text begins (after blanks, comments and opening parentheses) with SELECT or
+    // WITH: the statements whose rows the query counts at open when `QueryRecCount` is on.
+    static bool ReturnsRows(const QString& sql);
 
     // Prepares the statement on the server now; otherwise the first execution does it.
     void Prepare();

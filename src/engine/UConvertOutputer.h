@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/UOutputer.h"
+#include "session/UOutputer.h"
 
 #include <QStringList>
 

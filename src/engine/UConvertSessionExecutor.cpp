@@ -1,29 +1,28 @@
 #include "engine/UConvertSessionExecutor.h"
 
-#include "app/UApp.h"
-#include "app/UAppConstants.h"
-#include "app/UExceptions.h"
-#include "engine/UBadFileCreator.h"
+#include "core/UAppConstants.h"
+#include "core/UExceptions.h"
 #include "engine/UBatchOutputer.h"
-#include "engine/UConvertItem.h"
 #include "engine/UConvertOutputer.h"
-#include "engine/UConvertSession.h"
 #include "engine/UGridDataConverter.h"
 #include "engine/UItemWorker.h"
-#include "engine/UOutputer.h"
 #include "log/UExceptionStat.h"
 #include "log/ULog.h"
-#include "log/ULogCapture.h"
 #include "log/ULogAppender.h"
+#include "log/ULogCapture.h"
 #include "platform/USpecialFolders.h"
+#include "session/UConvertItem.h"
 #include "session/UConvertMiscOptions.h"
+#include "session/UConvertSession.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UDestTableOptions.h"
 #include "session/UNToNItemMapOptions.h"
+#include "session/UOutputer.h"
 #include "session/USessionDatabases.h"
-#include "session/UTableDestOptions.h"
 #include "session/USourceSetOptions.h"
+#include "session/UTableDestOptions.h"
+#include "writers/UBadFileCreator.h"
 #include "writers/UDataWriter.h"
 
 #include <QFile>
@@ -96,7 +95,7 @@ void TConvertSessionExecutor::SaveRecentSession() {
 }
 
 bool TConvertSessionExecutor::Execute() {
-    if (KeepRecentSession || TApp::IsGuiRun())
+    if (KeepRecentSession)
         SaveRecentSession();
     auto* convertOutputer = dynamic_cast<TConvertOutputer*>(Outputer());
     bool result = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/USessionExecutor.h"
+#include "session/USessionExecutor.h"
 
 #include <QList>
 #include <QString>
@@ -83,8 +83,8 @@ public:
     // window's events (the system's signals) calls `Stop` from it, as from the converter's
     // `ProcessMessages`.
     std::function<void()> BeforeItem;
-    // Write the copy of the session to "recent." + extension in the data folder before the run also
-    // outside a windowed run (a windowed run always writes it).
+    // Write the copy of the session to "recent." + extension in the data folder before the run; the
+    // window's runs ask for it, command-line runs only when told to.
     bool KeepRecentSession = false;
 
     // The session (a `TConvertSession`); its work item goes to the converter.

@@ -1,11 +1,11 @@
 #include "engine/UGridDataConverter.h"
 
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
-#include "engine/UBadFileCreator.h"
-#include "engine/UConvertItem.h"
+#include "core/UExceptions.h"
 #include "log/ULog.h"
+#include "platform/UConfigSettings.h"
 #include "readers/UDataReader.h"
+#include "session/UConvertItem.h"
+#include "writers/UBadFileCreator.h"
 #include "writers/UDataWriter.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 #include "engine/UItemWorker.h"
 
-#include "app/UDBConvertGlobalStore.h"
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
-#include "engine/UConvertSession.h"
-#include "engine/UGridDataConverter.h"
-#include "engine/UTaskSession.h"
+#include "core/UExceptions.h"
+#include "db/UDBGlobalStore.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
+#include "engine/UGridDataConverter.h"
+#include "session/UConvertSession.h"
+#include "session/UDBConvertGlobalStore.h"
+#include "session/UDBConvertObjectFactory.h"
+#include "session/UTaskSession.h"
 
 void TItemWorker::CopyConnectionSettings(const TUniConnection& from, TUniConnection& to) {
     to.ProviderName = from.ProviderName;

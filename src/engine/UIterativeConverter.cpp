@@ -1,6 +1,6 @@
 #include "engine/UIterativeConverter.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "log/ULog.h"
 
 #include <algorithm>

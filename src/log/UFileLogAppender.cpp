@@ -1,7 +1,6 @@
 #include "log/UFileLogAppender.h"
 
-#include "app/UExceptions.h"
-#include "platform/URegionalSettings.h"
+#include "core/UExceptions.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -13,8 +12,15 @@
 #include <unistd.h>
 #endif
 
+namespace {
+// A plain pointer, set before any line can be written by the regional settings' start-up.
+TLogTimeSeparatorSource gTimeSeparatorSource = nullptr;
+} // namespace
+
+void SetLogTimeSeparatorSource(TLogTimeSeparatorSource source) { gTimeSeparatorSource = source; }
+
 QString FormatLogTime(const QDateTime& time) {
-    const QChar sep = TRegionalSettings::Current().TimeSeparator;
+    const QChar sep = gTimeSeparatorSource ? gTimeSeparatorSource() : QLatin1Char(':');
     const QDate d = time.date();
     const QTime t = time.time();
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };

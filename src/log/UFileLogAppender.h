@@ -8,8 +8,14 @@
 
 class Exception;
 
-// The local time as "yyyy-mm-dd hh:mm:ss:zzz", every colon replaced by the regional time separator.
+// The local time as "yyyy-mm-dd hh:mm:ss:zzz", every colon replaced by the time separator the
+// separator source gives (the regional one, see `SetLogTimeSeparatorSource`).
 QString FormatLogTime(const QDateTime& time);
+
+// Where the log's times take their separator from. The regional settings, which sit above the log,
+// install theirs when the program starts; until then, and without them, it is ':'.
+using TLogTimeSeparatorSource = QChar (*)();
+void SetLogTimeSeparatorSource(TLogTimeSeparatorSource source);
 
 // Appends one line to `fileName`: "[" + time + "] " + `text` + CR LF, in the system's 8-bit code
 // page. The file is opened and closed for every line, so the log is complete on disk at every

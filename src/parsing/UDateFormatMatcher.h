@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/UObjects.h"
-#include "table/UFieldDataType.h"
+#include "core/UFieldDataType.h"
+#include "core/UObjects.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "parsing/UDateFormatParser.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "parsing/UTextUtil.h"
 #include "platform/URegionalSettings.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/UObjects.h"
+#include "core/UFieldDataType.h"
+#include "core/UObjects.h"
 #include "parsing/UDateFormatDetector.h"
 #include "parsing/UDateLocaleTranslator.h"
-#include "table/UFieldDataType.h"
 
 #include <QChar>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table/UFieldDataType.h"
+#include "core/UFieldDataType.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "parsing/UNumberFormatParser.h"
 
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "parsing/UTextUtil.h"
+#include "platform/UConfigSettings.h"
 #include "platform/URegionalSettings.h"
 
 using namespace UTextUtil;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/UUniTypes.h"
-#include "table/UFieldDataType.h"
+#include "core/UFieldDataType.h"
+#include "core/USqlTimeStamp.h"
 
 #include <QDateTime>
 #include <QMetaType>

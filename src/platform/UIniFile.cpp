@@ -1,6 +1,6 @@
 #include "platform/UIniFile.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,13 @@
 #include "platform/URegionalSettings.h"
 
+#include "log/UFileLogAppender.h"
+
 namespace {
 const TRegionalSettings* gOverride = nullptr;
+
+// The log writes its times with the time separator of the settings in force, an override included.
+[[maybe_unused]] const bool gLogTimeSeparatorInstalled =
+    (SetLogTimeSeparatorSource([] { return TRegionalSettings::Current().TimeSeparator; }), true);
 
 // The time format of a locale is a pattern such as "HH:mm" or "h.mm AP"; the separator is the first
 // character after the hour letters that is not a letter.

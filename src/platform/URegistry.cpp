@@ -1,6 +1,6 @@
 #include "platform/URegistry.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #include "platform/USpecialFolders.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
 #include "readers/UDBReader.h"
 
-#include "app/UAppConstants.h"
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
+#include "core/UAppConstants.h"
+#include "core/UExceptions.h"
+#include "platform/UConfigSettings.h"
 #include "platform/USpecialFolders.h"
 
 int TDBReadSettings::ReadBuffer() {

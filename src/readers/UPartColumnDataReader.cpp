@@ -1,6 +1,6 @@
 #include "readers/UPartColumnDataReader.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 TPartColumnDataReader::TPartColumnDataReader(TDataReader* inner, const QStringList& columnIndexes)
     : TFilterDataReader(inner), FColumnIndexes(columnIndexes) {

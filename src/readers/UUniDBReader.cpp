@@ -1,7 +1,7 @@
 #include "readers/UUniDBReader.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniQuery.h"
@@ -153,10 +153,7 @@ bool TUniDBReader::RecordCountIsWhole() const {
         return false;
     if (!FQuery->UniDirectional)
         return true;
-    static const QRegularExpression start(
-        QStringLiteral("^(?:\\s|--[^\\n]*\\n|/\\*.*?\\*/|\\()*(select|with)\\b"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return FQuery->QueryRecCount && start.match(FQuery->SQL()).hasMatch();
+    return FQuery->QueryRecCount && TUniQuery::ReturnsRows(FQuery->SQL());
 }
 
 void TUniDBReader::CountRows() {

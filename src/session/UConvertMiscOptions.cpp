@@ -1,6 +1,6 @@
 #include "session/UConvertMiscOptions.h"
 
-#include "app/UAppConstants.h"
+#include "core/UAppConstants.h"
 #include "platform/UIniFile.h"
 #include "platform/USpecialFolders.h"
 #include "session/USessionValueText.h"

@@ -1,14 +1,12 @@
 #include "session/UConvertSessionObjectFactory.h"
 
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
-#include "engine/UConvertSession.h"
-#include "engine/UConvertSessionExecutor.h"
-#include "engine/ULogConvertOutputer.h"
+#include "core/UExceptions.h"
 #include "platform/UIniFile.h"
+#include "platform/URttiUtil.h"
 #include "session/U1ItemDestSetOptions.h"
 #include "session/U1ItemSourceSetOptions.h"
 #include "session/U1To1ItemMapOptions.h"
+#include "session/UConvertSession.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestOptions.h"
 #include "session/UDestSetContainOptions.h"
@@ -16,6 +14,8 @@
 #include "session/UNItemSourceSetOptions.h"
 #include "session/UNTo1ItemMapOptions.h"
 #include "session/UNToNItemMapOptions.h"
+#include "session/UOutputer.h"
+#include "session/USessionExecutor.h"
 #include "session/USessionValueText.h"
 #include "session/USourceOptions.h"
 #include "session/USourceSetChoiceOptions.h"
@@ -205,13 +205,14 @@ std::unique_ptr<TTaskSession> TConvertSessionObjectFactory::LoadSession(const QS
 
 std::unique_ptr<TSessionExecutor> TConvertSessionObjectFactory::CreateExecutor(const QString& fileName) {
     (void)fileName;
-    return std::make_unique<TConvertSessionExecutor>();
+    // The engine's classes, which sit above the session model, are found by name.
+    return TRttiUtil::CreateAs<TSessionExecutor>(QStringLiteral("UConvertSessionExecutor.TConvertSessionExecutor"));
 }
 
 std::unique_ptr<TOutputer> TConvertSessionObjectFactory::CreateOutputer(const QString& fileName,
                                                                         const QString& logFile) {
     (void)fileName;
-    auto outputer = std::make_unique<TLogConvertOutputer>();
+    auto outputer = TRttiUtil::CreateAs<TOutputer>(QStringLiteral("ULogConvertOutputer.TLogConvertOutputer"));
     outputer->LogFileName = logFile;
     return outputer;
 }

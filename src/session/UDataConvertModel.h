@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UObjects.h"
+#include "core/UObjects.h"
 
 #include <QString>
 

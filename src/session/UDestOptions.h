@@ -1,7 +1,7 @@
 #pragma once
 
+#include "db/UNameValueList.h"
 #include "session/UDataConvertModel.h"
-#include "table/UNameValueList.h"
 
 #include <QStringList>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include "platform/UIniFile.h"
 #include "session/USessionValueText.h"
+#include "table/UTableStruct.h"
 
 namespace {
 const char* const kLoadTypes[] = {"Append", "Replace", "Update", "Upsert"};
@@ -14,9 +15,7 @@ int TDestTableOptions::LoadTypeNumber(const QString& loadType) {
     return -1;
 }
 
-bool TDestTableOptions::NeedsUpdateKey() const {
-    return LoadType == QLatin1String("Update") || LoadType == QLatin1String("Upsert");
-}
+bool TDestTableOptions::NeedsUpdateKey() const { return TTableStruct::LoadTypeNeedsKey(LoadType); }
 
 void TDestTableOptions::SaveToIni(TIniFile& file, const QString& section) {
     file.WriteString(section, QStringLiteral("DestTable"), DestTable);

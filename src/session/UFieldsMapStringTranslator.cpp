@@ -4,32 +4,50 @@
 #include "session/USessionValueText.h"
 #include "session/USourceOptions.h"
 
+QString TFieldsMapStringTranslator::JoinEntries(const QList<TEntry>& entries) {
+    QStringList texts;
+    texts.reserve(entries.size());
+    for (const TEntry& entry : entries)
+        texts << USessionValueText::JoinParts({USessionValueText::CompositeBoolText(entry.Included),
+                                               entry.SourceName, entry.DestName, entry.Format,
+                                               USessionValueText::CompositeBoolText(false)});
+    return USessionValueText::JoinList(texts);
+}
+
+QList<TFieldsMapStringTranslator::TEntry> TFieldsMapStringTranslator::SplitEntries(const QString& text) {
+    QList<TEntry> entries;
+    for (const QString& entryText : USessionValueText::SplitList(text)) {
+        const QStringList parts = USessionValueText::SplitParts(entryText);
+        entries.append({USessionValueText::ReadBoolText(parts.value(0)), parts.value(1), parts.value(2),
+                        parts.value(3), parts.size()});
+    }
+    return entries;
+}
+
 QString TFieldsMapStringTranslator::ToText(const TSourceOptions& source, const TDestOptions& dest) {
-    QStringList entries;
+    QList<TEntry> entries;
     entries.reserve(source.AllColumnNames.size());
     for (qsizetype i = 0; i < source.AllColumnNames.size(); ++i) {
         const qsizetype at = source.Columns.indexOf(int(i));
         const bool included = at >= 0 && at < dest.DestFields.size();
         const QString destName = included ? dest.DestFields.at(at) : QString();
-        entries << USessionValueText::JoinParts({USessionValueText::CompositeBoolText(included),
-                                                 source.AllColumnNames.at(i), destName,
-                                                 included ? dest.Formats.Value(destName) : QString(),
-                                                 USessionValueText::CompositeBoolText(false)});
+        entries.append({included, source.AllColumnNames.at(i), destName,
+                        included ? dest.Formats.Value(destName) : QString()});
     }
-    return USessionValueText::JoinList(entries);
+    return JoinEntries(entries);
 }
 
 void TFieldsMapStringTranslator::Apply(const QString& text, TSourceOptions& source, TDestOptions& dest) {
     source.Columns.clear();
     source.SelectedColumnNames.clear();
     dest.ClearColumns();
-    const QStringList entries = USessionValueText::SplitList(text);
+    const QList<TEntry> entries = SplitEntries(text);
     for (qsizetype position = 0; position < entries.size(); ++position) {
-        const QStringList parts = USessionValueText::SplitParts(entries.at(position));
-        if (parts.size() < 3 || !USessionValueText::ReadBoolText(parts.at(0)))
+        const TEntry& entry = entries.at(position);
+        if (entry.PartCount < 3 || !entry.Included)
             continue;
         source.Columns << int(position);
-        source.SelectedColumnNames << parts.at(1);
-        dest.AddColumn({parts.at(2), parts.size() >= 4 ? parts.at(3) : QString(), QString()}, true);
+        source.SelectedColumnNames << entry.SourceName;
+        dest.AddColumn({entry.DestName, entry.Format, QString()}, true);
     }
 }

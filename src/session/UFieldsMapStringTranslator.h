@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class TDestOptions;
@@ -12,6 +13,19 @@ class TSourceOptions;
 // as boolean texts; a column that is not included has an empty destination and format.
 class TFieldsMapStringTranslator {
 public:
+    // One entry of the string. `PartCount` is the number of parts the text gave (missing parts read
+    // as empty).
+    struct TEntry {
+        bool Included = false;
+        QString SourceName;
+        QString DestName;
+        QString Format;
+        qsizetype PartCount = 5;
+    };
+    static QString JoinEntries(const QList<TEntry>& entries);
+    // Every entry of `text`, in order; none for an empty text.
+    static QList<TEntry> SplitEntries(const QString& text);
+
     // The string of the current column map: the i-th copied source column paired with the i-th
     // destination column.
     static QString ToText(const TSourceOptions& source, const TDestOptions& dest);

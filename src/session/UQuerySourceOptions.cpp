@@ -1,11 +1,11 @@
 #include "session/UQuerySourceOptions.h"
 
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/USqlScriptSplitter.h"
 #include "db/UUniConnection.h"
 #include "db/UUniProvider.h"
 #include "readers/UDBReader.h"
+#include "session/UDBConvertObjectFactory.h"
 #include "session/USessionDatabases.h"
 #include "session/USessionValueText.h"
 #include "session/USourceQueryOptions.h"

@@ -1,7 +1,7 @@
 #include "session/URowfarerSessionObjectFactory.h"
 
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
+#include "core/UExceptions.h"
+#include "platform/URttiUtil.h"
 #include "session/UQuerySourceOptions.h"
 #include "session/USchemaChoiceOptions.h"
 #include "session/USchemaContainOptions.h"
@@ -42,31 +42,37 @@ TRowfarerSessionObjectFactory::TRowfarerSessionObjectFactory() {
     Construct();
 }
 
+const QList<TRowfarerSessionObjectFactory::TSessionKind>& TRowfarerSessionObjectFactory::SessionKinds() {
+    static const QList<TSessionKind> kinds = {
+        {QStringLiteral("TableToTable"), QStringLiteral("uld"), QStringLiteral("TableSessions"),
+         QStringLiteral("Import From Table Session(*.uld)|*.uld")},
+        {QStringLiteral("QueryToTable"), QStringLiteral("ulq"), QStringLiteral("QuerySessions"),
+         QStringLiteral("Import From Query Session(*.ulq)|*.ulq")},
+        {QStringLiteral("TableSetToTableSet"), QStringLiteral("ula"), QStringLiteral("AllSessions"),
+         QStringLiteral("Batch Tables Import Session(*.ula)|*.ula")},
+        {QStringLiteral("TableSetToTable"), QStringLiteral("uls"), QStringLiteral("SimilarTablesSessions"),
+         QStringLiteral("Similar Tables To 1 Table Import Session(*.uls)|*.uls")},
+    };
+    return kinds;
+}
+
+const TRowfarerSessionObjectFactory::TSessionKind* TRowfarerSessionObjectFactory::SessionKind(
+    const QString& convertType) {
+    for (const TSessionKind& kind : SessionKinds())
+        if (kind.ConvertType == convertType)
+            return &kind;
+    return nullptr;
+}
+
 void TRowfarerSessionObjectFactory::InitExtensions() {
-    AddExtension(QStringLiteral(".uld"), QStringLiteral("TableToTable"));
-    AddExtension(QStringLiteral(".ulq"), QStringLiteral("QueryToTable"));
-    AddExtension(QStringLiteral(".ula"), QStringLiteral("TableSetToTableSet"));
-    AddExtension(QStringLiteral(".uls"), QStringLiteral("TableSetToTable"));
+    for (const TSessionKind& kind : SessionKinds())
+        AddExtension(QLatin1Char('.') + kind.Extension, kind.ConvertType);
 }
 
 void TRowfarerSessionObjectFactory::InitSessionFileSettings() {
-    const QString load = QStringLiteral("Load");
-    AddSessionFileSetting(QStringLiteral("TableToTable"),
-                          {QStringLiteral("TableSessions"),
-                           QStringLiteral("Import From Table Session(*.uld)|*.uld"), QStringLiteral("uld"),
-                           load});
-    AddSessionFileSetting(QStringLiteral("QueryToTable"),
-                          {QStringLiteral("QuerySessions"),
-                           QStringLiteral("Import From Query Session(*.ulq)|*.ulq"), QStringLiteral("ulq"),
-                           load});
-    AddSessionFileSetting(QStringLiteral("TableSetToTableSet"),
-                          {QStringLiteral("AllSessions"),
-                           QStringLiteral("Batch Tables Import Session(*.ula)|*.ula"), QStringLiteral("ula"),
-                           load});
-    AddSessionFileSetting(QStringLiteral("TableSetToTable"),
-                          {QStringLiteral("SimilarTablesSessions"),
-                           QStringLiteral("Similar Tables To 1 Table Import Session(*.uls)|*.uls"),
-                           QStringLiteral("uls"), load});
+    for (const TSessionKind& kind : SessionKinds())
+        AddSessionFileSetting(kind.ConvertType,
+                              {kind.RecentKey, kind.FileFilter, kind.Extension, QStringLiteral("Load")});
 }
 
 void TRowfarerSessionObjectFactory::EnterSourceClass(const QString& type, const QString& role,

@@ -9,6 +9,20 @@ class TRowfarerSessionObjectFactory : public TConvertSessionObjectFactory {
 public:
     TRowfarerSessionObjectFactory();
 
+    // One session kind of the product: its convert type, the extension of its files (without the
+    // dot), the key of its recently used files and the filter of the session dialogs.
+    struct TSessionKind {
+        QString ConvertType;
+        QString Extension;
+        QString RecentKey;
+        QString FileFilter;
+    };
+    // The four kinds, in the order of the menus: "TableToTable" (".uld"), "QueryToTable" (".ulq"),
+    // "TableSetToTableSet" (".ula"), "TableSetToTable" (".uls").
+    static const QList<TSessionKind>& SessionKinds();
+    // The kind of a convert type; null for an unknown type.
+    static const TSessionKind* SessionKind(const QString& convertType);
+
     // The column options of the many-to-many item map: the table variants for "TableSet". Any
     // other type raises "TRowfarerSessionObjectFactory.NewItemMapSourceColumnOptions Error
     // SourceType: " (destination: "...NewItemMapDestColumnOptions Error DestType: ") + the type.

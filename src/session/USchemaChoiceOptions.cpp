@@ -1,6 +1,6 @@
 #include "session/USchemaChoiceOptions.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "session/USessionDatabases.h"
 #include "session/USourceItemsOptions.h"
 #include "session/USourceOptions.h"

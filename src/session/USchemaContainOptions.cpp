@@ -1,13 +1,13 @@
 #include "session/USchemaContainOptions.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "session/UDestBatchDBOptions.h"
+#include "session/UDestOptions.h"
 #include "session/UDestSchemaOptions.h"
 #include "session/UDestTableOptions.h"
 #include "session/USessionDatabases.h"
 #include "session/UTableDestOptions.h"
-#include "session/UDestOptions.h"
 
 TSchemaContainOptions::TSchemaContainOptions()
     : FSchema(std::make_unique<TDestSchemaOptions>()), FBatch(std::make_unique<TDestBatchDBOptions>()) {

@@ -1,10 +1,10 @@
 #include "session/USessionDatabases.h"
 
-#include "app/UDBConvertGlobalStore.h"
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBGlobalStore.h"
+#include "db/UDBObjectFactory.h"
+#include "session/UDBConvertGlobalStore.h"
 
 namespace USessionDatabases {
 TDBObjectFactory* SourceDB() {

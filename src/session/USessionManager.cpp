@@ -1,11 +1,11 @@
 #include "session/USessionManager.h"
 
-#include "engine/UTaskSession.h"
 #include "session/USessionSaver.h"
+#include "session/UTaskSession.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
 #include "platform/UIniFile.h"
 #include "session/USessionDatabases.h"
 

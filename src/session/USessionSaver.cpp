@@ -1,10 +1,10 @@
 #include "session/USessionSaver.h"
 
-#include "app/UAppConstants.h"
-#include "app/UExceptions.h"
-#include "engine/UTaskSession.h"
+#include "core/UAppConstants.h"
+#include "core/UExceptions.h"
 #include "platform/USpecialFolders.h"
 #include "platform/UUserPrompt.h"
+#include "session/UTaskSession.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "session/USessionValueText.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "platform/UIniFile.h"
 
 namespace USessionValueText {

@@ -1,6 +1,6 @@
 #include "session/USourceOptions.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "platform/UIniFile.h"
 #include "readers/UDataReader.h"
 #include "session/USessionValueText.h"

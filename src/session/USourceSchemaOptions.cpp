@@ -1,7 +1,7 @@
 #include "session/USourceSchemaOptions.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "platform/UIniFile.h"
 #include "session/USessionDatabases.h"
 #include "session/USessionValueText.h"

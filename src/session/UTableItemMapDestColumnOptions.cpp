@@ -1,7 +1,7 @@
 #include "session/UTableItemMapDestColumnOptions.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
+#include "db/UDBObjectFactory.h"
 #include "log/ULog.h"
 #include "platform/UIniFile.h"
 #include "session/UDestOptions.h"

@@ -1,9 +1,9 @@
 #include "session/UTableSourceOptions.h"
 
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UDBObjectFactory.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
 #include "readers/UDBReader.h"
+#include "session/UDBConvertObjectFactory.h"
 #include "session/USessionDatabases.h"
 #include "session/USessionValueText.h"
 #include "session/USourceSchemaOptions.h"

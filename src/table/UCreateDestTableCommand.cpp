@@ -1,13 +1,13 @@
 #include "table/UCreateDestTableCommand.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniSqlExecutor.h"
 #include "log/ULog.h"
 #include "table/UTableCreator.h"
-#include "table/UTableInfo.h"
 #include "table/UTableInfoMapper.h"
 
 #include <utility>
@@ -21,7 +21,7 @@ void TCreateDestTableCommand::Create(TDBObjectFactory* destDatabase) {
         throw Exception(QStringLiteral("TCreateDestTableCommand.Create: no destination database."));
     FDestDatabase = destDatabase;
     FExecutor = destDatabase->SqlExecutor();
-    FCreator = TDBObjectFactory::NewTableCreator(destDatabase->DBType());
+    FCreator = TTableCreator::ForDBType(destDatabase->DBType());
     FCreator->SetExecutor(FExecutor);
 }
 

@@ -1,10 +1,10 @@
 #include "table/UDBFieldTypeMap.h"
 
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
 #include "log/ULog.h"
 
 #include <QRegularExpression>

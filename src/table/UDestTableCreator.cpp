@@ -1,14 +1,14 @@
 #include "table/UDestTableCreator.h"
 
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
+#include "core/UExceptions.h"
+#include "db/UDBGlobalStore.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniSqlExecutor.h"
+#include "platform/URttiUtil.h"
 #include "table/UCreateTableDialogCommand.h"
 #include "table/UTableCreateHelper.h"
 #include "table/UTableCreator.h"
-#include "table/UTableInfo.h"
 #include "table/UTableInfoMapper.h"
 
 TDestTableCreator::TDestTableCreator() = default;
@@ -26,7 +26,7 @@ void TDestTableCreator::Create(TDBObjectFactory* targetDB, TDBObjectFactory* sou
     FCommand->SetHelper(FHelper.get());
     FDestDBType = FTargetDB->DBType();
     FExecutor = FTargetDB->SqlExecutor();
-    FCreator = TDBObjectFactory::NewTableCreator(FDestDBType);
+    FCreator = TTableCreator::ForDBType(FDestDBType);
     FCreator->SetExecutor(FExecutor);
     FCommand->SetCreator(FCreator.get());
 }

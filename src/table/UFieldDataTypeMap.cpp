@@ -1,6 +1,6 @@
 #include "table/UFieldDataTypeMap.h"
 
-#include "app/UConfigSettings.h"
+#include "platform/UConfigSettings.h"
 
 #include <utility>
 

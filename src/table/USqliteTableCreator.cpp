@@ -1,7 +1,7 @@
 #include "table/USqliteTableCreator.h"
 
 #include "db/USqliteDBHelper.h"
-#include "table/UTableInfo.h"
+#include "db/UTableInfo.h"
 
 #include <QRegularExpression>
 

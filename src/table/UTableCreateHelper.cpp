@@ -1,7 +1,7 @@
 #include "table/UTableCreateHelper.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
 #include "log/ULog.h"
 
 void TTableCreateHelper::MapQueryFields(const TNameValueList& fields, const QString& destDBType,

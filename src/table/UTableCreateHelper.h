@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/UObjects.h"
+#include "core/UObjects.h"
+#include "db/UNameValueList.h"
 #include "table/UFieldDataTypeMap.h"
-#include "table/UNameValueList.h"
 
 #include <QString>
 #include <QStringList>

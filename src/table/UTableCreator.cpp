@@ -1,11 +1,13 @@
 #include "table/UTableCreator.h"
 
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBHelper.h"
+#include "db/UDBTypeKeys.h"
 #include "db/USqlExecutor.h"
+#include "db/UTableInfo.h"
+#include "platform/UConfigSettings.h"
+#include "platform/URttiUtil.h"
 #include "table/UDefaultValueText.h"
-#include "table/UTableInfo.h"
 
 #include "log/ULog.h"
 
@@ -40,6 +42,11 @@ bool IsPlainIdentifier(const QString& name) {
 TTableCreator::TTableCreator() = default;
 
 TTableCreator::~TTableCreator() = default;
+
+std::unique_ptr<TTableCreator> TTableCreator::ForDBType(const QString& dbType) {
+    return TRttiUtil::CreateAs<TTableCreator>(
+        TRttiUtil::QualifiedName(UDBTypeKeys::ProviderNameToKey(dbType), QStringLiteral("TableCreator")));
+}
 
 void TTableCreator::Initialize() {
     FillDataTypes();

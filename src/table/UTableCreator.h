@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/UObjects.h"
-#include "table/UFieldInfo.h"
+#include "core/UObjects.h"
+#include "db/UFieldInfo.h"
 
 #include <QSet>
 #include <QString>
@@ -30,6 +30,10 @@ class TTableCreator : public TObject {
     BW_CLASS(TTableCreator)
 public:
     ~TTableCreator() override;
+
+    // The "TableCreator" class of a type key or provider name (`TMsSqlTableCreator` for "MsSql" or
+    // "SQL Server"), without executor or description. Raises for a type with no creator.
+    static std::unique_ptr<TTableCreator> ForDBType(const QString& dbType);
 
     // Statements of the last `BuildSql`. `IndexSqls` also holds the unique constraints added after the
     // rows; `ForeignKeySqls` the foreign keys of a description with its constraints, for a database that

@@ -1,7 +1,7 @@
 #include "table/UTableDesign.h"
 
+#include "db/UTableInfo.h"
 #include "table/UTableCreator.h"
-#include "table/UTableInfo.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table/UNameValueList.h"
+#include "db/UNameValueList.h"
 
 #include <QList>
 #include <QString>

@@ -1,13 +1,13 @@
 #include "table/UTableInfoMapper.h"
 
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBGlobalStore.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "log/ULog.h"
 #include "table/UDBFieldTypeMap.h"
 #include "table/UDefaultValueText.h"
-#include "table/UTableInfo.h"
 
 TTableInfoMapper::TTableInfoMapper() : FTypeMap(std::make_unique<TDBFieldTypeMap>()) {}
 

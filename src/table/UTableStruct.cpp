@@ -1,11 +1,11 @@
 #include "table/UTableStruct.h"
 
-#include "app/UDBTypeKeys.h"
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
+#include "core/UExceptions.h"
+#include "db/UDBTypeKeys.h"
 #include "parsing/UDateFormatDetector.h"
 #include "parsing/UDateFormatParser.h"
 #include "platform/URegionalSettings.h"
+#include "platform/URttiUtil.h"
 
 #include <QLocale>
 
@@ -253,4 +253,9 @@ void TTableStruct::MatchSourceColumns(const QStringList& sourceNames) {
                             QStringLiteral(", although the destination has a column of its name") + advice);
     }
     FieldNames = AllFieldNames;
+}
+
+bool TTableStruct::LoadTypeNeedsKey(const QString& loadType) {
+    return loadType.compare(QLatin1String("Update"), Qt::CaseInsensitive) == 0 ||
+           loadType.compare(QLatin1String("Upsert"), Qt::CaseInsensitive) == 0;
 }

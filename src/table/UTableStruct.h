@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/UObjects.h"
+#include "core/UFieldDataType.h"
+#include "core/UObjects.h"
+#include "db/UNameValueList.h"
 #include "parsing/UDateFormatMatcher.h"
-#include "table/UFieldDataType.h"
-#include "table/UNameValueList.h"
 
 #include <QHash>
 #include <QList>
@@ -47,6 +47,8 @@ public:
     QString TableName;
     // "Append", "Replace", "Update" or "Upsert"; "Replace" after `Clear`.
     QString LoadType = QStringLiteral("Replace");
+    // Whether a load type writes by key columns: "Update" and "Upsert", in any case.
+    static bool LoadTypeNeedsKey(const QString& loadType);
     // The key column list of an Update or Upsert load.
     QString UpdateKey;
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "db/UNameValueList.h"
 #include "table/UCreateTableDialogCommand.h"
-#include "table/UNameValueList.h"
 
 #include <memory>
 

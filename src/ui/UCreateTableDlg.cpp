@@ -1,9 +1,9 @@
 #include "ui/UCreateTableDlg.h"
 
 #include "db/UDBDictionary.h"
+#include "db/UTableInfo.h"
 #include "platform/UUserPrompt.h"
 #include "table/UTableCreator.h"
-#include "table/UTableInfo.h"
 #include "ui/UTableCreateExecuteForm.h"
 #include "ui_UCreateTableDlg.h"
 #include "wizard/UHelp.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "table/UNameValueList.h"
+#include "db/UNameValueList.h"
+#include "db/UTableInfo.h"
 #include "table/UTableDesign.h"
-#include "table/UTableInfo.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "ui/UDBFacade.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 
 bool TDBFacade::IsConnected() const {

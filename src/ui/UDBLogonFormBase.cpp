@@ -1,6 +1,6 @@
 #include "ui/UDBLogonFormBase.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"

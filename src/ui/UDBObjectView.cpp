@@ -1,12 +1,12 @@
 #include "ui/UDBObjectView.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniSqlExecutor.h"
 #include "platform/UUserPrompt.h"
 #include "table/UTableCreator.h"
-#include "table/UTableInfo.h"
 #include "ui/UCreateTableDlg.h"
 #include "ui/UNewTableCreator.h"
 
@@ -262,7 +262,7 @@ void TDBObjectView::ViewTableStruct() {
         return;
     }
     std::unique_ptr<TTableInfo> info = FDictionary->GetTableInfo(GetSchema(), table);
-    std::unique_ptr<TTableCreator> creator = TDBObjectFactory::NewTableCreator(FDatabase->DBType());
+    std::unique_ptr<TTableCreator> creator = TTableCreator::ForDBType(FDatabase->DBType());
     FStructDialog->SetCreator(creator.get());
     FStructDialog->SetDictionary(FDictionary);
     FStructDialog->ShowForTableInfo(*info);

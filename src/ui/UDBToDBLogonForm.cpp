@@ -1,15 +1,15 @@
 #include "ui/UDBToDBLogonForm.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
 #include "db/UUniConnection.h"
 #include "platform/URegistry.h"
 #include "platform/UUserPrompt.h"
-#include "wizard/UHelp.h"
 #include "ui/UDBLogonFormBase.h"
 #include "ui_UDBToDBLogonForm.h"
+#include "wizard/UHelp.h"
 
 #include <tuple>
 

@@ -1,8 +1,8 @@
 #include "ui/UDataSetModel.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
+#include "core/UFieldDataType.h"
 #include "db/UUniDataSet.h"
-#include "table/UFieldDataType.h"
 #include "wizard/UGridDelegates.h"
 
 #include <QBrush>

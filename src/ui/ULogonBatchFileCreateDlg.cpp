@@ -1,13 +1,13 @@
 #include "ui/ULogonBatchFileCreateDlg.h"
 
-#include "app/UExceptions.h"
 #include "automation/ULogonBatchOptions.h"
+#include "core/UExceptions.h"
 #include "platform/UUserPrompt.h"
 #include "ui/UTaskListLauncher.h"
 #include "ui/UUiDialogs.h"
 #include "ui_ULogonBatchFileCreateDlg.h"
-#include "wizard/UHelp.h"
 #include "wizard/UFileViewDlg.h"
+#include "wizard/UHelp.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,17 +1,18 @@
 #include "ui/UMainForm.h"
 
 #include "app/UApp.h"
-#include "app/UDBConvertApp.h"
-#include "app/UAppConstants.h"
 #include "app/UAppSettings.h"
-#include "app/UDBObjectFactory.h"
-#include "app/URttiUtil.h"
+#include "app/UDBConvertApp.h"
 #include "automation/ULogonBatchFileCreator.h"
+#include "core/UAppConstants.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
 #include "platform/URegistry.h"
+#include "platform/URttiUtil.h"
 #include "platform/USpecialFolders.h"
 #include "platform/UUserPrompt.h"
+#include "session/URowfarerSessionObjectFactory.h"
 #include "ui/UConvertWizardLauncher.h"
 #include "ui/UDBInfoDlg.h"
 #include "ui/UDBObjectView.h"
@@ -45,23 +46,24 @@
 namespace {
 const QString kSqlFileFilter = QStringLiteral("Sql File (*.sql)|*.sql");
 
-struct TSessionKind {
+// The filters of the main window's open-session dialogs, which name the kinds in this window's own
+// words; the kinds and their extensions are the session factory's.
+struct TSessionFilter {
     const char* ConvertType;
-    const char* DefaultExt;
     const char* Filter;
 };
-const TSessionKind kSessionKinds[] = {
-    {"TableToTable", "uld", "Import Table Session File (*.uld)|*.uld"},
-    {"QueryToTable", "ulq", "Import Qeury Session File (*.ulq)|*.ulq"},
-    {"TableSetToTableSet", "ula", "Batch Import Tables Session File (*.ula)|*.ula"},
-    {"TableSetToTable", "uls", "Import Similar Tables Session File (*.uls)|*.uls"},
+const TSessionFilter kSessionFilters[] = {
+    {"TableToTable", "Import Table Session File (*.uld)|*.uld"},
+    {"QueryToTable", "Import Qeury Session File (*.ulq)|*.ulq"},
+    {"TableSetToTableSet", "Batch Import Tables Session File (*.ula)|*.ula"},
+    {"TableSetToTable", "Import Similar Tables Session File (*.uls)|*.uls"},
 };
 
-const TSessionKind* KindOf(const QString& convertType) {
-    for (const TSessionKind& kind : kSessionKinds)
-        if (convertType == QLatin1String(kind.ConvertType))
-            return &kind;
-    return nullptr;
+QString FilterOf(const QString& convertType) {
+    for (const TSessionFilter& filter : kSessionFilters)
+        if (convertType == QLatin1String(filter.ConvertType))
+            return QLatin1String(filter.Filter);
+    return {};
 }
 
 void OpenWithSystem(const QString& file) {
@@ -138,7 +140,7 @@ TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
     connect(ui->actSourceViewTableData, &QAction::triggered, this, [this] { ViewTableData(true); });
     connect(ui->actTargetViewTableData, &QAction::triggered, this, [this] { ViewTableData(false); });
     for (int i = 0; i < 4; ++i) {
-        const QString type = QLatin1String(kSessionKinds[i].ConvertType);
+        const QString type = TRowfarerSessionObjectFactory::SessionKinds().at(i).ConvertType;
         connect(wizards.at(i), &QAction::triggered, this, [this, type] { RunWizard(type); });
         connect(sessions.at(i), &QAction::triggered, this, [this, type] { OpenSession(type); });
     }
@@ -386,11 +388,10 @@ void TMainForm::RunWizard(const QString& convertType) {
 }
 
 void TMainForm::OpenSession(const QString& convertType) {
-    const TSessionKind* kind = KindOf(convertType);
+    const auto* kind = TRowfarerSessionObjectFactory::SessionKind(convertType);
     if (!kind)
         return;
-    const QString file =
-        TUiDialogs::OpenFileName(this, QLatin1String(kind->Filter), QLatin1String(kind->DefaultExt));
+    const QString file = TUiDialogs::OpenFileName(this, FilterOf(convertType), kind->Extension);
     if (!file.isEmpty())
         OpenSessionFile(convertType, file);
 }

@@ -1,9 +1,9 @@
 #include "ui/UMsSqlLogonForm.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UMsSqlDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "platform/UUserPrompt.h"

@@ -1,6 +1,6 @@
 #include "ui/UNewTableCreator.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniSqlExecutor.h"
 #include "table/UTableCreateHelper.h"
 #include "table/UTableCreator.h"
@@ -13,7 +13,7 @@ int TNewTableCreator::Execute(TDBObjectFactory* database) {
     TTableCreateHelper helper;
     command.SetDictionary(database->Dictionary());
     command.SetHelper(&helper);
-    std::unique_ptr<TTableCreator> creator = TDBObjectFactory::NewTableCreator(database->DBType());
+    std::unique_ptr<TTableCreator> creator = TTableCreator::ForDBType(database->DBType());
     creator->SetExecutor(database->SqlExecutor());
     command.SetCreator(creator.get());
     helper.TableName.clear();

@@ -1,6 +1,6 @@
 #include "ui/UNewTaskWizard.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "platform/UUserPrompt.h"
 #include "ui/UUiDialogs.h"
 #include "ui_UNewTaskWizard.h"

@@ -1,6 +1,6 @@
 #include "ui/USqlForm.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBLogon.h"
 #include "db/UDataSetUpdater.h"
 #include "db/UDefinedValuesParser.h"

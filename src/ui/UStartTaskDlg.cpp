@@ -2,6 +2,7 @@
 
 #include "app/UAppSettings.h"
 #include "platform/URegistry.h"
+#include "session/URowfarerSessionObjectFactory.h"
 #include "ui_UStartTaskDlg.h"
 #include "wizard/UHelp.h"
 
@@ -15,12 +16,8 @@ const QStringList& TStartTaskDlg::ConvertTypes() {
 }
 
 QString TStartTaskDlg::RecentKey(const QString& convertType) {
-    static const QHash<QString, QString> keys = {{QStringLiteral("TableToTable"), QStringLiteral("TableSessions")},
-                                                 {QStringLiteral("QueryToTable"), QStringLiteral("QuerySessions")},
-                                                 {QStringLiteral("TableSetToTableSet"), QStringLiteral("AllSessions")},
-                                                 {QStringLiteral("TableSetToTable"),
-                                                  QStringLiteral("SimilarTablesSessions")}};
-    return keys.value(convertType);
+    const auto* kind = TRowfarerSessionObjectFactory::SessionKind(convertType);
+    return kind ? kind->RecentKey : QString();
 }
 
 TStartTaskDlg::TStartTaskDlg(std::function<void(const QString&)> runWizard,

@@ -1,6 +1,6 @@
 #include "ui/UTableCreateExecuteForm.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "platform/UUserPrompt.h"
 #include "table/UTableCreator.h"
 #include "ui_UTableCreateExecuteForm.h"

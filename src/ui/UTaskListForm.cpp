@@ -1,6 +1,6 @@
 #include "ui/UTaskListForm.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "platform/UUserPrompt.h"
 #include "ui/UNewTaskWizard.h"
 #include "ui/UTaskListLauncher.h"

@@ -1,8 +1,8 @@
 #include "ui/UViewDataForm.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniQuery.h"
 #include "ui/UDataSetModel.h"
 #include "ui/UPanDBGrid.h"

@@ -1,6 +1,6 @@
 #include "wizard/UConvertMiscController.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "platform/UUserPrompt.h"
 #include "session/UConvertMiscOptions.h"
 #include "wizard/UFileNameEdit.h"

@@ -1,23 +1,24 @@
 #include "wizard/UConvertSessionExecuteController.h"
 
-#include "app/UDBObjectFactory.h"
+#include "app/UApp.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
 #include "engine/UBatchOutputer.h"
-#include "engine/UBadFileCreator.h"
-#include "engine/UConvertItem.h"
-#include "engine/UConvertSession.h"
-#include "engine/UConvertStatus.h"
 #include "engine/UConvertSessionExecutor.h"
+#include "engine/UConvertStatus.h"
 #include "engine/UGUIProgressMonitor.h"
 #include "engine/UGridBatchOutputer.h"
 #include "engine/UGridDataConverter.h"
 #include "engine/UProgressBatchOutputer.h"
 #include "engine/UProgressConvertOutputer.h"
-#include "session/UConvertMiscOptions.h"
 #include "log/UExceptionStat.h"
+#include "session/UConvertItem.h"
+#include "session/UConvertMiscOptions.h"
+#include "session/UConvertSession.h"
 #include "session/USessionDatabases.h"
 #include "wizard/UFileViewDlg.h"
 #include "wizard/UGridDelegates.h"
+#include "writers/UBadFileCreator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,6 +189,8 @@ TConvertSessionExecuteController::TConvertSessionExecuteController()
     : FOutputer(std::make_unique<TProgressConvertOutputer>()),
       FExecutor(std::make_unique<TConvertSessionExecutor>()) {
     FExecutor->SetOutputer(FOutputer.get());
+    // A run of the window keeps its session as the recent one.
+    FExecutor->KeepRecentSession = TApp::IsGuiRun();
     FExecutor->Converter().ProcessMessages = [this] {
         FPump.Pump();
         if (FTickTimer.isValid() && FTickTimer.elapsed() >= 250) {

@@ -1,7 +1,7 @@
 #include "wizard/UConvertSessionSaveLoadAgent.h"
 
-#include "engine/UConvertSession.h"
 #include "log/ULog.h"
+#include "session/UConvertSession.h"
 #include "session/USessionManager.h"
 #include "session/USessionSaver.h"
 #include "wizard/UConvertSessionViewConfiguration.h"

@@ -2,9 +2,9 @@
 
 #include "app/UApp.h"
 #include "app/UConvertApp.h"
-#include "engine/UConvertSession.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UConvertRowsSelectOptions.h"
+#include "session/UConvertSession.h"
 #include "session/UDestSetOptions.h"
 #include "session/UItemMapOptions.h"
 #include "session/USessionManager.h"

@@ -1,9 +1,9 @@
 #include "wizard/UConvertWizard.h"
 
-#include "app/UConvertGlobalStore.h"
-#include "app/UExceptions.h"
-#include "engine/UConvertSession.h"
+#include "core/UExceptions.h"
 #include "log/ULog.h"
+#include "session/UConvertGlobalStore.h"
+#include "session/UConvertSession.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UDestOptions.h"
 #include "session/UDestSetOptions.h"
@@ -40,7 +40,6 @@ TConvertSessionObjectFactory& ApplicationFactory() {
 TConvertWizard::TConvertWizard(const TConvertTypeOptions& typeOptions, TConvertSessionObjectFactory* factory)
     : FFactory(std::make_unique<TConvertWizardFactory>(factory ? *factory : ApplicationFactory())) {
     FTypeOptions.CopyFrom(typeOptions);
-    UConvertGlobalStore::CurrentConvertType = &FTypeOptions;
 }
 
 TConvertWizard::~TConvertWizard() {
@@ -52,8 +51,6 @@ TConvertWizard::~TConvertWizard() {
     for (auto& page : FPages)
         page->OnClosing = nullptr;
     FPages.clear();
-    if (UConvertGlobalStore::CurrentConvertType == &FTypeOptions)
-        UConvertGlobalStore::CurrentConvertType = nullptr;
 }
 
 std::unique_ptr<TConvertWizard> TConvertWizard::Create(const TConvertTypeOptions& typeOptions,

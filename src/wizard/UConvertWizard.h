@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UObjects.h"
+#include "core/UObjects.h"
 #include "session/UConvertTypeOptions.h"
 #include "wizard/UWizardStepPanel.h"
 
@@ -88,7 +88,8 @@ protected:
     // Builds the wizard; each shape calls it from its own constructor, where its overrides are in force.
     void Construct();
 
-    // The operations of the shapes, in the framework's order.
+    // What each shape of wizard supplies; `Construct` calls them as it builds the pages, binds them,
+    // makes the session and lists the steps.
     virtual void CreateSourcePages() = 0;
     virtual void CreateMapPages() {}
     virtual void FillStepList() = 0;

@@ -1,7 +1,7 @@
 #include "wizard/UConvertWizardFactory.h"
 
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
+#include "core/UExceptions.h"
+#include "platform/URttiUtil.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UConvertTypeOptions.h"
 #include "wizard/UConvertSessionExecuteController.h"

@@ -1,6 +1,6 @@
 #include "wizard/UDataConvertController.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "log/ULog.h"
 #include "platform/UUserPrompt.h"
 #include "wizard/UUIPackage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UObjects.h"
+#include "core/UObjects.h"
 
 #include <QList>
 #include <QMap>
@@ -112,12 +112,13 @@ public:
     // The change handler: called by `NotifyChange` with the controller that announced the change.
     std::function<void(TDataConvertController* sender)> OnChange;
 
-    // The operations in the framework's order.
-    // Copies the controls into the options. Nothing here.
+    // What each controller fills in; a controller without controls of its own (a container of
+    // sub-controllers) leaves them empty.
+    // Copies the controls into the options; called on every change of the view (`ViewChanged`).
     virtual void StoreViewToOptions() {}
-    // Copies the options into the controls. Nothing here.
+    // Copies the options into the controls; called when a session is loaded (`LoadSessionOptions`).
     virtual void LoadOptionsToView() {}
-    // Makes the view over `package`'s controls. Nothing here.
+    // Makes the view over `package`'s controls; called once by `SetUIPackage`, before `InitUI`.
     virtual void CreateView(TUIPackage* package) { (void)package; }
     // Sets up the controls; a controller with sub-controllers must set them up itself (raises
     // "Should inherited InitUIForSubControllers for " + the class name otherwise).

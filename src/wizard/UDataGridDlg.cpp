@@ -2,8 +2,8 @@
 
 #include "ui_UDataGridDlg.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniQuery.h"
 #include "wizard/UDataConvertController.h"
 #include "wizard/UGridDelegates.h"

@@ -1,13 +1,14 @@
 #include "wizard/UFieldMapController.h"
 
+#include "db/UNameValueList.h"
 #include "parsing/UDateFormatMatcher.h"
 #include "platform/UUserPrompt.h"
 #include "session/UDestOptions.h"
 #include "session/UDestTableOptions.h"
+#include "session/UFieldsMapStringTranslator.h"
 #include "session/USourceOptions.h"
 #include "session/UTableDestOptions.h"
 #include "table/UDBTableStruct.h"
-#include "table/UNameValueList.h"
 #include "wizard/UGridDelegates.h"
 
 #include <QCheckBox>
@@ -342,12 +343,10 @@ void TFieldMapController::StoreViewToOptions() {
 
 QString TFieldMapController::GetMapString() const {
     const TFieldMapView* view = MapView();
-    QStringList rows;
+    QList<TFieldsMapStringTranslator::TEntry> rows;
     for (int r = 0; view && r < view->RowCount(); ++r)
-        rows << QStringList{BoolText(view->Included(r)), view->SourceName(r), view->TableField(r),
-                            view->Format(r), QStringLiteral("0")}
-                    .join(QLatin1Char(';'));
-    return rows.join(QLatin1Char('|'));
+        rows.append({view->Included(r), view->SourceName(r), view->TableField(r), view->Format(r)});
+    return TFieldsMapStringTranslator::JoinEntries(rows);
 }
 
 void TFieldMapController::ApplyMapString(const QString& text) {
@@ -357,14 +356,14 @@ void TFieldMapController::ApplyMapString(const QString& text) {
     if (!view)
         return;
     TSuspendEvents suspend(view);
-    const QStringList entries = text.isEmpty() ? QStringList() : text.split(QLatin1Char('|'));
+    const QList<TFieldsMapStringTranslator::TEntry> entries = TFieldsMapStringTranslator::SplitEntries(text);
     view->SetRowCount(int(entries.size()));
     for (int r = 0; r < entries.size(); ++r) {
-        const QStringList parts = entries[r].split(QLatin1Char(';'));
-        view->SetIncluded(r, ReadBoolText(parts.value(0)));
-        view->SetSourceName(r, parts.value(1));
-        view->SetTableField(r, parts.value(2));
-        view->SetFormat(r, parts.value(3));
+        const TFieldsMapStringTranslator::TEntry& entry = entries[r];
+        view->SetIncluded(r, entry.Included);
+        view->SetSourceName(r, entry.SourceName);
+        view->SetTableField(r, entry.DestName);
+        view->SetFormat(r, entry.Format);
         view->SetNullIf(r, kNullText);
     }
 }

@@ -117,16 +117,3 @@ void TGridPreviewController::LoadOptionsToView() {
     SourceChanged();
 }
 
-void TGridPreviewController::SelectColumn(int column) {
-    QTableWidget* grid = Grid();
-    if (!grid || column < 0 || column >= grid->columnCount())
-        return;
-    grid->clearSelection();
-    grid->setRangeSelected(QTableWidgetSelectionRange(0, column, grid->rowCount() - 1, column), true);
-    int total = 0;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        total += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
-    if (total > grid->viewport()->width())
-        grid->horizontalScrollBar()->setValue(grid->columnViewportPosition(column) +
-                                              grid->horizontalScrollBar()->value());
-}

@@ -14,7 +14,8 @@ public:
     void Bind(QWidget* window) override;
 };
 
-// The base of the preview controllers: they follow the source and the column map. Nothing here.
+// The base of the preview controllers: they follow the source and the column map. The wizard calls
+// the two handlers below on every such change; a preview that shows neither leaves them empty.
 class TPreviewController : public TDataConvertController {
     BW_CLASS(TPreviewController)
 public:
@@ -50,7 +51,4 @@ public:
     void Reset();
     void FillRows();
     void FillHeader();
-    // Selects column `column` (counted with the row number column) over all rows and, when the
-    // columns are wider than the grid, scrolls it to the left edge.
-    void SelectColumn(int column);
 };

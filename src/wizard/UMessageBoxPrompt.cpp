@@ -1,6 +1,6 @@
 #include "wizard/UMessageBoxPrompt.h"
 
-#include "app/UAppConstants.h"
+#include "core/UAppConstants.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,10 +1,12 @@
 #include "wizard/UNToNItemMapController.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UNameValueList.h"
 #include "engine/UGridBatchOutputer.h"
 #include "platform/UUserPrompt.h"
 #include "session/UDestOptions.h"
+#include "session/UFieldsMapStringTranslator.h"
 #include "session/UNItemDestSetOptions.h"
 #include "session/UNItemSourceSetOptions.h"
 #include "session/UNToNItemMapOptions.h"
@@ -14,7 +16,6 @@
 #include "session/USourceSetChoiceOptions.h"
 #include "session/UTableItemMapDestColumnOptions.h"
 #include "session/UTableItemMapSourceColumnOptions.h"
-#include "table/UNameValueList.h"
 #include "table/UTableCreator.h"
 #include "wizard/UDataGridDlg.h"
 #include "wizard/UFieldMapController.h"
@@ -282,7 +283,7 @@ QString TTableItemMapDestColumnController::AutoChoice(const QString& sourceName,
         TDBObjectFactory* target = USessionDatabases::TargetDB();
         if (target) {
             const std::unique_ptr<TTableCreator> creator =
-                TDBObjectFactory::NewTableCreator(target->DBType());
+                TTableCreator::ForDBType(target->DBType());
             choice = FindChoice(choices, creator->CleanTableName(name));
         }
     }
@@ -464,12 +465,12 @@ bool TTableItemMapFiledsConfigColumnController::IsValid() {
         const QString map = options->FieldsMapOf(source);
         if (map.isEmpty())
             return refuse(prefix + QStringLiteral(" fields"), r);
-        const QStringList entries = map.split(QLatin1Char('|'));
+        const QList<TFieldsMapStringTranslator::TEntry> entries = TFieldsMapStringTranslator::SplitEntries(map);
         for (int k = 0; k < entries.size(); ++k) {
-            const QStringList parts = entries[k].split(QLatin1Char(';'));
-            if (ReadBoolText(parts.value(0)) && (parts.value(1).isEmpty() || parts.value(2).isEmpty()))
+            const TFieldsMapStringTranslator::TEntry& entry = entries[k];
+            if (entry.Included && (entry.SourceName.isEmpty() || entry.DestName.isEmpty()))
                 return refuse(prefix + QStringLiteral(" field #") + QString::number(k + 1) +
-                                  QLatin1Char(' ') + parts.value(1),
+                                  QLatin1Char(' ') + entry.SourceName,
                               r);
         }
     }

@@ -35,7 +35,8 @@ class TNullItemMapUIPackage : public TPartUIPackage {
 };
 
 // The base of item map controllers: they follow the source and the target and show the items'
-// results after a run. Nothing here.
+// results after a run. The wizard calls the handlers below on those events; a map that does not
+// follow one leaves it empty.
 class TItemMapController : public TDataConvertController {
     BW_CLASS(TItemMapController)
 public:

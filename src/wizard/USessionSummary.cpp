@@ -1,9 +1,9 @@
 #include "wizard/USessionSummary.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
 #include "db/UUniConnection.h"
-#include "engine/UConvertSession.h"
+#include "session/UConvertSession.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestBatchDBOptions.h"
 #include "session/UDestSchemaOptions.h"

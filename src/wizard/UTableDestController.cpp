@@ -1,7 +1,7 @@
 #include "wizard/UTableDestController.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "platform/UUserPrompt.h"
 #include "session/UDestSchemaOptions.h"
 #include "session/UDestTableOptions.h"
@@ -30,10 +30,6 @@ namespace {
 TDBDictionary* TargetDictionary() {
     TDBObjectFactory* db = USessionDatabases::TargetDB();
     return USessionDatabases::IsConnected(db) ? db->Dictionary() : nullptr;
-}
-
-bool NeedsKey(const QString& loadType) {
-    return loadType == QLatin1String("Update") || loadType == QLatin1String("Upsert");
 }
 
 // Selects the item with exactly `text`; none when absent.
@@ -289,7 +285,7 @@ void TDestTableView::RebuildUpdateKeys() {
 }
 
 void TDestTableView::UpdateKeyVisibility() {
-    const bool visible = NeedsKey(LoadType());
+    const bool visible = TTableStruct::LoadTypeNeedsKey(LoadType());
     Package.lblUpdateKey->setVisible(visible);
     Package.cbbUpdateKey->setVisible(visible);
 }
@@ -349,7 +345,7 @@ bool TDestTableView::IsValid() {
         return refuse(QStringLiteral("select table name"), Package.cbbDestTable);
     if (LoadType().trimmed().isEmpty())
         return refuse(QStringLiteral("select load type"), Package.cbbLoadType);
-    if (NeedsKey(LoadType()) && UpdateKey().isEmpty())
+    if (TTableStruct::LoadTypeNeedsKey(LoadType()) && UpdateKey().isEmpty())
         return refuse(QStringLiteral("select update key"), Package.cbbUpdateKey);
     if (SaveTo() == TDestTableOptions::SaveToSqlFileText && SqlFile().isEmpty())
         return refuse(QStringLiteral("enter SQL file name"), Package.edtSqlFile);

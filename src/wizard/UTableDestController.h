@@ -24,9 +24,11 @@ class TTableDestOptions;
 class TDestController : public TDataConvertController {
     BW_CLASS(TDestController)
 public:
-    // The source item changed (the wizard's propagation). Nothing here.
+    // The source item changed (the wizard tells every destination controller); a destination that does
+    // not depend on the source ignores it.
     virtual void SourceChanged(TSourceOptions* source) { (void)source; }
-    // Shows the destination's data after a run (the run page's View). Nothing here.
+    // Shows the destination's data after a run (the run page's View); a destination with no data to
+    // show (an SQL file) does nothing.
     virtual void ShowTargetData() {}
     // Whether the last change announced moved the destination to another table (rather than changing
     // how it is loaded); the column map follows only such changes, so that a new load type keeps the

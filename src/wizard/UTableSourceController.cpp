@@ -1,7 +1,7 @@
 #include "wizard/UTableSourceController.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "platform/UUserPrompt.h"
 #include "session/USessionDatabases.h"
 #include "session/USourceSchemaOptions.h"

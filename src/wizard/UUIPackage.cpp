@@ -1,6 +1,6 @@
 #include "wizard/UUIPackage.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 QString TPartUIPackage::MissingControlText(const QString& name, const QWidget* window) {
     return QStringLiteral("Can not find '") + name + QStringLiteral("' in '") +

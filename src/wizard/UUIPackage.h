@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UObjects.h"
+#include "core/UObjects.h"
 
 #include <QPointer>
 #include <QString>
@@ -12,7 +12,7 @@
 class TUIPackage : public TObject {
     BW_CLASS(TUIPackage)
 public:
-    // Finds and keeps the controls of `window`. Nothing here.
+    // Finds and keeps the controls of `window`; a package without controls of its own has none to find.
     virtual void Bind(QWidget* window) { (void)window; }
 };
 

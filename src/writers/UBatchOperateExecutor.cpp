@@ -1,6 +1,6 @@
 #include "writers/UBatchOperateExecutor.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"

@@ -1,6 +1,6 @@
 #include "writers/UDBWriteExecutor.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
@@ -176,11 +176,6 @@ bool TDBWriteExecutor::ReadBoolean(const QString& text, bool& value) {
     return true;
 }
 
-bool TDBWriteExecutor::IsEmptyMarker(const QString& text) {
-    return text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") ||
-           text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
-}
-
 void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKind kind, const QString& value,
                                  bool stripParentheses, bool zeroDatesAreNull) {
     switch (kind) {
@@ -193,7 +188,7 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
         return;
     }
     case TBindKind::Boolean: {
-        if (IsEmptyMarker(value.trimmed())) {
+        if (TSqlCreator::IsEmptyMarker(value.trimmed())) {
             param.SetNull(item);
             return;
         }
@@ -208,17 +203,12 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
     case TBindKind::Single:
     case TBindKind::ExactNumber: {
         QString text = value.trimmed();
-        if (IsEmptyMarker(text)) {
+        if (TSqlCreator::IsEmptyMarker(text)) {
             param.SetNull(item);
             return;
         }
-        if (stripParentheses) {
-            const qsizetype open = text.indexOf(QLatin1Char('('));
-            if (open >= 0) {
-                const qsizetype close = text.indexOf(QLatin1Char(')'), open + 1);
-                text = close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
-            }
-        }
+        if (stripParentheses)
+            text = TSqlCreator::InsideParentheses(text);
         // The statement-text form: plain digits with a point, whatever the regional settings, read
         // below without any binary rounding of whole and exact numbers.
         const QString number = FCreator->ParseNumber(column, text, TNumberFormatParser::TargetSQL);
@@ -253,7 +243,7 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
     case TBindKind::Timestamp:
     case TBindKind::DateText: {
         const QString text = zeroDatesAreNull ? value.trimmed() : value;
-        if (zeroDatesAreNull ? FCreator->IsNullDateValue(column, text) : IsEmptyMarker(value)) {
+        if (zeroDatesAreNull ? FCreator->IsNullDateValue(column, text) : TSqlCreator::IsEmptyMarker(value)) {
             param.SetNull(item);
             return;
         }

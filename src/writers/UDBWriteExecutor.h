@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/UObjects.h"
-#include "table/UFieldDataType.h"
+#include "core/UFieldDataType.h"
+#include "core/UObjects.h"
 #include "writers/UDataWriter.h"
 
 #include <QSet>
@@ -100,8 +100,6 @@ public:
     // are true; "false", "n", "no", "否", "0" false (any case, blanks around allowed). False when
     // `text` is no boolean.
     static bool ReadBoolean(const QString& text, bool& value);
-    // Whether `text` is empty, "-", "--" or "N/A" (any case): no number and no date.
-    static bool IsEmptyMarker(const QString& text);
     // Binds `value` (already free of NULL markers) to item `item` of `param` by `kind`; `trimmed`
     // numbers and parentheses as the executor's rules say. Raises `EConvertError` for a value the
     // kind cannot take.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/UExceptions.h"
-#include "app/UObjects.h"
+#include "core/UExceptions.h"
+#include "core/UObjects.h"
 
 #include <QList>
 #include <QString>
@@ -91,8 +91,8 @@ public:
     virtual qint64 GetWrittenCount() const;
     // The table description's destination columns changed while the writer is at work (a later source
     // of a many-to-one copy whose columns map to other destination columns): the rows that follow are
-    // written to the new columns. Rows already handed over are kept; nothing is emptied again.
-    // Nothing here.
+    // written to the new columns. Rows already handed over are kept; nothing is emptied again. A
+    // writer that keeps no column state does nothing.
     virtual void ColumnsChanged();
     virtual QString GetDestDescription() const;
     // Which columns of the rows to come hold values of typed date or time columns of the source (see

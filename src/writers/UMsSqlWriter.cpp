@@ -1,6 +1,6 @@
 #include "writers/UMsSqlWriter.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
 #include "table/UTableStruct.h"

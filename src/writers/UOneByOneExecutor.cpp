@@ -1,8 +1,8 @@
 #include "writers/UOneByOneExecutor.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniQuery.h"

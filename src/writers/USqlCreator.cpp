@@ -1,8 +1,8 @@
 #include "writers/USqlCreator.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniTypes.h"
 #include "log/ULog.h"
 #include "parsing/UDateFormatParser.h"
@@ -37,10 +37,10 @@ bool IsCharacterOrBinaryType(TFieldType type) {
     }
 }
 
+// `t` in lower case: the empty markers, and "null", "na" and "nan", in a number column's text.
 bool IsNullNumberWord(const QString& t) {
-    return t.isEmpty() || t == QLatin1String("null") || t == QLatin1String("n/a") ||
-           t == QLatin1String("na") || t == QLatin1String("nan") || t == QLatin1String("-") ||
-           t == QLatin1String("--");
+    return TSqlCreator::IsEmptyMarker(t) || t == QLatin1String("null") || t == QLatin1String("na") ||
+           t == QLatin1String("nan");
 }
 
 // Whether `text` is plain ASCII digits, points, signs and a lower-case exponent, which the number
@@ -353,8 +353,7 @@ QString TSqlCreator::GetPreparedInsertSql() {
 }
 
 bool TSqlCreator::IsUpdateOrUpsert() const {
-    const QString load = FTableStruct ? FTableStruct->LoadType.toLower() : QString();
-    return load == QStringLiteral("update") || load == QStringLiteral("upsert");
+    return FTableStruct && TTableStruct::LoadTypeNeedsKey(FTableStruct->LoadType);
 }
 
 QStringList TSqlCreator::SplitKeyList(const QString& text) {
@@ -610,11 +609,23 @@ bool TSqlCreator::IsNullIfValue(const QString& fieldName, const QString& value) 
     return !nullIf.isEmpty() && value.compare(nullIf, Qt::CaseInsensitive) == 0;
 }
 
-namespace {
-bool IsEmptyDateMarker(const QString& text) {
+bool TSqlCreator::IsEmptyMarker(const QString& text) {
     return text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") ||
-           text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ||
            text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+
+QString TSqlCreator::InsideParentheses(const QString& text) {
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return text;
+    const qsizetype close = text.indexOf(QLatin1Char(')'), open + 1);
+    return close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
+}
+
+namespace {
+// The empty markers, and "null" (any case), in a date column's text.
+bool IsEmptyDateMarker(const QString& text) {
+    return TSqlCreator::IsEmptyMarker(text) || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
@@ -703,11 +714,8 @@ QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool&
         const QString t = text.toLower().trimmed();
         if (IsNullNumberWord(t))
             return QStringLiteral("null");
-        const qsizetype open = t.indexOf(QLatin1Char('('));
-        if (open >= 0) {
-            const qsizetype close = t.indexOf(QLatin1Char(')'), open + 1);
-            text = close < 0 ? t.mid(open + 1) : t.mid(open + 1, close - open - 1);
-        }
+        if (t.contains(QLatin1Char('(')))
+            text = InsideParentheses(t);
         const QString number = ParseNumber(index, text, TNumberFormatParser::TargetSQL);
         if (!IsNumberLiteral(number))
             throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(value));

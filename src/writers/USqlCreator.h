@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "app/UObjects.h"
+#include "core/UFieldDataType.h"
+#include "core/UObjects.h"
 #include "parsing/UNumberFormatParser.h"
-#include "table/UFieldDataType.h"
 
 #include <QHash>
 #include <QSet>
@@ -168,6 +168,12 @@ public:
     // texts are data like any other: a text read from a database column becomes NULL only where the
     // session names it as the column's NULL text.
     bool IsNullMarker(int index, const QString& value) const;
+    // Whether `text` is empty, "-", "--" or "N/A" (any case): the texts that stand for no value in a
+    // number, date or boolean column, on both roads (statement text and bound parameters).
+    static bool IsEmptyMarker(const QString& text);
+    // The number inside a value written in parentheses: the text between the first "(" and the next
+    // ")" (or the end); `text` itself when it has no "(".
+    static QString InsideParentheses(const QString& text);
     // True for the texts that stand for no date: empty, "-", "--", "null" and "N/A" (any case), and
     // "1899-12-31", "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
     // "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0".

@@ -1,6 +1,6 @@
 #include "writers/USqlWriter.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "table/UTableStruct.h"
 
 TSqlWriter::TSqlWriter() : FCreator(std::make_unique<TSqlCreator>()) {}

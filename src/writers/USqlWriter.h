@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/UFlatFileWriter.h"
+#include "writers/UFlatFileWriter.h"
 #include "writers/USqlCreator.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "writers/USqliteWriter.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "writers/UDBWriteExecutor.h"
 #include "writers/USqlCreator.h"
 

@@ -1,6 +1,6 @@
 #include "writers/UUniDBWriter.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniQuery.h"

@@ -1,11 +1,11 @@
 #include "common/BwTestEnvironment.h"
 
 #include "app/UBrindlewick.h"
-#include "app/UConvertGlobalStore.h"
-#include "app/UDBConvertGlobalStore.h"
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
+#include "db/UDBGlobalStore.h"
+#include "db/UDBObjectFactory.h"
+#include "session/UConvertGlobalStore.h"
+#include "session/UDBConvertGlobalStore.h"
 #include "session/URowfarerSessionObjectFactory.h"
 
 #include <QDir>
@@ -63,7 +63,6 @@ TEST_F(AppTest, ConstructionPublishesTwoSeparateDatabasesAndDestructionClearsThe
     EXPECT_EQ(UDBGlobalStore::TargetDB, app.TargetDB());
     EXPECT_EQ(UDBConvertGlobalStore::SourceConvertFactory, app.SourceConvertFactory());
     EXPECT_EQ(UDBConvertGlobalStore::TargetConvertFactory, app.TargetConvertFactory());
-    EXPECT_TRUE(UConvertGlobalStore::IsoDateTimeText);
     EXPECT_NE(app.SessionManager(), nullptr);
     EXPECT_NE(dynamic_cast<TRowfarerSessionObjectFactory*>(app.SessionObjectFactory()), nullptr);
     EXPECT_EQ(UConvertGlobalStore::SessionObjectFactory, app.SessionObjectFactory());

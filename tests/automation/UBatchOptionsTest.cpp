@@ -1,14 +1,14 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
 #include "automation/UBatchFileCreateDlg.h"
 #include "automation/UBatchOptions.h"
 #include "automation/ULogonBatchFileCreator.h"
 #include "automation/ULogonBatchOptions.h"
+#include "core/UExceptions.h"
 #include "db/UMsSqlDBLogonOption.h"
 #include "db/USqliteDBLogonOption.h"
 #include "platform/UIniFile.h"
+#include "platform/URttiUtil.h"
 #include "platform/UUserPrompt.h"
 
 #include <QFile>

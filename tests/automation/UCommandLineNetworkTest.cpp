@@ -2,13 +2,13 @@
 #include "common/BwSshServer.h"
 #include "common/BwTdsRelay.h"
 
-#include "app/UAppConstants.h"
-#include "app/UConfigSettings.h"
-#include "app/UDBObjectFactory.h"
+#include "core/UAppConstants.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UMsSqlDBLogonOption.h"
 #include "db/UUniConnection.h"
+#include "platform/UConfigSettings.h"
 #include "platform/UIniFile.h"
 
 #include <QDir>

@@ -1,16 +1,16 @@
 #include "common/BwDatabaseFixture.h"
 #include "common/BwFakeCrontab.h"
 
-#include "app/UAppConstants.h"
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
-#include "app/UDBObjectFactory.h"
 #include "automation/UCronTaskScheduler.h"
 #include "automation/ULogonBatchOptions.h"
+#include "core/UAppConstants.h"
+#include "core/UExceptions.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "platform/UConfigSettings.h"
 #include "platform/UIniFile.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "common/BwDatabaseFixture.h"
 
-#include "app/UAppConstants.h"
-#include "app/UConfigSettings.h"
-#include "app/UDBObjectFactory.h"
+#include "core/UAppConstants.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
+#include "platform/UConfigSettings.h"
 #include "platform/UIniFile.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "common/BwFakeCrontab.h"
 
-#include "app/UExceptions.h"
 #include "automation/UCronSchedule.h"
 #include "automation/UCronTaskScheduler.h"
+#include "core/UExceptions.h"
 
 #include <QDir>
 #include <QFile>

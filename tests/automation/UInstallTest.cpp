@@ -1,10 +1,10 @@
 #include "common/BwDatabaseFixture.h"
 #include "common/BwTestEnvironment.h"
 
-#include "app/UAppConstants.h"
-#include "app/UConfigSettings.h"
 #include "automation/UCmdLineUsage.h"
+#include "core/UAppConstants.h"
 #include "db/UUniConnection.h"
+#include "platform/UConfigSettings.h"
 #include "platform/UIniFile.h"
 
 #include <QDir>

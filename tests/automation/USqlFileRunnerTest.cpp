@@ -1,9 +1,9 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBObjectFactory.h"
 #include "automation/USqlFileRunner.h"
-#include "db/USqlScriptSplitter.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "db/USqlScriptSplitter.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"

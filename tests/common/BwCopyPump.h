@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/UExceptions.h"
 #include "common/BwTestEnvironment.h"
-#include "engine/UBadFileCreator.h"
+#include "core/UExceptions.h"
 #include "readers/UDataReader.h"
+#include "writers/UBadFileCreator.h"
 #include "writers/UDataWriter.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "common/BwDatabaseFixture.h"
 
-#include "app/UConfigSettings.h"
 #include "db/UOdbcUtil.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "platform/UConfigSettings.h"
 
 #include <QRandomGenerator>
 #include <QThread>

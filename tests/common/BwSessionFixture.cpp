@@ -1,8 +1,8 @@
 #include "common/BwSessionFixture.h"
 
-#include "app/UDBConvertGlobalStore.h"
-#include "app/UDBGlobalStore.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UUniConnection.h"
+#include "session/UDBConvertGlobalStore.h"
 
 std::unique_ptr<TDBObjectFactory> TSessionTest::Open(const QString& sqliteFile, const QString& msSqlDatabase) {
     if (IsSqlite()) {

@@ -3,11 +3,11 @@
 #include "common/BwDatabaseFixture.h"
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UDBObjectFactory.h"
-#include "engine/UConvertSession.h"
+#include "db/UDBObjectFactory.h"
 #include "engine/UConvertSessionExecutor.h"
 #include "engine/ULogConvertOutputer.h"
+#include "session/UConvertSession.h"
+#include "session/UDBConvertObjectFactory.h"
 #include "session/URowfarerSessionObjectFactory.h"
 
 #include <QStringList>

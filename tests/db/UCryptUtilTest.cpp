@@ -1,4 +1,4 @@
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UCryptUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "common/BwDatabaseFixture.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UMsSqlDBDictionary.h"
 #include "db/USqliteDBDictionary.h"
+#include "db/UTableInfo.h"
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
 #include "table/UMsSqlTableCreator.h"
-#include "table/UTableInfo.h"
 
 namespace {
 std::unique_ptr<TUniConnection> Unconnected(const QString& provider) {

@@ -1,8 +1,8 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UMsSqlDBHelper.h"
 #include "db/USQLServerUniProvider.h"
 #include "db/USqliteDBHelper.h"

@@ -1,17 +1,17 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBGlobalStore.h"
-#include "app/UDBObjectFactory.h"
-#include "app/URttiUtil.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonForm.h"
 #include "db/UDBLogonOption.h"
+#include "db/UDBObjectFactory.h"
 #include "db/USQLServerUniProvider.h"
 #include "db/USqliteDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "platform/UIniFile.h"
 #include "platform/URegistry.h"
+#include "platform/URttiUtil.h"
 #include "platform/UUserPrompt.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UCryptUtil.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UMsSqlDBLogonOption.h"
 #include "db/USSHConnection.h"
 #include "db/USqliteDBLogonOption.h"

@@ -2,7 +2,7 @@
 #include "common/BwSshServer.h"
 #include "common/BwTestEnvironment.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/USSHConnection.h"
 #include "db/UUniConnection.h"
 #include "platform/USpecialFolders.h"

@@ -1,6 +1,6 @@
 #include "db/USqlScriptSplitter.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "common/BwDatabaseFixture.h"
 
-#include "app/UConfigSettings.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniMetaData.h"
 #include "db/UUniQuery.h"
+#include "platform/UConfigSettings.h"
 
 namespace {
 struct ConnectionTest : TDatabaseTest {

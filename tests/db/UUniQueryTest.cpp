@@ -1,10 +1,10 @@
 #include "common/BwDatabaseFixture.h"
 
-#include "app/URttiUtil.h"
 #include "db/USQLiteUniProvider.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniQuery.h"
+#include "platform/URttiUtil.h"
 
 #include <QFile>
 

@@ -3,9 +3,9 @@
 
 #include "common/BwSessionFixture.h"
 
-#include "app/UAppConstants.h"
-#include "app/UConfigSettings.h"
+#include "core/UAppConstants.h"
 #include "engine/UGridDataConverter.h"
+#include "platform/UConfigSettings.h"
 #include "platform/USpecialFolders.h"
 #include "session/UConvertMiscOptions.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/BwSessionFixture.h"
 
-#include "app/UConfigSettings.h"
 #include "db/UUniConnection.h"
+#include "platform/UConfigSettings.h"
 
 namespace {
 class GridDataConverterTest : public TSessionTest {};

@@ -1,6 +1,6 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "log/UDebugHelper.h"
 #include "log/UExceptionStat.h"
 #include "log/UFileLogAppender.h"

@@ -1,10 +1,10 @@
 #include "common/BwTestEnvironment.h"
 
 #include "ParsingTestLocales.h"
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
+#include "core/UExceptions.h"
 #include "parsing/UMsSqlDateFormatParser.h"
 #include "platform/URegionalSettings.h"
+#include "platform/URttiUtil.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

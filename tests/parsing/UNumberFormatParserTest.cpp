@@ -1,9 +1,9 @@
 #include "common/BwTestEnvironment.h"
 
 #include "ParsingTestLocales.h"
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "parsing/UNumberFormatParser.h"
+#include "platform/UConfigSettings.h"
 #include "platform/URegionalSettings.h"
 
 #include <gtest/gtest.h>

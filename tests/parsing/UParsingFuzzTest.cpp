@@ -2,7 +2,7 @@
 
 #include "DateFormatSamples.h"
 #include "ParsingTestLocales.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "parsing/UMsSqlDateFormatParser.h"
 #include "parsing/UNumberFormatParser.h"
 #include "parsing/USqliteDateFormatParser.h"

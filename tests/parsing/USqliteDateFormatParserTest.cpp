@@ -2,9 +2,9 @@
 
 #include "DateFormatSamples.h"
 #include "ParsingTestLocales.h"
-#include "app/URttiUtil.h"
 #include "parsing/USqliteDateFormatParser.h"
 #include "platform/URegionalSettings.h"
+#include "platform/URttiUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "platform/UIniFile.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "common/BwTestEnvironment.h"
 
-#include "platform/URegistry.h"
+#include "core/UExceptions.h"
 #include "platform/URegionalSettings.h"
+#include "platform/URegistry.h"
 #include "platform/USpecialFolders.h"
-#include "app/UExceptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "common/BwMemoryReader.h"
 #include "common/BwTestEnvironment.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "readers/UPartColumnDataReader.h"
 #include "readers/UPartRowDataReader.h"
 

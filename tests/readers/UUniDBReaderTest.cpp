@@ -1,14 +1,14 @@
 #include "common/BwDatabaseFixture.h"
 
-#include "app/UConfigSettings.h"
-#include "app/UDBConvertObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "db/UUniError.h"
 #include "db/UUniQuery.h"
 #include "log/ULog.h"
 #include "log/UMemoryLogAppender.h"
+#include "platform/UConfigSettings.h"
 #include "platform/USpecialFolders.h"
 #include "readers/UUniDBReader.h"
+#include "session/UDBConvertObjectFactory.h"
 
 #include <QDir>
 

@@ -4,9 +4,9 @@
 // sessions and the factory's generic rules can be tested on their own. Each stand-in owns one or
 // two keys and records its loads and refreshes in a shared journal.
 
-#include "app/UExceptions.h"
-#include "engine/UConvertSession.h"
+#include "core/UExceptions.h"
 #include "platform/UIniFile.h"
+#include "session/UConvertSession.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UItemMapOptions.h"

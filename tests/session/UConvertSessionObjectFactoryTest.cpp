@@ -1,8 +1,8 @@
 #include "common/BwTestEnvironment.h"
 #include "session/SessionTestSupport.h"
 
-#include "app/URttiUtil.h"
 #include "engine/ULogConvertOutputer.h"
+#include "platform/URttiUtil.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UDestOptions.h"
 #include "session/UDestSetContainOptions.h"

@@ -5,6 +5,7 @@
 #include "common/BwSessionFixture.h"
 
 #include "db/UDBDictionary.h"
+#include "db/UTableInfo.h"
 #include "log/ULog.h"
 #include "log/UMemoryLogAppender.h"
 #include "platform/UIniFile.h"
@@ -16,7 +17,6 @@
 #include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
 #include "session/UTableItemMapDestColumnOptions.h"
-#include "table/UTableInfo.h"
 
 #include <algorithm>
 

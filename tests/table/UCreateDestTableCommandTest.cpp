@@ -1,13 +1,13 @@
 #include "common/BwDatabaseFixture.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniConnection.h"
 #include "table/UCreateDestTableCommand.h"
 #include "table/UTableCreator.h"
 #include "table/UTableDesign.h"
-#include "table/UTableInfo.h"
 #include "table/UTableInfoMapper.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UConfigSettings.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
+#include "platform/UConfigSettings.h"
 #include "table/UDBFieldTypeMap.h"
 #include "table/UFieldDataTypeMap.h"
 #include "table/UTableCreateHelper.h"

@@ -1,17 +1,17 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UConfigSettings.h"
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "db/USqlExecutor.h"
+#include "db/UTableInfo.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/UUniSqlExecutor.h"
+#include "platform/UConfigSettings.h"
 #include "table/UDBFieldTypeMap.h"
 #include "table/UMsSqlTableCreator.h"
 #include "table/USqliteTableCreator.h"
-#include "table/UTableInfo.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -374,14 +374,14 @@ TEST(TableCreatorTest, SqliteCreatorWritesItsOwnIdentityAndIndexNames) {
 }
 
 TEST(TableCreatorTest, MadeByTypeKeyThroughTheRegistry) {
-    EXPECT_EQ(TDBObjectFactory::NewTableCreator(QStringLiteral("MsSql"))->ClassName(),
+    EXPECT_EQ(TTableCreator::ForDBType(QStringLiteral("MsSql"))->ClassName(),
               QStringLiteral("TMsSqlTableCreator"));
-    EXPECT_EQ(TDBObjectFactory::NewTableCreator(QStringLiteral("SQL Server"))->ClassName(),
+    EXPECT_EQ(TTableCreator::ForDBType(QStringLiteral("SQL Server"))->ClassName(),
               QStringLiteral("TMsSqlTableCreator"));
-    EXPECT_EQ(TDBObjectFactory::NewTableCreator(QStringLiteral("Sqlite"))->ClassName(),
+    EXPECT_EQ(TTableCreator::ForDBType(QStringLiteral("Sqlite"))->ClassName(),
               QStringLiteral("TSqliteTableCreator"));
     try {
-        TDBObjectFactory::NewTableCreator(QStringLiteral("Oracle"));
+        TTableCreator::ForDBType(QStringLiteral("Oracle"));
         FAIL() << "no creator for Oracle";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(),

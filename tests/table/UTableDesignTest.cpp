@@ -1,14 +1,14 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "table/UTableCreator.h"
 #include "table/UTableDesign.h"
-#include "table/UTableInfo.h"
 
 #include <gtest/gtest.h>
 
 TEST(TableDesignTest, NamesThatCleanAlikeGetNumberedSuffixes) {
-    const std::unique_ptr<TTableCreator> creator = TDBObjectFactory::NewTableCreator(QStringLiteral("MsSql"));
+    const std::unique_ptr<TTableCreator> creator = TTableCreator::ForDBType(QStringLiteral("MsSql"));
     TNameValueList fields;
     fields.SetValue(QStringLiteral("A B"), QStringLiteral("int"));
     fields.SetValue(QStringLiteral("A-B"), QStringLiteral("int"));
@@ -26,7 +26,7 @@ TEST(TableDesignTest, NamesThatCleanAlikeGetNumberedSuffixes) {
 }
 
 TEST(TableDesignTest, TheDesignReadsIntoADescriptionWithTheNotNullMarksKept) {
-    const std::unique_ptr<TTableCreator> creator = TDBObjectFactory::NewTableCreator(QStringLiteral("MsSql"));
+    const std::unique_ptr<TTableCreator> creator = TTableCreator::ForDBType(QStringLiteral("MsSql"));
     TTableDesign design;
     design.Schema = QStringLiteral("dbo");
     design.TableName = QStringLiteral(" t ");

@@ -1,13 +1,14 @@
 #include "common/BwDatabaseFixture.h"
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
-#include "app/URttiUtil.h"
+#include "core/UExceptions.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/UUniSqlExecutor.h"
+#include "platform/URttiUtil.h"
 #include "table/UCreateDestTableCommand.h"
 #include "table/UCreateTableDialogCommand.h"
 #include "table/UDefaultValueText.h"
@@ -15,7 +16,6 @@
 #include "table/UMsSqlTableCreator.h"
 #include "table/USqliteTableCreator.h"
 #include "table/UTableCreateHelper.h"
-#include "table/UTableInfo.h"
 #include "table/UTableInfoMapper.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniConnection.h"
 #include "parsing/UDateFormatMatcher.h"
 #include "parsing/UMsSqlDateFormatParser.h"
@@ -9,7 +10,6 @@
 #include "platform/URegionalSettings.h"
 #include "readers/UUniDBReader.h"
 #include "table/UDBTableStruct.h"
-#include "table/UTableInfo.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "UiTestSupport.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
 #include "table/UTableCreator.h"
-#include "table/UTableInfo.h"
 #include "ui/UCreateTableDlg.h"
 #include "ui/UTableCreateExecuteForm.h"
 
@@ -22,7 +22,7 @@ struct CreateTableDlgTest : TDatabaseTest {
         if (IsSkipped())
             return;
         Db = ConnectedDatabase(Conn());
-        Creator = TDBObjectFactory::NewTableCreator(Db->DBType());
+        Creator = TTableCreator::ForDBType(Db->DBType());
         Creator->SetExecutor(Db->SqlExecutor());
         Dialog = std::make_unique<TCreateTableDlg>();
         Dialog->SetCreator(Creator.get());

@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "app/UDBConvertApp.h"
-#include "app/UDBObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "ui/UDBInfoDlg.h"
 

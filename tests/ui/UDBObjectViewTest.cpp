@@ -1,12 +1,12 @@
 #include "UiTestSupport.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "ui/UCreateTableDlg.h"
 #include "ui/UDBObjectView.h"
-#include "ui/UTableCreateExecuteForm.h"
 #include "ui/UDataSetModel.h"
+#include "ui/UTableCreateExecuteForm.h"
 #include "ui/UViewDataForm.h"
 
 #include <QAction>

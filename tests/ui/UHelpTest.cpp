@@ -1,8 +1,8 @@
 #include "UiTestSupport.h"
 
 #include "app/UBrindlewick.h"
-#include "app/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
 #include "ui/UDBToDBLogonForm.h"
 #include "ui/UMainForm.h"
 #include "wizard/UHelp.h"

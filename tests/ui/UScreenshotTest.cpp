@@ -1,12 +1,12 @@
 #include "UiTestSupport.h"
 
 #include "app/UBrindlewick.h"
-#include "app/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UTableInfo.h"
 #include "db/UUniConnection.h"
 #include "table/UTableCreator.h"
-#include "table/UTableInfo.h"
 #include "ui/UCreateTableDlg.h"
 #include "ui/UDBInfoDlg.h"
 #include "ui/UDBToDBLogonForm.h"
@@ -111,7 +111,7 @@ TEST(ScreenshotTest, SavesEveryWindow) {
         Save(&log, folder, QStringLiteral("log.png"));
         log.hide();
 
-        std::unique_ptr<TTableCreator> creator = TDBObjectFactory::NewTableCreator(QStringLiteral("Sqlite"));
+        std::unique_ptr<TTableCreator> creator = TTableCreator::ForDBType(QStringLiteral("Sqlite"));
         TCreateTableDlg create;
         create.SetCreator(creator.get());
         create.SetDictionary(app.SourceDB()->Dictionary());

@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "app/UDBObjectFactory.h"
 #include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "ui/UDataSetModel.h"
 #include "ui/UPanDBGrid.h"

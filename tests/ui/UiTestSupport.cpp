@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "app/UDBObjectFactory.h"
-#include "app/UDBTypeKeys.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeKeys.h"
 #include "db/UUniConnection.h"
 #include "ui/UWindowedRun.h"
 

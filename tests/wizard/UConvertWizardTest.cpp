@@ -4,21 +4,21 @@
 
 #include "wizard/WizardTestSupport.h"
 
+#include "core/UExceptions.h"
 #include "db/UDBLogon.h"
 #include "log/UExceptionStat.h"
 #include "platform/UIniFile.h"
-#include "session/UNToNItemMapOptions.h"
-#include "session/UTableItemMapDestColumnOptions.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UDestTableOptions.h"
+#include "session/UNToNItemMapOptions.h"
 #include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
 #include "session/USourceTableOptions.h"
 #include "session/UTableDestOptions.h"
+#include "session/UTableItemMapDestColumnOptions.h"
 #include "session/UTableSourceOptions.h"
 #include "wizard/UWizardStepPanel.h"
-#include "app/UExceptions.h"
 
 #include <QDir>
 #include <QFile>

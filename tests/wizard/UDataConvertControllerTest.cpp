@@ -1,12 +1,12 @@
 // The wizard framework without databases: finding controls by name, suspending a view's events,
 // controllers with parts, and the errors of loading and saving.
 
-#include "wizard/UDataConvertController.h"
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "log/ULog.h"
 #include "log/UMemoryLogAppender.h"
 #include "session/URowfarerSessionObjectFactory.h"
 #include "wizard/UConvertWizardFactory.h"
+#include "wizard/UDataConvertController.h"
 #include "wizard/UFieldMapController.h"
 #include "wizard/UOpenTableDlg.h"
 #include "wizard/UTableSourceController.h"

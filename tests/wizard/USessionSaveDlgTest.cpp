@@ -1,11 +1,11 @@
 // The Save Session dialog: the name test of the session saver decides whether it closes.
 
-#include "wizard/USessionSaveDlg.h"
-#include "app/UAppConstants.h"
+#include "core/UAppConstants.h"
 #include "platform/USpecialFolders.h"
 #include "platform/UUserPrompt.h"
 #include "session/USessionManager.h"
 #include "wizard/UFileNameEdit.h"
+#include "wizard/USessionSaveDlg.h"
 
 #include <QLabel>
 #include <QPushButton>

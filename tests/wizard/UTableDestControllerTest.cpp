@@ -2,13 +2,13 @@
 
 #include "wizard/WizardTestSupport.h"
 
-#include "app/URttiUtil.h"
+#include "db/UTableInfo.h"
+#include "platform/URttiUtil.h"
 #include "table/UCreateTableDialogCommand.h"
 #include "table/UTableCreator.h"
-#include "table/UTableInfo.h"
 #include "wizard/UFileNameEdit.h"
 
-#include "engine/UConvertSession.h"
+#include "session/UConvertSession.h"
 #include "session/UDestSchemaOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UTableDestOptions.h"

@@ -7,9 +7,9 @@
 
 #include "common/BwSessionFixture.h"
 
-#include "app/UConvertGlobalStore.h"
-#include "engine/UConvertSession.h"
 #include "platform/UUserPrompt.h"
+#include "session/UConvertGlobalStore.h"
+#include "session/UConvertSession.h"
 #include "session/USessionSaver.h"
 #include "wizard/UConvertDlg.h"
 #include "wizard/UConvertWizard.h"

@@ -1,8 +1,8 @@
 #include "writers/CopyTestSupport.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "db/UDBHelper.h"
-#include "engine/UBadFileCreator.h"
+#include "writers/UBadFileCreator.h"
 #include "writers/UBatchOperateExecutor.h"
 #include "writers/UDBWriteExecutor.h"
 #include "writers/UMsSqlWriter.h"

@@ -1,6 +1,6 @@
 #include "common/BwTestEnvironment.h"
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "platform/URegionalSettings.h"
 #include "table/UTableStruct.h"
 #include "writers/USqlWriter.h"

@@ -7,7 +7,7 @@
 // Build: cmake -DCMAKE_CXX_COMPILER=clang++ -DBW_FUZZ=ON ...; cmake --build <dir> --target fuzz_parsing
 // Run:   <dir>/tests/parsing/fuzz/fuzz_parsing -max_len=256 -max_total_time=60
 
-#include "app/UExceptions.h"
+#include "core/UExceptions.h"
 #include "parsing/UMsSqlDateFormatParser.h"
 #include "parsing/UNumberFormatParser.h"
 #include "parsing/USqliteDateFormatParser.h"
