@@ -30,37 +30,9 @@ trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/Brindlewick"
 
-server="" port="" user="" password="" driver="" extra=()
-IFS=';' read -ra parts <<< "$BRINDLEWICK_MSSQL"
-for part in "${parts[@]}"; do
-    key="${part%%=*}" value="${part#*=}"
-    case "${key^^}" in
-        SERVER | ADDRESS) server="$value" ;;
-        PORT) port="$value" ;;
-        UID) user="$value" ;;
-        PWD) password="$value" ;;
-        DRIVER) driver="$value" ;;
-        DATABASE | "") ;;
-        *) extra+=("$part") ;;
-    esac
-done
-server="${server#tcp:}"
-if [[ "$server" == *,* ]]; then port="${server#*,}" server="${server%%,*}"; fi
-attributes="$(IFS=';'; echo "${extra[*]}")"
-printf '[ODBC]\r\nSqlServerDriver=%s\r\nSqlServerAttributes=%s\r\n' "$driver" "$attributes" \
-    > "$XDG_CONFIG_HOME/Brindlewick/config.ini"
+# shellcheck source=support/BwMssqlLogon.sh
+. "$(dirname "$0")/support/BwMssqlLogon.sh"
 database="bw_parallel_bench_$$"
-logon() {
-    echo "mssql_server=$server" "mssql_port=${port:-1433}" "mssql_database=$1" "mssql_username=$user" \
-        "mssql_password=$password" "mssql_auth=server"
-}
-script() {
-    printf '%s\n' "$1" > "$work/script.sql"
-    local code=0
-    # shellcheck disable=SC2046
-    "$bin" $(logon "$2") "dest_sql=$work/script.sql" "logfile=$work/script.log" >/dev/null 2>&1 || code=$?
-    [ "$code" -eq 0 ] || { echo "  the script failed (exit code $code):" >&2; tail -n 20 "$work/script.log" >&2; return 1; }
-}
 script "create database $database;" master
 # BW_BENCH_KEEP=1 keeps the database (to look at a difference).
 if [ -z "${BW_BENCH_KEEP:-}" ]; then
