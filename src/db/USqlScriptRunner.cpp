@@ -1,6 +1,7 @@
 #include "db/USqlScriptRunner.h"
 
 #include "core/UExceptions.h"
+#include "db/UConnectionSettings.h"
 #include "db/USqlScriptSplitter.h"
 #include "db/UUniConnection.h"
 #include "db/UUniCursor.h"
@@ -46,14 +47,7 @@ void TSqlScriptRunner::UseSettingsOf(const TUniConnection& connection) {
         FQuery->Close();
         FConnection->Disconnect();
     }
-    FConnection->ProviderName = connection.ProviderName;
-    FConnection->Server = connection.Server;
-    FConnection->Port = connection.Port;
-    FConnection->Database = connection.Database;
-    FConnection->Username = connection.Username;
-    FConnection->Password = connection.Password;
-    FConnection->SpecificOptions = connection.SpecificOptions;
-    FConnection->LoginTimeout = connection.LoginTimeout;
+    CopyConnectionSettings(connection, *FConnection);
 }
 
 bool TSqlScriptRunner::IsQueryText(const QString& text) {

@@ -1,6 +1,7 @@
 #include "engine/UItemWorker.h"
 
 #include "core/UExceptions.h"
+#include "db/UConnectionSettings.h"
 #include "db/UDBGlobalStore.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
@@ -10,18 +11,6 @@
 #include "session/UDBConvertObjectFactory.h"
 #include "session/UTaskSession.h"
 
-void TItemWorker::CopyConnectionSettings(const TUniConnection& from, TUniConnection& to) {
-    to.ProviderName = from.ProviderName;
-    to.LoginPrompt = false;
-    to.Server = from.Server;
-    to.Port = from.Port;
-    to.Database = from.Database;
-    to.Username = from.Username;
-    to.Password = from.Password;
-    to.SpecificOptions = from.SpecificOptions;
-    to.LoginTimeout = from.LoginTimeout;
-}
-
 std::unique_ptr<TDBObjectFactory> TItemWorker::LogonLike(TDBObjectFactory& model) {
     TUniConnection* from = model.Connection();
     if (!from || !from->Connected())
@@ -29,6 +18,7 @@ std::unique_ptr<TDBObjectFactory> TItemWorker::LogonLike(TDBObjectFactory& model
                         QStringLiteral(" database of the run is not connected; no further connection can log on like it."));
     auto db = std::make_unique<TDBObjectFactory>(model.DBType());
     CopyConnectionSettings(*from, *db->Connection());
+    db->Connection()->LoginPrompt = false;
     db->Connection()->Connect();
     return db;
 }

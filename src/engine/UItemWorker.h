@@ -7,7 +7,6 @@ class TConvertSession;
 class TDBConvertObjectFactory;
 class TDBObjectFactory;
 class TGridDataConverter;
-class TUniConnection;
 
 // One pair of connections of a run that copies several items of a many-tables session at once, with
 // a copy of the session and a row converter of its own, so that the items it copies share nothing
@@ -54,10 +53,6 @@ public:
         TDBConvertObjectFactory* FSourceConvert;
         TDBConvertObjectFactory* FTargetConvert;
     };
-
-    // Gives `to` the settings of `from` (not its state): provider, server, port, database, user,
-    // password, driver options and login timeout.
-    static void CopyConnectionSettings(const TUniConnection& from, TUniConnection& to);
 
 private:
     // A new database object of `model`'s type, connected like it.
