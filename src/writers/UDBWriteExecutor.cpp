@@ -10,6 +10,7 @@
 #include "log/ULog.h"
 #include "parsing/UNumberFormatParser.h"
 #include "writers/USqlCreator.h"
+#include "writers/USqlLiteralRules.h"
 
 #include <QLocale>
 
@@ -188,7 +189,7 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
         return;
     }
     case TBindKind::Boolean: {
-        if (TSqlCreator::IsEmptyMarker(value.trimmed())) {
+        if (TSqlLiteralRules::IsEmptyMarker(value.trimmed())) {
             param.SetNull(item);
             return;
         }
@@ -203,12 +204,12 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
     case TBindKind::Single:
     case TBindKind::ExactNumber: {
         QString text = value.trimmed();
-        if (TSqlCreator::IsEmptyMarker(text)) {
+        if (TSqlLiteralRules::IsEmptyMarker(text)) {
             param.SetNull(item);
             return;
         }
         if (stripParentheses)
-            text = TSqlCreator::InsideParentheses(text);
+            text = TSqlLiteralRules::InsideParentheses(text);
         // The statement-text form: plain digits with a point, whatever the regional settings, read
         // below without any binary rounding of whole and exact numbers.
         const QString number = FCreator->ParseNumber(column, text, TNumberFormatParser::TargetSQL);
@@ -233,7 +234,7 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
                 throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(value));
             param.SetAsFloat(item, double(real));
         } else {
-            if (!TSqlCreator::IsNumberLiteral(number))
+            if (!TSqlLiteralRules::IsNumberLiteral(number))
                 throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(value));
             param.SetAsString(item, number);
         }
@@ -243,7 +244,7 @@ void TDBWriteExecutor::BindValue(TUniParam& param, int item, int column, TBindKi
     case TBindKind::Timestamp:
     case TBindKind::DateText: {
         const QString text = zeroDatesAreNull ? value.trimmed() : value;
-        if (zeroDatesAreNull ? FCreator->IsNullDateValue(column, text) : TSqlCreator::IsEmptyMarker(value)) {
+        if (zeroDatesAreNull ? FCreator->IsNullDateValue(column, text) : TSqlLiteralRules::IsEmptyMarker(value)) {
             param.SetNull(item);
             return;
         }

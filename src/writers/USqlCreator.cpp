@@ -8,16 +8,12 @@
 #include "parsing/UDateFormatParser.h"
 #include "parsing/UTimeText.h"
 #include "table/UTableStruct.h"
+#include "writers/USqlLiteralRules.h"
 
-#include <QRegularExpression>
 #include <cfloat>
 #include <cmath>
 
 namespace {
-bool IsParamNameChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
 // Character and binary columns take their parameter without a conversion to the column's type: a
 // conversion to a shorter type cuts a value silently, whereas the server refuses a value that does not
 // fit the column itself.
@@ -37,59 +33,10 @@ bool IsCharacterOrBinaryType(TFieldType type) {
     }
 }
 
-// `t` in lower case: the empty markers, and "null", "na" and "nan", in a number column's text.
-bool IsNullNumberWord(const QString& t) {
-    return TSqlCreator::IsEmptyMarker(t) || t == QLatin1String("null") || t == QLatin1String("na") ||
-           t == QLatin1String("nan");
-}
-
-// Whether `text` is plain ASCII digits, points, signs and a lower-case exponent, which the number
-// parser leaves as it is under the normal format.
-bool IsPlainNumberText(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-' || u == u'+' || u == u'e'))
-            return false;
-    }
-    return true;
-}
-
 QString CaseKey(const QString& name) {
     return name.toLower();
 }
 } // namespace
-
-// ---------------------------------------------------------------------------------------------------
-// TSqlTemplate
-
-QString TSqlTemplate::Render(const QStringList& literals, const std::vector<bool>& wholeExpression,
-                             const std::vector<bool>& hasLiteral) const {
-    QString result;
-    qsizetype size = Tail.size();
-    for (const TPart& part : Parts)
-        size += part.Text.size() + part.ExpressionBefore.size() + part.ExpressionAfter.size() + 16;
-    result.reserve(size);
-    for (const TPart& part : Parts) {
-        result += part.Text;
-        const size_t c = size_t(part.Column);
-        if (c >= hasLiteral.size() || !hasLiteral[c]) {
-            if (part.InExpression)
-                result += part.ExpressionBefore + part.Placeholder + part.ExpressionAfter;
-            else
-                result += part.Placeholder;
-            continue;
-        }
-        const QString& literal = literals.at(part.Column);
-        if (part.InExpression && !wholeExpression[c])
-            result += part.ExpressionBefore + literal + part.ExpressionAfter;
-        else
-            result += literal;
-    }
-    result += Tail;
-    return result;
-}
 
 // ---------------------------------------------------------------------------------------------------
 // TSqlCreator
@@ -171,7 +118,7 @@ QString TSqlCreator::ParamNameOf(const QString& fieldName) {
     // Anything else that cannot stand in a parameter name (",", "=", "+", ";", characters beyond the
     // basic plane, ...) would end the name early and break the statement.
     for (QChar& c : name)
-        if (!IsParamNameChar(c))
+        if (!TSqlTemplate::IsParamNameChar(c))
             c = QLatin1Char('_');
     return (QStringLiteral("p_") + name).left(28) + QStringLiteral("_0");
 }
@@ -192,43 +139,6 @@ QString TSqlCreator::SuccessorName(const QString& name) {
         }
     }
     return kept + QLatin1Char('_') + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
-}
-
-bool TSqlCreator::IsNumberLiteral(const QString& text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const auto digit = [&text](qsizetype at) {
-        return text.at(at).unicode() >= u'0' && text.at(at).unicode() <= u'9';
-    };
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && digit(i)) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (i < n && digit(i)) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-            ++i;
-        qsizetype exponent = 0;
-        while (i < n && digit(i)) {
-            ++i;
-            ++exponent;
-        }
-        if (exponent == 0)
-            return false;
-    }
-    return i == n;
 }
 
 QString TSqlCreator::TypedParam(const TColumnFacts& column, const QString& paramName) const {
@@ -536,7 +446,7 @@ QString TSqlCreator::ParseNumber(int index, const QString& text, const QString& 
                              QStringLiteral(" => ") + NumberFormatName(format));
     }
     // Plain digits come back unchanged from the normal format's statement-text rewrite.
-    if (format == nfNormal && target != TNumberFormatParser::TargetDB && IsPlainNumberText(text))
+    if (format == nfNormal && target != TNumberFormatParser::TargetDB && TSqlLiteralRules::IsPlainNumberText(text))
         return text;
     return FNumberParser.ConvertNumber(text, format, target);
 }
@@ -609,44 +519,8 @@ bool TSqlCreator::IsNullIfValue(const QString& fieldName, const QString& value) 
     return !nullIf.isEmpty() && value.compare(nullIf, Qt::CaseInsensitive) == 0;
 }
 
-bool TSqlCreator::IsEmptyMarker(const QString& text) {
-    return text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") ||
-           text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
-}
-
-QString TSqlCreator::InsideParentheses(const QString& text) {
-    const qsizetype open = text.indexOf(QLatin1Char('('));
-    if (open < 0)
-        return text;
-    const qsizetype close = text.indexOf(QLatin1Char(')'), open + 1);
-    return close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
-}
-
-namespace {
-// The empty markers, and "null" (any case), in a date column's text.
-bool IsEmptyDateMarker(const QString& text) {
-    return TSqlCreator::IsEmptyMarker(text) || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
-}
-} // namespace
-
-bool TSqlCreator::IsNullDateText(const QString& text) {
-    if (IsEmptyDateMarker(text))
-        return true;
-    static const char* const zeros[] = {"0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"};
-    for (const char* zero : zeros)
-        if (text == QLatin1String(zero))
-            return true;
-    // The zero dates at midnight in the form of every date type: "1900-01-01", "1900-01-01 00:00",
-    // "1900-01-01 00:00:00", "1900-01-01 00:00:00.000", "1900-01-01 00:00:00.0000000" (and 1899-12-31).
-    if (!text.startsWith(QLatin1String("1899-12-31")) && !text.startsWith(QLatin1String("1900-01-01")))
-        return false;
-    static const QRegularExpression zeroDate(
-        QStringLiteral("^(?:1899-12-31|1900-01-01)(?:[ T]00:00(?::00(?:\\.0+)?)?)?$"));
-    return zeroDate.match(text).hasMatch();
-}
-
 bool TSqlCreator::IsNullDateValue(int index, const QString& text) const {
-    return IsDateTimeSource(index) ? IsEmptyDateMarker(text) : IsNullDateText(text);
+    return IsDateTimeSource(index) ? TSqlLiteralRules::IsEmptyDateMarker(text) : TSqlLiteralRules::IsNullDateText(text);
 }
 
 bool TSqlCreator::HasTypeText(const QString& typeText) const {
@@ -712,12 +586,12 @@ QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool&
         QString text = v;
         text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         const QString t = text.toLower().trimmed();
-        if (IsNullNumberWord(t))
+        if (TSqlLiteralRules::IsNullNumberWord(t))
             return QStringLiteral("null");
         if (t.contains(QLatin1Char('(')))
-            text = InsideParentheses(t);
+            text = TSqlLiteralRules::InsideParentheses(t);
         const QString number = ParseNumber(index, text, TNumberFormatParser::TargetSQL);
-        if (!IsNumberLiteral(number))
+        if (!TSqlLiteralRules::IsNumberLiteral(number))
             throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(value));
         if (FHelper->IsSinglePrecisionType(c.TypeText)) {
             // A single-precision column takes its text as the nearest float. The shortest text of the
@@ -742,77 +616,7 @@ QString TSqlCreator::Literal(int index, const QString& value, bool isNull, bool&
 }
 
 TSqlTemplate TSqlCreator::MakeTemplate(const QString& statement) const {
-    TSqlTemplate result;
-    const qsizetype n = statement.size();
-    qsizetype cut = 0; // start of the text not yet in a part
-    qsizetype i = 0;
-    const auto skipQuoted = [&statement, n](qsizetype at, QChar close) {
-        // `at` is on the opening character; returns the position after the closing one (a doubled
-        // closing character stands for itself).
-        ++at;
-        while (at < n) {
-            if (statement.at(at) == close) {
-                if (at + 1 < n && statement.at(at + 1) == close) {
-                    at += 2;
-                    continue;
-                }
-                return at + 1;
-            }
-            ++at;
-        }
-        return n;
-    };
-    while (i < n) {
-        const QChar c = statement.at(i);
-        if (c == QLatin1Char('\'')) {
-            i = skipQuoted(i, QLatin1Char('\''));
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            i = skipQuoted(i, QLatin1Char('"'));
-            continue;
-        }
-        if (c == QLatin1Char('[')) {
-            i = skipQuoted(i, QLatin1Char(']'));
-            continue;
-        }
-        if (c != QLatin1Char(':') || i + 1 >= n || !IsParamNameChar(statement.at(i + 1))) {
-            ++i;
-            continue;
-        }
-        qsizetype end = i + 1;
-        while (end < n && IsParamNameChar(statement.at(end)))
-            ++end;
-        const QString name = statement.mid(i + 1, end - i - 1);
-        const auto found = FParamIndex.constFind(name);
-        if (found == FParamIndex.constEnd()) {
-            i = end;
-            continue;
-        }
-        const int column = found.value();
-        TSqlTemplate::TPart part;
-        part.Column = column;
-        part.Placeholder = QLatin1Char(':') + name;
-        const QString& expression = ParamTexts.at(column);
-        const qsizetype inner = expression.indexOf(part.Placeholder);
-        const qsizetype start = i - inner;
-        if (inner >= 0 && start >= cut &&
-            QStringView(statement).mid(start, expression.size()) == expression &&
-            start + expression.size() >= end) {
-            part.InExpression = true;
-            part.ExpressionBefore = expression.left(inner);
-            part.ExpressionAfter = expression.mid(inner + part.Placeholder.size());
-            part.Text = statement.mid(cut, start - cut);
-            cut = start + expression.size();
-        } else {
-            part.Text = statement.mid(cut, i - cut);
-            cut = end;
-        }
-        result.Parts << part;
-        i = cut;
-    }
-    result.Tail = statement.mid(cut);
-    return result;
+    return TSqlTemplate::Cut(statement, FParamIndex, ParamTexts);
 }
 
 QString TSqlCreator::ReplaceParamWithLiteral(const QString& statement, int index, const QString& value,

@@ -5,6 +5,7 @@
 #include "core/UFieldDataType.h"
 #include "core/UObjects.h"
 #include "parsing/UNumberFormatParser.h"
+#include "writers/USqlTemplate.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,33 +16,6 @@
 
 class TDBHelper;
 class TTableStruct;
-
-// A statement text cut at its parameter placeholders, so that a row's literals can be put in with one
-// pass and without ever touching text that an earlier literal brought in. Made by
-// `TSqlCreator::MakeTemplate`.
-class TSqlTemplate {
-public:
-    struct TPart {
-        QString Text;        // statement text before the placeholder
-        int Column = -1;     // the placeholder's column
-        QString Placeholder; // ":" + the parameter name
-        // The column's whole parameter expression around the placeholder ("convert(int," and ")"),
-        // when the placeholder stands inside it; a literal that replaces the whole expression
-        // replaces these too.
-        QString ExpressionBefore;
-        QString ExpressionAfter;
-        bool InExpression = false;
-    };
-
-    QList<TPart> Parts;
-    QString Tail;
-
-    // The statement with every placeholder of a column that has a literal replaced by it (inside its
-    // expression, or the whole expression when `wholeExpression` says so for that column); columns
-    // without a literal (an empty entry in `hasLiteral`) keep their placeholder.
-    QString Render(const QStringList& literals, const std::vector<bool>& wholeExpression,
-                   const std::vector<bool>& hasLiteral) const;
-};
 
 // Turns the destination table description into the statements the writers run or save (insert,
 // update or upsert per load type, truncate, delete), the parameter name and expression of each
@@ -168,24 +142,14 @@ public:
     // texts are data like any other: a text read from a database column becomes NULL only where the
     // session names it as the column's NULL text.
     bool IsNullMarker(int index, const QString& value) const;
-    // Whether `text` is empty, "-", "--" or "N/A" (any case): the texts that stand for no value in a
-    // number, date or boolean column, on both roads (statement text and bound parameters).
-    static bool IsEmptyMarker(const QString& text);
-    // The number inside a value written in parentheses: the text between the first "(" and the next
-    // ")" (or the end); `text` itself when it has no "(".
-    static QString InsideParentheses(const QString& text);
-    // True for the texts that stand for no date: empty, "-", "--", "null" and "N/A" (any case), and
-    // "1899-12-31", "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
-    // "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0".
-    static bool IsNullDateText(const QString& text);
     // Which columns hold values of typed date or time columns of the source, by position (see
     // `TDataWriter::SetDateTimeSourceColumns`). Such values are copied as they are: the zero dates of
-    // `IsNullDateText` are placeholders of text values only; the empty markers ("", "-", "--", "null",
-    // "N/A") still stand for NULL.
+    // `TSqlLiteralRules::IsNullDateText` are placeholders of text values only; the empty markers ("",
+    // "-", "--", "null", "N/A") still stand for NULL.
     QList<bool> DateTimeSourceColumns;
     bool IsDateTimeSource(int index) const { return DateTimeSourceColumns.value(index, false); }
-    // The NULL rule of a date column's value text `text` (trimmed): `IsNullDateText` for text values,
-    // the empty markers alone for values of typed date and time columns.
+    // The NULL rule of a date column's value text `text` (trimmed): `TSqlLiteralRules::IsNullDateText`
+    // for text values, the empty date markers alone for values of typed date and time columns.
     bool IsNullDateValue(int index, const QString& text) const;
     // Whether some destination column (one that is written) has the type text `typeText` exactly
     // (letter case ignored); columns of the table that are not written do not count.
@@ -214,9 +178,6 @@ public:
     // The name that follows a taken parameter name: its first 26 characters + "_" + a counter of at
     // least three digits (one more than the counter the name already ends in).
     static QString SuccessorName(const QString& name);
-    // Whether `text` is a plain decimal number: optional sign, digits with an optional point, and an
-    // optional exponent.
-    static bool IsNumberLiteral(const QString& text);
 
 private:
     struct TColumnFacts {

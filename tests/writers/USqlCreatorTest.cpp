@@ -316,14 +316,7 @@ TEST(SqlCreatorTest, FirstValueFixesTheNumberFormat) {
     EXPECT_EQ(creator.Literal(0, QStringLiteral("2.000"), false, whole), QStringLiteral("2.000"));
 }
 
-TEST(SqlCreatorTest, NullDateTextsAndNullIf) {
-    for (const char* text :
-         {"", "-", "--", "null", "NULL", "n/a", "N/A", "1899-12-31", "1899-12-31 00:00:00", "1900-01-01",
-          "1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"})
-        EXPECT_TRUE(TSqlCreator::IsNullDateText(QString::fromLatin1(text))) << text;
-    for (const char* text : {"1900-01-02", "1900-01-01 00:00:01", " -", "0"})
-        EXPECT_FALSE(TSqlCreator::IsNullDateText(QString::fromLatin1(text))) << text;
-
+TEST(SqlCreatorTest, NullIf) {
     auto table = Table(QStringLiteral("Sqlite"), {{"a", ftWideString, "text"}, {"b", ftWideString, "text"}});
     table->NullTexts.SetValue(QStringLiteral("a"), QStringLiteral("n.a."));
     TSqlCreator creator;
