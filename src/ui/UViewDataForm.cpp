@@ -7,6 +7,8 @@
 #include "ui/UDataSetModel.h"
 #include "ui/UPanDBGrid.h"
 #include "ui_UViewDataForm.h"
+#include "wizard/UDataConvertController.h"
+#include "wizard/UDataGridDlg.h"
 #include "wizard/UHelp.h"
 
 #include <QStyle>
@@ -90,4 +92,18 @@ int TViewDataForm::ShowData(const QString& sql) {
     FModel->SetDataSet(nullptr);
     FQuery->Close();
     return 1;
+}
+
+void TViewDataForm::Show(TDBObjectFactory* database, const QString& sql, QWidget* parent) {
+    TViewDataForm form(parent);
+    form.UseDatabase(database);
+    try {
+        form.ShowData(sql);
+    } catch (const std::exception& error) {
+        TDataConvertView::ReportError(error);
+    }
+}
+
+void TViewDataForm::InstallAsDataView() {
+    TDataGridDlg::SetShowDataHandler(&TViewDataForm::Show);
 }

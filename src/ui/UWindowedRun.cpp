@@ -15,6 +15,7 @@
 #include "ui/USqliteLogonForm.h"
 #include "ui/UTaskListForm.h"
 #include "ui/UUiDialogs.h"
+#include "ui/UViewDataForm.h"
 #include "wizard/UConvertWizard.h"
 #include "wizard/UWizardLauncher.h"
 
@@ -61,6 +62,7 @@ void TWindowedRun::RegisterClasses() {
     TConvertWizardLauncher::SetRunner(&RunConvertWizard);
     TRttiUtil::Register<TLogonBatchFileCreateDlg>(QStringLiteral("ULogonBatchFileCreateDlg"));
     TTaskListForm::InstallLauncher();
+    TViewDataForm::InstallAsDataView();
     // "Save && Make Batch File" of the wizard's save dialog opens the batch-file dialog for the file.
     TSessionManager::SetBatchFileDialogRunner([](TLogonBatchFileCreator* creator, const QString& sessionFile) {
         if (creator)

@@ -8,6 +8,7 @@
 #include "ui/UDataSetModel.h"
 #include "ui/UTableCreateExecuteForm.h"
 #include "ui/UViewDataForm.h"
+#include "wizard/UDataGridDlg.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -201,6 +202,35 @@ TEST_P(DBObjectViewTest, TheDataViewOfALargeTableHoldsOnlyTheRowsShown) {
     EXPECT_EQ(data.Model()->rowCount(), 2 * TDataSetModel::DefaultBlockRows);
     EXPECT_EQ(data.Model()->Text(0, 1), QStringLiteral("row 1"));
     EXPECT_EQ(data.Model()->headerData(399, Qt::Vertical).toInt(), 400);
+}
+
+// The copy wizard's pages show a table's data in the data view window of the program (its windows
+// install it); a statement the database refuses is said instead.
+TEST_P(DBObjectViewTest, TheWizardPagesShowDataInTheDataViewWindow) {
+    Exec(QStringLiteral("create table shown (id int, name varchar(20))"));
+    Exec(QStringLiteral("insert into shown values (1, 'one')"));
+    Exec(QStringLiteral("insert into shown values (2, null)"));
+    QString caption;
+    QString count;
+    int rows = -1;
+    WhenModal([&](QWidget* modal) {
+        auto* form = qobject_cast<TViewDataForm*>(modal);
+        if (form) {
+            caption = form->windowTitle();
+            count = form->CountText();
+            rows = form->Model()->rowCount();
+        }
+        modal->close();
+    });
+    TDataGridDlg::ShowData(Db.get(), QStringLiteral("select * from shown order by id"));
+    EXPECT_EQ(caption, QStringLiteral("View Data"));
+    EXPECT_EQ(count, QStringLiteral("2 Records"));
+    EXPECT_EQ(rows, 2);
+
+    TDataGridDlg::ShowData(Db.get(), QStringLiteral("select * from no_such_table"));
+    ASSERT_EQ(Ui.Errors.size(), 1);
+    EXPECT_TRUE(Ui.Errors.first().contains(QStringLiteral("no_such_table"), Qt::CaseInsensitive)) << Ui.Errors.first().toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 BW_DATABASE_TEST_SUITE(DBObjectViewTest);
