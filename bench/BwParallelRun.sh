@@ -161,24 +161,24 @@ measure() {
     local label="$1" parallel="$2" total="$3" log="$work/run.log" code=0
     script "$(for n in "${names[@]}"; do echo "truncate table dst.$n;"; done)" "$database"
     session "$parallel" > "$work/set.ula"
-    local before after
+    local before after seconds_user seconds_system
     before="$(ticks)"
     # shellcheck disable=SC2046
     /usr/bin/time -f '%e %M %U %S' -o "$work/time.txt" "$bin" "session=$work/set.ula" $(logon "$database") \
         "logfile=$log" >/dev/null 2>&1 || code=$?
     after="$(ticks)"
-    read -r seconds peak user system < "$work/time.txt"
+    read -r seconds peak seconds_user seconds_system < "$work/time.txt"
     if [ "$code" -ne 0 ] || ! grep -q "Succeeded ${#names[@]} tables" "$log"; then
         echo "  $label: exit code $code; the log:" >&2
         tail -n 40 "$log" >&2
         exit 1
     fi
     # BW_BENCH_LOGS=folder keeps each run's log there.
-    [ -z "${BW_BENCH_LOGS:-}" ] || cp "$log" "$BW_BENCH_LOGS/parallel$parallel-$total.log"
+    [ -z "${BW_BENCH_LOGS:-}" ] || cp "$log" "$BW_BENCH_LOGS/parallel$parallel-$total-$(date +%H%M%S).log"
     check "$label"
     # The machine's busy share while the program ran (cores x share = cores in use; the program's own
     # processor time is part of it, the server's the rest).
-    awk -v l="$label" -v n="$total" -v s="$seconds" -v m="$peak" -v u="$user" -v y="$system" \
+    awk -v l="$label" -v n="$total" -v s="$seconds" -v m="$peak" -v u="$seconds_user" -v y="$seconds_system" \
         -v b="$before" -v a="$after" -v c="$(nproc)" 'BEGIN {
         split(b, x, " "); split(a, z, " "); busy = (z[2] > x[2]) ? (z[1] - x[1]) / (z[2] - x[2]) : 0
         printf "  %-34s %8d rows %8.2f s %8.0f rows/s  peak resident %d kB  values exact\n", l, n, s, n / s, m
