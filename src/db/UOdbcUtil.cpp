@@ -111,6 +111,12 @@ SQLRETURN ExecDirect(SQLHSTMT statement, const QString& sql, TTextCoding coding)
         QByteArray text = sql.toUtf8();
         return SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
     }
+    if constexpr (sizeof(SQLWCHAR) == sizeof(char16_t)) {
+        // The text's own UTF-16 units, with their length: a statement of a thousand rows is megabytes,
+        // and a copy of it for every execution costs more than the driver's own work on it.
+        return SQLExecDirectW(statement, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+                              SQLINTEGER(sql.size()));
+    }
     std::vector<SQLWCHAR> wide = ToWide(sql);
     return SQLExecDirectW(statement, wide.data(), SQL_NTS);
 }
@@ -120,6 +126,9 @@ SQLRETURN Prepare(SQLHSTMT statement, const QString& sql, TTextCoding coding) {
         QByteArray text = sql.toUtf8();
         return SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
     }
+    if constexpr (sizeof(SQLWCHAR) == sizeof(char16_t))
+        return SQLPrepareW(statement, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+                           SQLINTEGER(sql.size()));
     std::vector<SQLWCHAR> wide = ToWide(sql);
     return SQLPrepareW(statement, wide.data(), SQL_NTS);
 }

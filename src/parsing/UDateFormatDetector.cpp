@@ -313,8 +313,6 @@ void ApplyExceptions(std::vector<TDateFormatRow>& rows) {
 // The process-wide format table with its compiled patterns.
 struct TFormatTable {
     std::vector<TDateFormatRow> Rows;
-    QStringList Names;
-    QHash<QString, int> IndexByName;
     std::vector<QRegularExpression> RowPatterns;
     // All rows as one alternation, each alternative closed by an empty marker group. Every pattern
     // begins with "^", so the alternation is tried at the start of the text only and its
@@ -331,8 +329,6 @@ struct TFormatTable {
         int markers = 0;
         for (size_t i = 0; i < Rows.size(); ++i) {
             const TDateFormatRow& row = Rows[i];
-            Names << row.Name;
-            IndexByName.insert(row.Name, static_cast<int>(i));
             QRegularExpression pattern(row.Pattern);
             pattern.optimize();
             Q_ASSERT(pattern.isValid());
@@ -357,6 +353,25 @@ struct TFormatTable {
 const TFormatTable& Table() {
     static const TFormatTable table;
     return table;
+}
+
+// The format names in table order and their positions: every date parser lists them when it is made,
+// which must not compile the patterns.
+struct TFormatNames {
+    QStringList Names;
+    QHash<QString, int> IndexByName;
+
+    TFormatNames() {
+        for (const char* name : FormatNameList) {
+            IndexByName.insert(QString::fromLatin1(name), static_cast<int>(Names.size()));
+            Names << QString::fromLatin1(name);
+        }
+    }
+};
+
+const TFormatNames& Names() {
+    static const TFormatNames names;
+    return names;
 }
 
 // The white space characters of the patterns' "\s" (ASCII only, as the patterns are compiled
@@ -397,9 +412,9 @@ QString ShortenSpaceRuns(const QString& text) {
 
 } // namespace
 
-TDateFormatDetector::TDateFormatDetector() {
-    Table();
-}
+// The table is built when a text is first detected or a format first looked up: copies between typed
+// columns never need it, and compiling its patterns is most of a short run's start.
+TDateFormatDetector::TDateFormatDetector() = default;
 
 QString TDateFormatDetector::NormalizeText(const QString& text) {
     QString result = UTextUtil::TrimBlanks(text).toUpper();
@@ -421,7 +436,7 @@ int TDateFormatDetector::DetectFormatIndex(const QString& text) const {
 
 QString TDateFormatDetector::DetectFormat(const QString& text) const {
     const int index = DetectFormatIndex(text);
-    return index < 0 ? UDateFormatNames::CannotDetect : Table().Names.at(index);
+    return index < 0 ? UDateFormatNames::CannotDetect : Names().Names.at(index);
 }
 
 QString TDateFormatDetector::DetectFormatByRows(const QString& text) const {
@@ -429,7 +444,7 @@ QString TDateFormatDetector::DetectFormatByRows(const QString& text) const {
     const QString normalized = NormalizeText(text);
     for (size_t i = 0; i < table.RowPatterns.size(); ++i) {
         if (table.RowPatterns[i].match(normalized).hasMatch())
-            return table.Names.at(static_cast<qsizetype>(i));
+            return Names().Names.at(static_cast<qsizetype>(i));
     }
     return UDateFormatNames::CannotDetect;
 }
@@ -439,11 +454,11 @@ const std::vector<TDateFormatRow>& TDateFormatDetector::Rows() {
 }
 
 const QStringList& TDateFormatDetector::FormatNames() {
-    return Table().Names;
+    return Names().Names;
 }
 
 int TDateFormatDetector::IndexOfFormat(const QString& name) {
-    return Table().IndexByName.value(name, -1);
+    return Names().IndexByName.value(name, -1);
 }
 
 QRegularExpressionMatch TDateFormatDetector::MatchRow(int index, const QString& normalizedText) {
