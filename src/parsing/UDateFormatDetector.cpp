@@ -412,8 +412,8 @@ QString ShortenSpaceRuns(const QString& text) {
 
 } // namespace
 
-// The table is built when a text is first detected or a format first looked up: copies between typed
-// columns never need it, and compiling its patterns is most of a short run's start.
+// The table is built when a text is first detected or a row first looked at: copies between typed
+// columns never need it, and compiling its patterns is a large part of a short run's start.
 TDateFormatDetector::TDateFormatDetector() = default;
 
 QString TDateFormatDetector::NormalizeText(const QString& text) {

@@ -96,8 +96,10 @@ int TViewDataForm::ShowData(const QString& sql) {
 
 void TViewDataForm::Show(TDBObjectFactory* database, const QString& sql, QWidget* parent) {
     TViewDataForm form(parent);
-    form.UseDatabase(database);
     try {
+        if (!database || !database->Connection())
+            throw Exception(QStringLiteral("The database is not logged on."));
+        form.UseDatabase(database);
         form.ShowData(sql);
     } catch (const std::exception& error) {
         TDataConvertView::ReportError(error);

@@ -229,8 +229,13 @@ TEST_P(DBObjectViewTest, TheWizardPagesShowDataInTheDataViewWindow) {
 
     TDataGridDlg::ShowData(Db.get(), QStringLiteral("select * from no_such_table"));
     ASSERT_EQ(Ui.Errors.size(), 1);
-    EXPECT_TRUE(Ui.Errors.first().contains(QStringLiteral("no_such_table"), Qt::CaseInsensitive)) << Ui.Errors.first().toStdString();
+    EXPECT_TRUE(Ui.Errors.first().contains(QStringLiteral("no_such_table"), Qt::CaseInsensitive))
+        << Ui.Errors.first().toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    TDataGridDlg::ShowData(nullptr, QStringLiteral("select * from shown"));
+    ASSERT_EQ(Ui.Errors.size(), 2);
+    EXPECT_EQ(Ui.Errors.last(), QStringLiteral("The database is not logged on."));
 }
 
 BW_DATABASE_TEST_SUITE(DBObjectViewTest);
