@@ -427,9 +427,11 @@ bool TConvertSessionExecutor::ConvertInParallel(int pairs) {
     for (size_t p = 0; p < workers.size(); ++p) {
         threads.emplace_back([this, &run, &sourceDB, &targetDB, &session, &written, pairs, p, w = workers[p].get()] {
             {
-                // The pairs log on one after the other, each while the ones before it copy: a new
-                // connection's first catalogue queries cost the server more than the copy of a small
-                // table, and the first pair begins sooner when it does not share the server with the others.
+                // The first pair is the run's own connections, which wait on this thread's side
+                // otherwise: it copies at once. The others log on one after the other, each while the
+                // ones before it copy: a new connection's first catalogue queries cost the server more
+                // than the copy of a small table, and the first pairs copy sooner when they do not
+                // share the server with the others' logons.
                 std::unique_lock<std::mutex> lock(run.Mutex);
                 run.Changed.wait(lock, [&run, p] { return run.OpenDone >= int(p) || run.StopAll.load(); });
             }
@@ -453,7 +455,7 @@ bool TConvertSessionExecutor::ConvertInParallel(int pairs) {
                     const TLogCapture capture(
                         [&report](TLogger& logger, TLogLevel level, const QString& text) { report.Log(logger, level, text); });
                     try {
-                        w->Open(sourceDB, targetDB, session, written);
+                        w->Open(sourceDB, targetDB, session, written, p > 0);
                         opened = true;
                     } catch (const std::exception& error) {
                         const QString line = QStringLiteral("Connection pair %1 of %2 for copying tables at once could "

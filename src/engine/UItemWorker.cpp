@@ -35,14 +35,19 @@ TItemWorker::TItemWorker(const TConvertSession& session) {
 }
 
 void TItemWorker::Open(TDBObjectFactory& sourceDB, TDBObjectFactory& targetDB, const TConvertSession& session,
-                       const QString& writtenFile) {
-    FOwnSourceDB = LogonLike(sourceDB);
-    FSourceDB = FOwnSourceDB.get();
-    if (&targetDB == &sourceDB) {
-        FTargetDB = FSourceDB;
+                       const QString& writtenFile, bool logOn) {
+    if (!logOn) {
+        FSourceDB = &sourceDB;
+        FTargetDB = &targetDB;
     } else {
-        FOwnTargetDB = LogonLike(targetDB);
-        FTargetDB = FOwnTargetDB.get();
+        FOwnSourceDB = LogonLike(sourceDB);
+        FSourceDB = FOwnSourceDB.get();
+        if (&targetDB == &sourceDB) {
+            FTargetDB = FSourceDB;
+        } else {
+            FOwnTargetDB = LogonLike(targetDB);
+            FTargetDB = FOwnTargetDB.get();
+        }
     }
     FSourceConvert = std::make_unique<TDBConvertObjectFactory>();
     FSourceConvert->SetConnection(FSourceDB->Connection());

@@ -31,8 +31,10 @@ public:
     // database) and makes the session the copy of `session` (`TConvertSession::LoadRunFrom`, from
     // `writtenFile`, which `session` wrote). Raises the logon's or the copy's error. The calling
     // thread then works with the pair until `Open` returns; afterwards inside a `TScope`.
+    // `logOn` false: the pair is `sourceDB` and `targetDB` themselves (the run's own connections, idle
+    // on the run's thread while the pairs copy), which the worker neither logs on nor off.
     void Open(TDBObjectFactory& sourceDB, TDBObjectFactory& targetDB, const TConvertSession& session,
-              const QString& writtenFile);
+              const QString& writtenFile, bool logOn = true);
     bool IsOpen() const { return FOpen; }
 
     TConvertSession& Session() const { return *FSession; }
@@ -60,7 +62,7 @@ private:
 
     std::unique_ptr<TDBObjectFactory> FOwnSourceDB;
     std::unique_ptr<TDBObjectFactory> FOwnTargetDB;
-    TDBObjectFactory* FSourceDB = nullptr; // FOwnSourceDB; the target's too when the run has one database
+    TDBObjectFactory* FSourceDB = nullptr; // FOwnSourceDB (or the run's); the target's too when the run has one database
     TDBObjectFactory* FTargetDB = nullptr;
     std::unique_ptr<TDBConvertObjectFactory> FSourceConvert;
     std::unique_ptr<TDBConvertObjectFactory> FTargetConvert;
