@@ -62,7 +62,8 @@ private:
 
     std::unique_ptr<TDBObjectFactory> FOwnSourceDB;
     std::unique_ptr<TDBObjectFactory> FOwnTargetDB;
-    TDBObjectFactory* FSourceDB = nullptr; // FOwnSourceDB (or the run's); the target's too when the run has one database
+    // FOwnSourceDB, or the run's own; the target's too when the run has one database.
+    TDBObjectFactory* FSourceDB = nullptr;
     TDBObjectFactory* FTargetDB = nullptr;
     std::unique_ptr<TDBConvertObjectFactory> FSourceConvert;
     std::unique_ptr<TDBConvertObjectFactory> FTargetConvert;

@@ -12,8 +12,8 @@ bool TSqlLiteralRules::IsEmptyDateMarker(const QString& text) {
 }
 
 bool TSqlLiteralRules::IsNullNumberWord(const QString& lowerText) {
-    return IsEmptyMarker(lowerText) || lowerText == QLatin1String("null") || lowerText == QLatin1String("na") ||
-           lowerText == QLatin1String("nan");
+    return IsEmptyMarker(lowerText) || lowerText == QLatin1String("null") ||
+           lowerText == QLatin1String("na") || lowerText == QLatin1String("nan");
 }
 
 bool TSqlLiteralRules::IsNullDateText(const QString& text) {

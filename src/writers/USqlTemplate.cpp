@@ -1,7 +1,7 @@
 #include "writers/USqlTemplate.h"
 
 TSqlTemplate TSqlTemplate::Cut(const QString& statement, const QHash<QString, int>& paramIndex,
-                                const QStringList& paramTexts) {
+                               const QStringList& paramTexts) {
     TSqlTemplate result;
     const qsizetype n = statement.size();
     qsizetype cut = 0; // start of the text not yet in a part
