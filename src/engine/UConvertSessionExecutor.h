@@ -40,8 +40,9 @@ struct TConvertItemResult {
 // reported and the run goes on with the next item.
 //
 // A many-tables session whose misc options ask for more than one table at a time (`Parallel`) copies
-// up to that many items at once, each on a pair of connections of its own (`TItemWorker`) and a thread
-// of its own, while the calling thread hands on what the items report. Items that must keep their
+// up to that many items at once, each on a pair of connections of its own (`TItemWorker`: the first
+// is the run's own pair, the others log on) and a thread of its own, while the calling thread hands on
+// what the items report and leaves its connections to the first worker until every worker has ended. Items that must keep their
 // order (`TNToNItemMapOptions::RunDependencies`) wait for each other. Each item's lines (the
 // outputer's and every logger's) are held back and written together when it ends, in the order the
 // items end; the totals and the summary are those of a run of one item after the other. `Stop`, the

@@ -12,10 +12,11 @@ class TGridDataConverter;
 // a copy of the session and a row converter of its own, so that the items it copies share nothing
 // with those of the other pairs but the run's record of bad files and the loggers.
 //
-// The pair logs on as the run's databases did: each new connection takes the settings of the run's
-// connection on its side (server, port, database, user, password, driver options); a connection that
-// reaches its server through the session's SSH tunnel reaches it through the same tunnel, which
-// forwards every connection made to its local port.
+// The first worker of a run copies over the run's own connections; the pair of every other logs on as
+// the run's databases did: each new connection takes the settings of the run's connection on its side
+// (server, port, database, user, password, driver options); a connection that reaches its server
+// through the session's SSH tunnel reaches it through the same tunnel, which forwards every
+// connection made to its local port.
 //
 // Made and released on the run's thread; `Open` and the copying run on one other thread, inside a
 // `TScope`.
