@@ -106,19 +106,39 @@ void Check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const QString
         throw MakeError(handleType, handle, what + QStringLiteral(" failed"), -1, coding);
 }
 
+namespace {
+// A statement's text as the wide entry points take it: where SQLWCHAR is 16 bits (unixODBC, Windows)
+// the text's own UTF-16 units with their length, since a statement of a thousand rows is megabytes and
+// a copy of it for every execution costs more than the driver's own work on it; otherwise a
+// NUL-terminated copy.
+class TWideText {
+public:
+    explicit TWideText(const QString& text) : FText(text) {
+        if constexpr (sizeof(SQLWCHAR) != sizeof(char16_t))
+            FCopy = ToWide(text);
+    }
+    SQLWCHAR* Data() {
+        if constexpr (sizeof(SQLWCHAR) == sizeof(char16_t))
+            return const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(FText.utf16()));
+        return FCopy.data();
+    }
+    SQLINTEGER Length() const {
+        return sizeof(SQLWCHAR) == sizeof(char16_t) ? SQLINTEGER(FText.size()) : SQLINTEGER(SQL_NTS);
+    }
+
+private:
+    const QString& FText;
+    std::vector<SQLWCHAR> FCopy;
+};
+} // namespace
+
 SQLRETURN ExecDirect(SQLHSTMT statement, const QString& sql, TTextCoding coding) {
     if (coding == TTextCoding::Utf8) {
         QByteArray text = sql.toUtf8();
         return SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
     }
-    if constexpr (sizeof(SQLWCHAR) == sizeof(char16_t)) {
-        // The text's own UTF-16 units, with their length: a statement of a thousand rows is megabytes,
-        // and a copy of it for every execution costs more than the driver's own work on it.
-        return SQLExecDirectW(statement, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
-                              SQLINTEGER(sql.size()));
-    }
-    std::vector<SQLWCHAR> wide = ToWide(sql);
-    return SQLExecDirectW(statement, wide.data(), SQL_NTS);
+    TWideText wide(sql);
+    return SQLExecDirectW(statement, wide.Data(), wide.Length());
 }
 
 SQLRETURN Prepare(SQLHSTMT statement, const QString& sql, TTextCoding coding) {
@@ -126,11 +146,8 @@ SQLRETURN Prepare(SQLHSTMT statement, const QString& sql, TTextCoding coding) {
         QByteArray text = sql.toUtf8();
         return SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
     }
-    if constexpr (sizeof(SQLWCHAR) == sizeof(char16_t))
-        return SQLPrepareW(statement, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
-                           SQLINTEGER(sql.size()));
-    std::vector<SQLWCHAR> wide = ToWide(sql);
-    return SQLPrepareW(statement, wide.data(), SQL_NTS);
+    TWideText wide(sql);
+    return SQLPrepareW(statement, wide.Data(), wide.Length());
 }
 
 namespace {
