@@ -70,6 +70,7 @@ void TUniConnection::Connect() {
     FProvider = std::move(provider);
     FConnectionString = connectionString;
     FInTransaction = false;
+    FDriverManualCommit = false;
     FDriverName = InfoText(dbc, SQL_DRIVER_NAME);
     FServerVersion = InfoText(dbc, SQL_DBMS_NAME) + QLatin1Char(' ') + InfoText(dbc, SQL_DBMS_VER);
     FMultipleActive = FProvider->MultipleActiveStatements(*this);
@@ -110,7 +111,16 @@ void TUniConnection::Disconnect() {
         SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
         FInTransaction = false;
     }
-    SQLDisconnect(dbc);
+    if (!UOdbcUtil::Succeeded(SQLDisconnect(dbc)) && FDriverManualCommit) {
+        // A driver that counts its manual commit mode as a transaction in progress refuses to
+        // disconnect ("invalid transaction state"); nothing of ours is pending here.
+        try {
+            SetAutoCommit(true);
+        } catch (const EUniError&) {
+        }
+        SQLDisconnect(dbc);
+    }
+    FDriverManualCommit = false;
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     FHandle = nullptr;
     FProvider.reset();
@@ -167,8 +177,19 @@ void TUniConnection::StartTransaction() {
         throw EUniError(QStringLiteral("The connection is not open."));
     if (FInTransaction)
         throw EUniError(QStringLiteral("A transaction is already active on this connection."));
-    SetAutoCommit(false);
+    if (!FDriverManualCommit) {
+        SetAutoCommit(false);
+        FDriverManualCommit = true;
+    }
     FInTransaction = true;
+}
+
+void TUniConnection::SettleCommitMode() {
+    if (!FDriverManualCommit || FInTransaction || !Connected())
+        return;
+    ReleaseOpenResults(nullptr);
+    SetAutoCommit(true);
+    FDriverManualCommit = false;
 }
 
 bool TUniConnection::ServerTransactionActive() {
@@ -214,18 +235,23 @@ void TUniConnection::EndTransaction(bool commit) {
             SetAutoCommit(true);
         } catch (const EUniError&) {
             // On a broken connection this fails too ("Could not change transaction status"); the
-            // error that ended the transaction is the one to report.
+            // error that ended the transaction is the one to report. A driver whose transaction the
+            // server ended already (SQLite after a trigger's rollback) refuses the commit that comes
+            // with the switch, but commits each statement on its own from then on.
         }
+        FDriverManualCommit = false;
         throw error;
     }
+    // The driver stays in manual commit until a statement runs outside a transaction: a writer that
+    // commits batch after batch starts the next one without two more round trips to the server.
     FInTransaction = false;
-    SetAutoCommit(true);
 }
 
 qint64 TUniConnection::ExecSQL(const QString& sql) {
     if (!Connected())
         throw EUniError(QStringLiteral("The connection is not open."));
     ReleaseOpenResults(nullptr);
+    SettleCommitMode();
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     UOdbcUtil::Check(SQLAllocHandle(SQL_HANDLE_STMT, Dbc(FHandle), &stmt), SQL_HANDLE_DBC, FHandle,
                      QStringLiteral("SQLAllocHandle"));

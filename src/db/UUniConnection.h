@@ -125,6 +125,9 @@ public:
     // Before a statement runs: when the driver allows only one open result per connection, every other
     // data set with an open result reads the rest of its rows into memory and frees its result.
     void ReleaseOpenResults(const TUniDataSet* except);
+    // Before a statement runs: outside a transaction the driver is put back to committing every
+    // statement on its own (it stays in manual commit after a transaction ends, see `Commit`).
+    void SettleCommitMode();
 
 private:
     void EndTransaction(bool commit);
@@ -137,6 +140,8 @@ private:
     QString FDriverName;
     QString FConnectionString;
     bool FInTransaction = false;
+    // The driver is in manual commit (autocommit off), with or without a transaction of ours.
+    bool FDriverManualCommit = false;
     bool FMultipleActive = true;
     bool FCursorsSurviveTransactionEnd = true;
     std::vector<TUniDataSet*> FDataSets;

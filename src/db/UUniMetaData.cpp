@@ -76,6 +76,7 @@ void TUniMetaData::Open() {
         kind != QStringLiteral("indexcolumns"))
         throw EUniError(QStringLiteral("Unknown metadata kind: %1").arg(MetaDataKind));
     connection->ReleaseOpenResults(this);
+    connection->SettleCommitMode();
     const TUniProvider* provider = connection->Provider();
     QMap<QString, QString> r = Restrictions;
     QMap<QString, QString> passed = r;

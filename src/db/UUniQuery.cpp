@@ -109,6 +109,7 @@ void TUniQuery::ConnectionClosing() {
 
 void TUniQuery::Prepare() {
     RequireConnection();
+    Connection()->SettleCommitMode();
     EnsureStatement();
     if (FPrepared)
         return;
@@ -157,6 +158,7 @@ void TUniQuery::Execute(int iterations) {
 
 void TUniQuery::ExecuteSingle() {
     Connection()->ReleaseOpenResults(this);
+    Connection()->SettleCommitMode();
     Prepare();
     qint64 knownCount = -1;
     QString countError;
@@ -287,6 +289,7 @@ void TUniQuery::ExecuteAtomically(const std::function<void()>& work) {
 void TUniQuery::ExecuteArray(int iterations) {
     TUniConnection* connection = Connection();
     connection->ReleaseOpenResults(this);
+    connection->SettleCommitMode();
     Prepare();
     qint64 affected = 0;
     try {

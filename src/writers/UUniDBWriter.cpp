@@ -175,6 +175,15 @@ void TUniDBWriter::AfterWork() {
     }
     executor.reset();
     AfterFinishWork();
+    // The connection goes back to committing each statement on its own now rather than at its next
+    // statement: a connection left open in the windows holds no transaction of the copy. Every row is
+    // committed already; a connection that fails here says so at its next statement.
+    if (FQuery && FQuery->Connection() && FQuery->Connection()->Connected()) {
+        try {
+            FQuery->Connection()->SettleCommitMode();
+        } catch (const Exception&) {
+        }
+    }
 }
 
 TDBWriteExecutor& TUniDBWriter::RequireExecutor() const {

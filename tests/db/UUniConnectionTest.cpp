@@ -56,6 +56,50 @@ TEST_P(ConnectionTest, TransactionEndedByTheServerIsSeenAndStartedAgain) {
     EXPECT_EQ(Ids(), QStringList({"2"}));
 }
 
+// After a transaction ends, the connection commits every statement on its own again, whichever road
+// the statement takes (run directly, prepared with parameters), so that nothing written outside a
+// transaction waits for a commit that never comes; a connection closed in between closes cleanly. The
+// reader gives up a locked row after a second instead of waiting for it.
+TEST_P(ConnectionTest, StatementsAfterATransactionCommitOnTheirOwn) {
+    Exec(QStringLiteral("create table t (id int primary key)"));
+    const TConfigSettings saved = TConfigSettings::Current();
+    TConfigSettings settings = saved;
+    settings.LockTimeout = 1;
+    TConfigSettings::Set(settings);
+    std::unique_ptr<TUniConnection> reader = NewConnection();
+    reader->Connect();
+    TConfigSettings::Set(saved);
+    const auto seen = [&reader] {
+        return QueryRows(*reader, QStringLiteral("select id from t order by id")).join(QLatin1Char(' '));
+    };
+    std::unique_ptr<TUniConnection> c = NewConnection();
+    c->Connect();
+
+    c->StartTransaction();
+    c->ExecSQL(QStringLiteral("insert into t values (1)"));
+    c->Commit();
+    c->ExecSQL(QStringLiteral("insert into t values (2)"));
+    EXPECT_EQ(seen(), QStringLiteral("1 2"));
+
+    c->StartTransaction();
+    c->ExecSQL(QStringLiteral("insert into t values (3)"));
+    c->Rollback();
+    TUniQuery insert;
+    insert.SetConnection(c.get());
+    insert.SetSQL(QStringLiteral("insert into t values (:id)"));
+    insert.ParamByName(QStringLiteral("id")).SetAsInteger(4);
+    insert.Execute();
+    EXPECT_EQ(seen(), QStringLiteral("1 2 4"));
+
+    for (int id : {5, 6}) {
+        c->StartTransaction();
+        c->ExecSQL(QStringLiteral("insert into t values (%1)").arg(id));
+        c->Commit();
+    }
+    EXPECT_NO_THROW(c->Disconnect());
+    EXPECT_EQ(seen(), QStringLiteral("1 2 4 5 6"));
+}
+
 // Statement text, names and messages keep characters of every plane: SQL text with literals and a
 // table name beyond the basic plane, run as a statement, prepared with parameters and through the
 // catalogue.
