@@ -289,6 +289,11 @@ void TUniConnection::ReleaseOpenResults(const TUniDataSet* except) {
         ReleaseResults(except);
 }
 
+bool TUniConnection::HasOpenResults() const {
+    return std::any_of(FDataSets.begin(), FDataSets.end(),
+                       [](TUniDataSet* dataSet) { return dataSet->HasOpenCursor(); });
+}
+
 void TUniConnection::ReleaseResults(const TUniDataSet* except) {
     for (TUniDataSet* dataSet : FDataSets) {
         if (dataSet != except && dataSet->HasOpenCursor()) {

@@ -125,6 +125,8 @@ public:
     // Before a statement runs: when the driver allows only one open result per connection, every other
     // data set with an open result reads the rest of its rows into memory and frees its result.
     void ReleaseOpenResults(const TUniDataSet* except);
+    // Whether a data set of the connection has a result open.
+    bool HasOpenResults() const;
     // Before a statement runs: outside a transaction the driver is put back to committing every
     // statement on its own (it stays in manual commit after a transaction ends, see `Commit`).
     void SettleCommitMode();

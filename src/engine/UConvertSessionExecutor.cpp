@@ -23,6 +23,7 @@
 #include "session/USourceSetOptions.h"
 #include "session/UTableDestOptions.h"
 #include "writers/UBadFileCreator.h"
+#include "writers/UBatchOperateExecutor.h"
 #include "writers/UDataWriter.h"
 
 #include <QFile>
@@ -478,6 +479,7 @@ bool TConvertSessionExecutor::ConvertInParallel(int pairs) {
                 ++run.Opened;
             }
             TItemWorker::TScope scope(*w);
+            TBatchOperateExecutor::SetOverlapOnThisThread(false);
             TGridDataConverter& converter = w->Converter();
             converter.ProcessMessages = [&run, &converter] {
                 if (run.StopAll.load())

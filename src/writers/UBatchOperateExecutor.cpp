@@ -8,21 +8,85 @@
 #include "log/ULog.h"
 
 #include <algorithm>
+#include <future>
 
 namespace {
 // A multi-row statement is cut before its values pass this many bytes (as UTF-16 text), as the access
 // layer cuts parameter arrays.
 constexpr qint64 kMaxStatementBytes = 64LL * 1024 * 1024;
 constexpr int kMaxStatementRows = 1000;
+
+// FreeTDS reports a connection that broke under a statement only as "Unknown error" (state HY000); the
+// connection's own error says what happened. A commit whose answer was lost is raised as it is:
+// whether its rows were written is unknown.
+[[noreturn]] void RethrowStatementError(TUniConnection& connection, const EUniError& error) {
+    if (!error.CommitOutcomeUnknown()) {
+        if (const std::optional<EUniError> broken = connection.BrokenConnectionError(error))
+            throw EUniError(broken->Message() + QStringLiteral("\r\nThe connection broke during the batch, "
+                                                               "which the server rolls back."),
+                            broken->SqlState(), broken->NativeError());
+    }
+    throw error;
+}
+
+// Runs a batch's statements in a transaction of their own: all of them, or none when one fails. The
+// rows changed, or -1 when the database did not say.
+qint64 RunStatements(TUniConnection& connection, const std::vector<QString>& statements) {
+    qint64 changed = 0;
+    bool known = true;
+    try {
+        connection.StartTransaction();
+        try {
+            for (const QString& sql : statements) {
+                const qint64 n = connection.ExecSQL(sql);
+                if (n < 0)
+                    known = false;
+                else
+                    changed += n;
+            }
+        } catch (...) {
+            try {
+                connection.Rollback();
+            } catch (const Exception&) {
+                // The rollback's own failure must not hide the error that caused it.
+            }
+            throw;
+        }
+        connection.Commit();
+    } catch (const EUniError& error) {
+        RethrowStatementError(connection, error);
+    }
+    return known ? changed : -1;
+}
 } // namespace
+
+namespace {
+thread_local bool GOverlapOnThisThread = true;
+} // namespace
+
+void TBatchOperateExecutor::SetOverlapOnThisThread(bool on) {
+    GOverlapOnThisThread = on;
+}
+
+struct TBatchOperateExecutor::TFlight {
+    std::future<qint64> Changed;
+    int Rows = 0;
+    // The writer's number of the batch's last row, from which its rows are numbered.
+    int LastRow = 0;
+};
 
 TBatchOperateExecutor::TBatchOperateExecutor()
     : FRetryQuery(std::make_unique<TUniQuery>()), FFullRowsQuery(std::make_unique<TUniQuery>()),
       FShortRowsQuery(std::make_unique<TUniQuery>()) {
     FRetryQuery->ParamCheck = false;
+    Overlap = GOverlapOnThisThread;
 }
 
-TBatchOperateExecutor::~TBatchOperateExecutor() = default;
+TBatchOperateExecutor::~TBatchOperateExecutor() {
+    // The thread of a batch still in flight uses the connection until it ends.
+    if (FFlight && FFlight->Changed.valid())
+        FFlight->Changed.wait();
+}
 
 int TBatchOperateExecutor::BatchSizeForCost(int cost) {
     if (cost <= 19)
@@ -205,11 +269,88 @@ void TBatchOperateExecutor::Write(int row) {
 }
 
 void TBatchOperateExecutor::Flush() {
+    // Nothing stays in flight: the last rows are executed here once the batch before them has landed.
+    ClearReport();
+    try {
+        Land(FStoredCount);
+    } catch (...) {
+        FStoredCount = 0;
+        throw;
+    }
     if (FStoredCount > 0)
-        ExecuteBatch(FStoredCount);
+        ExecuteNow(FStoredCount);
+    ThrowIfRefused();
+}
+
+bool TBatchOperateExecutor::CanOverlap() const {
+    const TUniConnection* connection = FQuery->Connection();
+    return Overlap && Road == TDBHelper::TBatchInsertRoad::LiteralRows && connection &&
+           connection->Connected() && !connection->InTransaction() && !connection->HasOpenResults();
 }
 
 void TBatchOperateExecutor::ExecuteBatch(int rows) {
+    ClearReport();
+    // While a batch is in flight nothing else uses the connection, so the one that follows may fly too;
+    // its statements are built while the batch before it runs.
+    const bool overlap = FFlight || CanOverlap();
+    std::vector<QString> statements;
+    if (overlap)
+        statements = LiteralStatements(rows);
+    try {
+        Land(rows);
+    } catch (...) {
+        FStoredCount = 0;
+        throw;
+    }
+    if (overlap)
+        Launch(std::move(statements), rows);
+    else
+        ExecuteNow(rows);
+    FStoredCount = 0;
+    ThrowIfRefused();
+}
+
+void TBatchOperateExecutor::Launch(std::vector<QString> statements, int rows) {
+    auto flight = std::make_unique<TFlight>();
+    flight->Rows = rows;
+    flight->LastRow = CurrentRow;
+    TUniConnection* connection = FQuery->Connection();
+    flight->Changed = std::async(std::launch::async, [connection, statements = std::move(statements)] {
+        return RunStatements(*connection, statements);
+    });
+    // The batch's values stay with it for its retry; the next batch fills the other slots.
+    std::swap(FRows, FFlightRows);
+    if (FRows.size() < FFlightRows.size())
+        FRows.resize(FFlightRows.size());
+    FFlight = std::move(flight);
+}
+
+void TBatchOperateExecutor::Land(int notSent) {
+    if (!FFlight)
+        return;
+    const std::unique_ptr<TFlight> flight = std::move(FFlight);
+    qint64 changed = -1;
+    try {
+        changed = flight->Changed.get();
+    } catch (const Exception& error) {
+        // The failed batch is handled with its own values and row numbers.
+        struct TRestore {
+            TBatchOperateExecutor& Executor;
+            const int Row;
+            ~TRestore() {
+                std::swap(Executor.FRows, Executor.FFlightRows);
+                Executor.CurrentRow = Row;
+            }
+        } restore{*this, CurrentRow};
+        std::swap(FRows, FFlightRows);
+        CurrentRow = flight->LastRow;
+        HandleFailure(error, flight->Rows, notSent);
+        return;
+    }
+    CountChanged(flight->Rows, changed);
+}
+
+void TBatchOperateExecutor::ExecuteNow(int rows) {
     try {
         qint64 changed = -1;
         if (Road == TDBHelper::TBatchInsertRoad::ParameterArray) {
@@ -222,29 +363,8 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
         // (a trigger that took them instead of the table, for one).
         CountChanged(rows, changed);
     } catch (const Exception& error) {
-        TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor.ExecureBatch \r\n") + error.Message());
-        // A broken connection takes no row again: the array, executed in a transaction of its own, is
-        // gone with it, unless it broke while the commit was under way.
-        if (ConnectionLost(error)) {
-            const auto* driverError = dynamic_cast<const EUniError*>(&error);
-            FStoredCount = 0;
-            throw EWriteConnectionLost(StatementErrorText(FQuery->SQL(), error.Message()), rows,
-                                       driverError && driverError->CommitOutcomeUnknown());
-        }
-        // Rows the server committed on its own after ending the transaction are written already.
-        std::vector<int> committed;
-        if (const auto* dbError = dynamic_cast<const EUniError*>(&error))
-            committed = dbError->CommittedRows();
-        if (FQuery->Connection()->IsDatabaseFailure(error)) {
-            // The destination itself failed (a lock that outlasted the wait, a full disk, a database
-            // that cannot be written): each row written again would fail alike, and none of them is to
-            // blame.
-            FStoredCount = 0;
-            WrittenRows += qint64(committed.size());
-            throw EItemFailure(StatementErrorText(FQuery->SQL(), error.Message()));
-        }
         try {
-            RetryStoredRows(rows, committed);
+            HandleFailure(error, rows, 0);
         } catch (...) {
             FStoredCount = 0;
             throw;
@@ -253,66 +373,110 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
     FStoredCount = 0;
 }
 
+void TBatchOperateExecutor::HandleFailure(const Exception& error, int rows, int notSent) {
+    TLog::Global().Debug(QStringLiteral("TBatchOperateExecutor.ExecureBatch \r\n") + error.Message());
+    // A broken connection takes no row again: the array, executed in a transaction of its own, is gone
+    // with it, unless it broke while the commit was under way; so are the rows stored after it.
+    if (ConnectionLost(error)) {
+        const auto* driverError = dynamic_cast<const EUniError*>(&error);
+        throw EWriteConnectionLost(StatementErrorText(FQuery->SQL(), error.Message()), rows + notSent,
+                                   driverError && driverError->CommitOutcomeUnknown());
+    }
+    // Rows the server committed on its own after ending the transaction are written already.
+    std::vector<int> committed;
+    if (const auto* dbError = dynamic_cast<const EUniError*>(&error))
+        committed = dbError->CommittedRows();
+    if (FQuery->Connection()->IsDatabaseFailure(error)) {
+        // The destination itself failed (a lock that outlasted the wait, a full disk, a database that
+        // cannot be written): each row written again would fail alike, and none of them is to blame.
+        WrittenRows += qint64(committed.size());
+        throw EItemFailure(StatementErrorText(FQuery->SQL(), error.Message()));
+    }
+    RetryStoredRows(rows, committed);
+}
+
+void TBatchOperateExecutor::ClearReport() {
+    FailedCount = 0;
+    ErrorTexts.clear();
+    BadLines.clear();
+    BadRows.clear();
+    FFailedList.clear();
+}
+
+void TBatchOperateExecutor::ThrowIfRefused() {
+    if (FailedCount > 0)
+        throw Exception(QStringLiteral("Write error at index: ") + FFailedList);
+}
+
+int TBatchOperateExecutor::StatementRowsFrom(int from, int rows, qint64& bytes) const {
+    int count = 0;
+    bytes = 0;
+    while (from + count < rows && count < StatementRows) {
+        qint64 row = 0;
+        for (const QString& value : FRows[size_t(from + count)].Values)
+            row += (value.size() + 4) * 2;
+        if (count > 0 && bytes + row > kMaxStatementBytes)
+            break;
+        bytes += row;
+        ++count;
+    }
+    return count;
+}
+
+std::vector<QString> TBatchOperateExecutor::LiteralStatements(int rows) {
+    std::vector<QString> statements;
+    int from = 0;
+    while (from < rows) {
+        qint64 bytes = 0;
+        const int count = StatementRowsFrom(from, rows, bytes);
+        QString sql = FFromValues ? ValuesTableStatement(from, count) : QString();
+        if (sql.isEmpty()) {
+            sql.reserve(qsizetype(bytes / 2 + InlineHead.size() + count * 4));
+            sql += InlineHead;
+            for (int r = 0; r < count; ++r) {
+                if (r > 0)
+                    sql += QLatin1Char(',');
+                sql += LiteralRowText(FRows[size_t(from + r)]);
+            }
+        }
+        statements.push_back(std::move(sql));
+        from += count;
+    }
+    return statements;
+}
+
 qint64 TBatchOperateExecutor::ExecuteRowStatements(int rows) {
     qint64 changed = 0;
     bool known = true;
     const bool literal = Road == TDBHelper::TBatchInsertRoad::LiteralRows;
-    QString sql;
+    const std::vector<QString> statements = literal ? LiteralStatements(rows) : std::vector<QString>();
     // The statements of one batch stand or fall together; a failure leaves none of its rows written.
     try {
         FQuery->ExecuteAtomically([&] {
-            int from = 0;
-            while (from < rows) {
-                int count = 0;
-                qint64 bytes = 0;
-                while (from + count < rows && count < StatementRows) {
-                    qint64 row = 0;
-                    for (const QString& value : FRows[size_t(from + count)].Values)
-                        row += (value.size() + 4) * 2;
-                    if (count > 0 && bytes + row > kMaxStatementBytes)
-                        break;
-                    bytes += row;
-                    ++count;
-                }
-                TUniQuery* statement = nullptr;
-                qint64 n = -1;
-                if (literal) {
-                    sql = FFromValues ? ValuesTableStatement(from, count) : QString();
-                    if (sql.isEmpty()) {
-                        sql.reserve(qsizetype(bytes / 2 + InlineHead.size() + count * 4));
-                        sql += InlineHead;
-                        for (int r = 0; r < count; ++r) {
-                            if (r > 0)
-                                sql += QLatin1Char(',');
-                            sql += LiteralRowText(FRows[size_t(from + r)]);
-                        }
-                    }
-                    // Run directly: a statement of literals is run once, and preparing it would cost the
-                    // server a second pass over its text.
-                    n = FQuery->Connection()->ExecSQL(sql);
-                } else {
-                    statement = &BindRowsStatement(from, count);
-                    statement->Execute();
-                    n = statement->RowsAffected();
-                }
+            const auto count = [&](qint64 n) {
                 if (n < 0)
                     known = false;
                 else
                     changed += n;
-                from += count;
+            };
+            if (literal) {
+                // Run directly: a statement of literals is run once, and preparing it would cost the
+                // server a second pass over its text.
+                for (const QString& sql : statements)
+                    count(FQuery->Connection()->ExecSQL(sql));
+                return;
+            }
+            for (int from = 0; from < rows;) {
+                qint64 bytes = 0;
+                const int n = StatementRowsFrom(from, rows, bytes);
+                TUniQuery& statement = BindRowsStatement(from, n);
+                statement.Execute();
+                count(statement.RowsAffected());
+                from += n;
             }
         });
     } catch (const EUniError& error) {
-        // A commit whose answer was lost is raised as it is: whether its rows were written is unknown.
-        if (error.CommitOutcomeUnknown())
-            throw;
-        // FreeTDS reports a connection that broke under a statement only as "Unknown error" (state
-        // HY000); the connection's own error says what happened.
-        if (const std::optional<EUniError> broken = FQuery->Connection()->BrokenConnectionError(error))
-            throw EUniError(broken->Message() + QStringLiteral("\r\nThe connection broke during the batch, "
-                                                               "which the server rolls back."),
-                            broken->SqlState(), broken->NativeError());
-        throw;
+        RethrowStatementError(*FQuery->Connection(), error);
     }
     return known ? changed : -1;
 }
@@ -486,11 +650,6 @@ void TBatchOperateExecutor::CountChanged(int rows, qint64 changed) {
 }
 
 void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& committed) {
-    FailedCount = 0;
-    ErrorTexts.clear();
-    BadLines.clear();
-    BadRows.clear();
-    FFailedList.clear();
     WrittenRows += qint64(committed.size());
     // The rows of the batch that the server has not committed, in runs of neighbouring slots.
     int from = 0;
@@ -508,8 +667,6 @@ void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& co
         from += count;
     }
     FRetryQuery->Close();
-    if (FailedCount > 0)
-        throw Exception(QStringLiteral("Write error at index: ") + FFailedList);
 }
 
 void TBatchOperateExecutor::RetryRows(int rows, int from, int count, bool knownToFail) {
@@ -582,11 +739,18 @@ void TBatchOperateExecutor::RetryRow(int rows, int slot) {
 }
 
 void TBatchOperateExecutor::Finish() {
+    // A batch still in flight (a run that ended without its last flush) lands before anything closes.
+    if (FFlight) {
+        ClearReport();
+        Land(0);
+        ThrowIfRefused();
+    }
     FRetryQuery->Close();
     for (TUniQuery* q : {FFullRowsQuery.get(), FShortRowsQuery.get()}) {
         q->UnPrepare();
         q->SetSQL(QString());
     }
     FRows.clear();
+    FFlightRows.clear();
     FStoredCount = 0;
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class TUniConnection;
+
 // Writes rows in batches of `BatchSize` rows (100 to 1000 rows by the columns' cost), each batch
 // executed as one all-or-nothing unit. A batch travels by the road its database takes fastest (the
 // dialect helper's `GetBatchInsertRoad`): as a parameter array of one parameter set per row, or as
@@ -15,8 +17,12 @@
 // or with the exact literals of the retry (over a table of values where the database takes one, so
 // that each column's typed expression is written once a statement). When a batch fails, its rows are
 // written again one by one as statements with inline literals, so that every good row is written
-// exactly once and only the refused rows are lost to the bad file. The retry statements are built from the values kept for the
-// batch only when it fails.
+// exactly once and only the refused rows are lost to the bad file. The retry statements are built from the
+// values kept for the batch only when it fails. On the road of literals, a batch runs on a thread of its own
+// while the next one is read and built
+// (`Overlap`): the connection is used by that thread alone until the batch has ended, and the batch's
+// outcome is taken (rows counted, or the failed batch written again row by row) before the next batch
+// goes, so batches still reach the database one after the other, each whole or not at all.
 class TBatchOperateExecutor : public TDBWriteExecutor {
     BW_CLASS(TBatchOperateExecutor)
 public:
@@ -48,6 +54,14 @@ public:
     // would pass the database's limit. A statement is also cut before its texts pass 64 MB.
     int StatementRows = 0;
 
+    // Whether a batch of literals may run while the next one is built: only over a connection that has
+    // no other result open (a reader's over the same connection) and outside the caller's transaction.
+    bool Overlap = true;
+    // The `Overlap` of the executors made on the calling thread from now on (on by default). A run that
+    // copies several tables at once turns it off on its pairs' threads: the pairs keep the database
+    // busy already, and each would hold a second batch in memory.
+    static void SetOverlapOnThisThread(bool on);
+
     // The rows not yet executed.
     int StoredRowCount() const { return FStoredCount; }
     // The array size for a total column cost: up to 19 1000, 20-24 800, 25-29 600, 30-34 500, 35-39 400,
@@ -67,7 +81,31 @@ public:
     QString ValuesTableStatement(int from, int count);
 
 private:
+    struct TFlight;
+
+    // Takes the outcome of the batch in flight, builds the stored rows' statements and sends them, on a
+    // thread of their own where the connection allows (`Overlap`). Raises "Write error at index: " +
+    // the refused rows (of the batch that landed and of this one) after every row was sent.
     void ExecuteBatch(int rows);
+    // Executes the stored rows here and now; a failure is handled (`HandleFailure`).
+    void ExecuteNow(int rows);
+    bool CanOverlap() const;
+    // Sends the stored rows' statements on a thread of their own; their values stay with them.
+    void Launch(std::vector<QString> statements, int rows);
+    // Waits for the batch in flight: its rows are counted, or its failure is handled with its own rows
+    // and row numbers. `notSent`: the rows stored after it, lost with it when the connection broke.
+    void Land(int notSent);
+    // A failed batch of `rows` stored rows: raises `EWriteConnectionLost` (with the `notSent` rows
+    // after it) or `EItemFailure`, or writes the rows again one by one (`RetryStoredRows`).
+    void HandleFailure(const Exception& error, int rows, int notSent);
+    // The rows of the statement that starts at stored row `from` (of `rows`): at most `StatementRows`,
+    // cut before their texts pass 64 MB (`bytes`: their UTF-16 size).
+    int StatementRowsFrom(int from, int rows, qint64& bytes) const;
+    // The multi-row statements of literals of the stored rows.
+    std::vector<QString> LiteralStatements(int rows);
+    void ClearReport();
+    // Raises "Write error at index: " + the rows refused since `ClearReport`.
+    void ThrowIfRefused();
     // Runs the stored rows as multi-row statements in one all-or-nothing unit; the rows changed, or -1
     // when the database did not say.
     qint64 ExecuteRowStatements(int rows);
@@ -78,9 +116,9 @@ private:
     // Writes the stored rows of a failed batch again as statements of literals, except the rows at the
     // array indexes `committed`, which the server has written already: the rows in halves, each half
     // as one all-or-nothing statement and a failing half split again, down to single rows, which are
-    // refused one by one (numbered, recorded and kept for the bad file as they would be row by row).
-    // Raises "Write error at index: " + the refused rows' numbers, each after a blank; raises
-    // `EItemFailure` when a statement fails for the database itself rather than for its rows.
+    // refused one by one (numbered, recorded and kept for the bad file as they would be row by row;
+    // `ThrowIfRefused` reports them). Raises `EItemFailure` when a statement fails for the database
+    // itself rather than for its rows.
     void RetryStoredRows(int rows, const std::vector<int>& committed);
     // The `count` stored rows from slot `from` of a failed batch of `rows` rows; `knownToFail`: they
     // failed together already, so they are split at once.
@@ -119,6 +157,9 @@ private:
     std::vector<bool> FAllLiterals;
     std::vector<TBindKind> FKinds;
     std::vector<TRowValues> FRows; // the values of the rows not yet executed, by array slot
+    // The batch in flight and its rows' values (kept for its retry).
+    std::unique_ptr<TFlight> FFlight;
+    std::vector<TRowValues> FFlightRows;
     TSqlTemplate FRowParts;
     int FStoredCount = 0;
     // The numbers of the rows refused in the retry in progress, each after a blank.

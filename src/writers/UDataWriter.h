@@ -59,8 +59,10 @@ public:
 //
 // After a failed `Write` or `FlushBatch` in batch mode the rows of the failed batch that the database
 // refused (the others are written, each exactly once) are `GetFailedCount` rows, described by
-// `GetBatchErrorText`; `GetBadRows` gives their values as received, for the bad file. Outside batch
-// mode a failed `Write` concerns the current row alone.
+// `GetBatchErrorText`; `GetBadRows` gives their values as received, for the bad file. A batch may
+// still be running on the database when `Write` returns: its outcome comes with a later `Write` or
+// with `FlushBatch`, which leaves nothing running. Outside batch mode a failed `Write` concerns the
+// current row alone.
 class TDataWriter : public TObject {
     BW_CLASS(TDataWriter)
 public:

@@ -508,6 +508,7 @@ TEST_P(WriterTest, ColumnsARowLeavesOutAreNull) {
         writer->BeginRecord();
         try {
             writer->Write(); // the second row of the batch: it goes out now
+            writer->FlushBatch(); // and its outcome is known by the last flush at the latest
         } catch (const Exception&) {
         }
         writer->AfterWork();
