@@ -18,6 +18,22 @@ struct ConnectionTest : TDatabaseTest {
             ids << q.Fields(0)->AsString();
         return ids;
     }
+    // A new connection that waits at most a second for a lock (config.ini's lock wait).
+    std::unique_ptr<TUniConnection> ConnectionWaitingASecond() {
+        const TConfigSettings saved = TConfigSettings::Current();
+        TConfigSettings settings = saved;
+        settings.LockTimeout = 1;
+        TConfigSettings::Set(settings);
+        std::unique_ptr<TUniConnection> connection = NewConnection();
+        try {
+            connection->Connect();
+        } catch (...) {
+            TConfigSettings::Set(saved);
+            throw;
+        }
+        TConfigSettings::Set(saved);
+        return connection;
+    }
 };
 } // namespace
 
@@ -62,13 +78,7 @@ TEST_P(ConnectionTest, TransactionEndedByTheServerIsSeenAndStartedAgain) {
 // reader gives up a locked row after a second instead of waiting for it.
 TEST_P(ConnectionTest, StatementsAfterATransactionCommitOnTheirOwn) {
     Exec(QStringLiteral("create table t (id int primary key)"));
-    const TConfigSettings saved = TConfigSettings::Current();
-    TConfigSettings settings = saved;
-    settings.LockTimeout = 1;
-    TConfigSettings::Set(settings);
-    std::unique_ptr<TUniConnection> reader = NewConnection();
-    reader->Connect();
-    TConfigSettings::Set(saved);
+    std::unique_ptr<TUniConnection> reader = ConnectionWaitingASecond();
     const auto seen = [&reader] {
         return QueryRows(*reader, QStringLiteral("select id from t order by id")).join(QLatin1Char(' '));
     };
@@ -150,14 +160,8 @@ TEST_P(ConnectionTest, StatementTextKeepsEveryCharacter) {
 TEST_P(ConnectionTest, LockWaitIsTheSettingAndEndsWithTheDatabasesMessage) {
     Exec(QStringLiteral("create table t (id int primary key, v int)"));
     Exec(QStringLiteral("insert into t values (1, 0)"));
-    const TConfigSettings saved = TConfigSettings::Current();
-    TConfigSettings settings = saved;
-    settings.LockTimeout = 1;
-    TConfigSettings::Set(settings);
-    std::unique_ptr<TUniConnection> waiting = NewConnection();
-    waiting->Connect();
-    TConfigSettings::Set(saved);
-    EXPECT_EQ(saved.EffectiveLockTimeout(30), 30);
+    std::unique_ptr<TUniConnection> waiting = ConnectionWaitingASecond();
+    EXPECT_EQ(TConfigSettings::Current().EffectiveLockTimeout(30), 30);
 
     std::unique_ptr<TUniConnection> holder = NewConnection();
     holder->Connect();
