@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <future>
+#include <system_error>
 
 namespace {
 // A multi-row statement is cut before its values pass this many bytes (as UTF-16 text), as the access
@@ -292,10 +293,17 @@ void TBatchOperateExecutor::ExecuteBatch(int rows) {
     ClearReport();
     // While a batch is in flight nothing else uses the connection, so the one that follows may fly too;
     // its statements are built while the batch before it runs.
-    const bool overlap = FFlight || CanOverlap();
+    bool overlap = FFlight || CanOverlap();
     std::vector<QString> statements;
-    if (overlap)
-        statements = LiteralStatements(rows);
+    if (overlap) {
+        try {
+            statements = LiteralStatements(rows);
+        } catch (const Exception&) {
+            // A value that makes no literal fails the batch: it is executed here, where its failure is
+            // handled as every failed batch's is.
+            overlap = false;
+        }
+    }
     try {
         Land(rows);
     } catch (...) {
@@ -315,9 +323,15 @@ void TBatchOperateExecutor::Launch(std::vector<QString> statements, int rows) {
     flight->Rows = rows;
     flight->LastRow = CurrentRow;
     TUniConnection* connection = FQuery->Connection();
-    flight->Changed = std::async(std::launch::async, [connection, statements = std::move(statements)] {
-        return RunStatements(*connection, statements);
-    });
+    try {
+        flight->Changed = std::async(std::launch::async, [connection, statements = std::move(statements)] {
+            return RunStatements(*connection, statements);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the batch runs here.
+        ExecuteNow(rows);
+        return;
+    }
     // The batch's values stay with it for its retry; the next batch fills the other slots.
     std::swap(FRows, FFlightRows);
     if (FRows.size() < FFlightRows.size())
