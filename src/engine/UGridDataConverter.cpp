@@ -262,17 +262,22 @@ EWriteConnectionLost TGridDataConverter::ConnectionLost(const EWriteConnectionLo
     const int written = std::max(0, handedRows - lost.LostRows);
     Status().ConvertedRows = written;
     FConnectionLost = true;
-    const QString note =
+    // Rows handed over after the batch that was being committed never left the writer.
+    const int notSent = lost.OutcomeUnknown ? std::clamp(lost.NotSentRows, 0, lost.LostRows) : 0;
+    QString note =
         lost.OutcomeUnknown
             ? QStringLiteral("The connection to the destination broke while the last %1 rows handed over were being "
                              "committed: whether they were written is unknown. %2 rows before them were written.")
-                  .arg(lost.LostRows)
+                  .arg(lost.LostRows - notSent)
                   .arg(written)
             : QStringLiteral("The connection to the destination broke: %1 rows were written; the %2 rows handed over "
                              "after them were not.")
                   .arg(written)
                   .arg(lost.LostRows);
-    return EWriteConnectionLost(lost.Message() + QStringLiteral("\r\n") + note, lost.LostRows, lost.OutcomeUnknown);
+    if (notSent > 0)
+        note += QStringLiteral(" The %1 rows handed over after them were not written.").arg(notSent);
+    return EWriteConnectionLost(lost.Message() + QStringLiteral("\r\n") + note, lost.LostRows, lost.OutcomeUnknown,
+                                notSent);
 }
 
 void TGridDataConverter::FinishConvertLoop() {

@@ -394,7 +394,7 @@ void TBatchOperateExecutor::HandleFailure(const Exception& error, int rows, int 
     if (ConnectionLost(error)) {
         const auto* driverError = dynamic_cast<const EUniError*>(&error);
         throw EWriteConnectionLost(StatementErrorText(FQuery->SQL(), error.Message()), rows + notSent,
-                                   driverError && driverError->CommitOutcomeUnknown());
+                                   driverError && driverError->CommitOutcomeUnknown(), notSent);
     }
     // Rows the server committed on its own after ending the transaction are written already.
     std::vector<int> committed;

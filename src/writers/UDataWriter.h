@@ -28,14 +28,16 @@ struct TRowValues {
 // statement and the driver's message. `LostRows` counts the last rows handed to the writer that are not
 // known to be written: rows the server had not committed when the connection broke are gone with it;
 // when `OutcomeUnknown`, those rows were being committed as the connection broke, and the server may
-// have kept them.
+// have kept them, except the last `NotSentRows` of them, which never left the writer.
 class EWriteConnectionLost : public Exception {
 public:
-    EWriteConnectionLost(QString message, int lostRows, bool outcomeUnknown)
-        : Exception(std::move(message)), LostRows(lostRows), OutcomeUnknown(outcomeUnknown) {}
+    EWriteConnectionLost(QString message, int lostRows, bool outcomeUnknown, int notSentRows = 0)
+        : Exception(std::move(message)), LostRows(lostRows), OutcomeUnknown(outcomeUnknown),
+          NotSentRows(notSentRows) {}
 
     int LostRows;
     bool OutcomeUnknown;
+    int NotSentRows;
 };
 
 // The writer contract: takes the rows the converter hands it, value by value, and writes them. Every

@@ -215,6 +215,12 @@ TEST_P(CommandLineNetworkTest, ConnectionLostInTheMiddleOfACopy) {
         EXPECT_EQ(run.Log.contains(QStringLiteral("whether they were written is unknown")),
                   written != reported)
             << run.Log.toStdString();
+        // The rows of unknown fate are those of the commit that broke, not the rows handed over after them.
+        if (written != reported) {
+            EXPECT_TRUE(run.Log.contains(
+                QStringLiteral("while the last %1 rows handed over were being committed").arg(written - reported)))
+                << run.Log.toStdString();
+        }
         const QStringList counts =
             Rows(QStringLiteral("select count(*), count(distinct id), coalesce(sum(case when name = 'old' "
                                 "then 0 else 1 end), 0) from dest"));
