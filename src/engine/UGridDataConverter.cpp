@@ -266,18 +266,20 @@ EWriteConnectionLost TGridDataConverter::ConnectionLost(const EWriteConnectionLo
     const int notSent = lost.OutcomeUnknown ? std::clamp(lost.NotSentRows, 0, lost.LostRows) : 0;
     QString note =
         lost.OutcomeUnknown
-            ? QStringLiteral("The connection to the destination broke while the last %1 rows handed over were being "
-                             "committed: whether they were written is unknown. %2 rows before them were written.")
+            ? QStringLiteral(
+                  "The connection to the destination broke while the last %1 rows handed over were being "
+                  "committed: whether they were written is unknown. %2 rows before them were written.")
                   .arg(lost.LostRows - notSent)
                   .arg(written)
-            : QStringLiteral("The connection to the destination broke: %1 rows were written; the %2 rows handed over "
-                             "after them were not.")
+            : QStringLiteral(
+                  "The connection to the destination broke: %1 rows were written; the %2 rows handed over "
+                  "after them were not.")
                   .arg(written)
                   .arg(lost.LostRows);
     if (notSent > 0)
         note += QStringLiteral(" The %1 rows handed over after them were not written.").arg(notSent);
-    return EWriteConnectionLost(lost.Message() + QStringLiteral("\r\n") + note, lost.LostRows, lost.OutcomeUnknown,
-                                notSent);
+    return EWriteConnectionLost(lost.Message() + QStringLiteral("\r\n") + note, lost.LostRows,
+                                lost.OutcomeUnknown, notSent);
 }
 
 void TGridDataConverter::FinishConvertLoop() {

@@ -217,8 +217,9 @@ TEST_P(CommandLineNetworkTest, ConnectionLostInTheMiddleOfACopy) {
             << run.Log.toStdString();
         // The rows of unknown fate are those of the commit that broke, not the rows handed over after them.
         if (written != reported) {
-            EXPECT_TRUE(run.Log.contains(
-                QStringLiteral("while the last %1 rows handed over were being committed").arg(written - reported)))
+            EXPECT_TRUE(
+                run.Log.contains(QStringLiteral("while the last %1 rows handed over were being committed")
+                                     .arg(written - reported)))
                 << run.Log.toStdString();
         }
         const QStringList counts =
