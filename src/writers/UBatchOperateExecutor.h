@@ -17,9 +17,9 @@ class TUniConnection;
 // or with the exact literals of the retry (over a table of values where the database takes one, so
 // that each column's typed expression is written once a statement). When a batch fails, its rows are
 // written again one by one as statements with inline literals, so that every good row is written
-// exactly once and only the refused rows are lost to the bad file. The retry statements are built from the
-// values kept for the batch only when it fails. On the road of literals, a batch runs on a thread of its own
-// while the next one is read and built
+// exactly once and only the refused rows are lost to the bad file. The retry statements are built from
+// the values kept for the batch only when it fails.
+// On the road of literals, a batch runs on a thread of its own while the next one is read and built
 // (`Overlap`): the connection is used by that thread alone until the batch has ended, and the batch's
 // outcome is taken (rows counted, or the failed batch written again row by row) before the next batch
 // goes, so batches still reach the database one after the other, each whole or not at all.
