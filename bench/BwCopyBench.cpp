@@ -12,6 +12,8 @@
 // The table: 10 columns (integers, a decimal, a float, a date, a date-time, short and long texts).
 // Usage: BwCopyBench [rows [one-by-one rows [SQL Server rows [SQL Server one-by-one rows [shape rows]]]]]
 //   (default 1000000, 1000000, 100000, 10000, 10000)
+// BW_PROFILE_ONLY=reader (the reader alone) or any other value (the batch executor alone) runs only that
+// copy of each database after the reference, for a profiler.
 // With BRINDLEWICK_MSSQL set (an ODBC connection string to a server where a database may be created),
 // the same runs from SQL Server to SQL Server follow, with plain ODBC reference programs (no Qt, none of
 // our classes) in the same run: prepared multi-row and literal multi-row inserts, and a prepared
@@ -533,6 +535,11 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows, bool otherRoads = t
         malloc_trim(0);
         return run;
     };
+    if (qEnvironmentVariableIsSet("BW_PROFILE_ONLY") && qgetenv("BW_PROFILE_ONLY") != "reader") {
+        const TRun r = copyWith(QStringLiteral("batch_operate"), rows);
+        Report("batch executor", r, referenceRate);
+        return;
+    }
     {
         // The reader alone: every value of every row as the converter asks for it, nothing written.
         TUniDBReader reader;
@@ -555,6 +562,8 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows, bool otherRoads = t
         Report("reader alone", run, referenceRate);
         Q_UNUSED(characters);
     }
+    if (qEnvironmentVariableIsSet("BW_PROFILE_ONLY"))
+        return;
     const TRun arrayTenth = copyWith(QStringLiteral("batch_operate"), rows / 10);
     const TRun arrayAll = copyWith(QStringLiteral("batch_operate"), rows);
     Report("batch executor (1/10)", arrayTenth, referenceRate);

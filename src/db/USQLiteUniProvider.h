@@ -56,6 +56,7 @@ public:
     // driver takes narrow text as UTF-8 and hands its own text over as UTF-8.
     TTextCoding TextCoding() const override { return TTextCoding::Utf8; }
     bool LongTextAsUtf8() const override { return true; }
+    bool RereadsBoundValues() const override { return true; }
     // The driver renders a REAL value as text with 15 significant digits, also for SQL_C_DOUBLE
     // (0.30000000000000004 arrives as 0.3), and SQLite's own printf is not exact at 17 digits
     // (1.7976931348623157e308 comes out as 1.7976931348623156e+308): every value that is a REAL in the

@@ -28,6 +28,27 @@ void TUniRowStore::AppendNull() {
     FLengths.push_back(-1);
 }
 
+void TUniRowStore::AppendUtf8Cell(const char* data, qint64 length) {
+    qint64 ascii = 0;
+    while (ascii < length && static_cast<unsigned char>(data[ascii]) < 0x80)
+        ++ascii;
+    if (ascii < length) {
+        const QString text = QString::fromUtf8(data, qsizetype(length));
+        AppendCell(text.utf16(), qint64(text.size()) * qint64(sizeof(char16_t)));
+        return;
+    }
+    // Plain ASCII, the common case, is widened in place.
+    const size_t at = FBytes.size();
+    FOffsets.push_back(qint64(at));
+    FLengths.push_back(length * qint64(sizeof(char16_t)));
+    FBytes.resize(at + size_t(length) * sizeof(char16_t));
+    char* out = FBytes.data() + at;
+    for (qint64 i = 0; i < length; ++i, out += sizeof(char16_t)) {
+        const char16_t unit = char16_t(static_cast<unsigned char>(data[i]));
+        std::memcpy(out, &unit, sizeof unit);
+    }
+}
+
 void TUniRowStore::BeginCell() {
     FOffsets.push_back(qint64(FBytes.size()));
     FLengths.push_back(-1);
@@ -66,6 +87,11 @@ constexpr qint64 kLongChunkBytes = 65536;
 // kLongChunkBytes cost 64 KB of writes for every value read. A longer value's rest follows in one
 // call of its known length (or in parts of kLongChunkBytes when the driver does not tell it).
 constexpr qint64 kFirstPartBytes = 1024;
+// The bound buffer of a value read whole, when the driver reads a bound value again: the first size,
+// and the largest that a column whose values keep not fitting grows to (the SQLite driver fills the
+// whole rest of a buffer with zeros on every fetch, so that a large buffer costs every row).
+constexpr qint64 kBoundValueBytes = 256;
+constexpr qint64 kMaxBoundValueBytes = 4096;
 
 // The SQL Server structures of time(n) and datetimeoffset(n), as Microsoft's drivers and FreeTDS hand
 // them over for SQL_C_BINARY. Their own C type codes (SQL_C_SS_TIME2, SQL_C_SS_TIMESTAMPOFFSET) are
@@ -212,8 +238,11 @@ void TUniCursor::Bind() {
             break;
         }
     }
-    if (!FBlockMode)
+    if (!FBlockMode) {
+        if (FProvider->RereadsBoundValues() && FProvider->LongTextAsUtf8())
+            BindRow();
         return;
+    }
     // A block cursor: the driver fills up to FRowArraySize rows per SQLFetch into column arrays.
     SQLSetStmtAttr(FStatement, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)), 0);
     if (!UOdbcUtil::Succeeded(SQLSetStmtAttr(FStatement, SQL_ATTR_ROW_ARRAY_SIZE,
@@ -245,6 +274,32 @@ void TUniCursor::Bind() {
     }
 }
 
+void TUniCursor::BindRow() {
+    SQLSetStmtAttr(FStatement, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)), 0);
+    SQLSetStmtAttr(FStatement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+    FBindings.resize(FColumns.size());
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        const TUniColumnInfo& c = FColumns[i];
+        TBinding& b = FBindings[i];
+        const qint64 fixed = FixedSize(c.Kind);
+        const bool text = c.Kind == TUniValueKind::Text;
+        // Text as the driver's UTF-8 (with room for the terminating NUL), binary values as bytes.
+        b.CType = fixed > 0 ? CTypeOf(c) : text ? SQL_C_CHAR : SQL_C_BINARY;
+        BindRowColumn(i, fixed > 0 ? fixed : kBoundValueBytes + (text ? 1 : 0));
+    }
+    FRowBound = true;
+}
+
+void TUniCursor::BindRowColumn(size_t column, qint64 bytes) {
+    TBinding& b = FBindings[column];
+    b.ElementSize = bytes;
+    b.Buffer.assign(size_t(bytes), 0);
+    b.Indicators.assign(1, 0);
+    UOdbcUtil::Check(SQLBindCol(FStatement, SQLUSMALLINT(column + 1), b.CType, b.Buffer.data(), SQLLEN(bytes),
+                                b.Indicators.data()),
+                     SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLBindCol"));
+}
+
 bool TUniCursor::Fetch() {
     if (FAtEnd || !FStatement)
         return false;
@@ -261,7 +316,10 @@ bool TUniCursor::Fetch() {
         return false;
     }
     UOdbcUtil::Check(rc, SQL_HANDLE_STMT, FStatement, QStringLiteral("SQLFetch"), FProvider->TextCoding());
-    ReadLongRow();
+    if (FRowBound)
+        ReadBoundRow();
+    else
+        ReadLongRow();
     return true;
 }
 
@@ -360,6 +418,50 @@ void TUniCursor::ReadLongRow() {
     }
 }
 
+void TUniCursor::ReadBoundRow() {
+    FLongRow.Clear();
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        const TUniColumnInfo& c = FColumns[i];
+        const TBinding& b = FBindings[i];
+        const SQLLEN ind = b.Indicators[0];
+        if (ind == SQL_NULL_DATA) {
+            FLongRow.AppendNull();
+            continue;
+        }
+        const qint64 fixed = FixedSize(c.Kind);
+        if (fixed > 0) {
+            FLongRow.AppendCell(b.Buffer.data(), IsDateTimeValueKind(c.Kind) ? qBound<qint64>(0, qint64(ind), fixed) : fixed);
+            continue;
+        }
+        const bool text = c.Kind == TUniValueKind::Text;
+        const qint64 room = b.ElementSize - (text ? 1 : 0);
+        if (ind == SQL_NO_TOTAL || qint64(ind) > room) {
+            // The bound buffer holds only the value's beginning: it is read again, whole, and the column
+            // gets room for such a value in the rows that follow.
+            ReadLongValue(i);
+            if (ind != SQL_NO_TOTAL && room < kMaxBoundValueBytes)
+                BindRowColumn(i, qMin(kMaxBoundValueBytes, qMax(room * 2, (qint64(ind) + 255) / 256 * 256)) +
+                                     (text ? 1 : 0));
+            continue;
+        }
+        if (text)
+            AppendText(b.Buffer.data(), qint64(ind));
+        else
+            FLongRow.AppendCell(b.Buffer.data(), qint64(ind));
+    }
+}
+
+void TUniCursor::AppendText(const char* utf8, qint64 length) {
+    if (FExactValues) {
+        QString wide;
+        if (FProvider->ExactValueText(QByteArray::fromRawData(utf8, qsizetype(length)), wide)) {
+            FLongRow.AppendCell(wide.utf16(), qint64(wide.size()) * qint64(sizeof(char16_t)));
+            return;
+        }
+    }
+    FLongRow.AppendUtf8Cell(utf8, length);
+}
+
 void TUniCursor::ReadLongValue(size_t index) {
     const TUniColumnInfo& c = FColumns[index];
     const SQLUSMALLINT column = SQLUSMALLINT(index + 1);
@@ -379,7 +481,8 @@ void TUniCursor::ReadLongValue(size_t index) {
     // SQL_SUCCESS_WITH_INFO ("String data, right truncated") with the same indicator on every call for
     // a sql_variant value that it has handed over whole. A call that gives nothing new ends the read
     // with an error rather than looping for ever.
-    QByteArray value;
+    QByteArray& value = FValue;
+    value.resize(0);
     bool null = false;
     SQLLEN previous = SQL_NO_TOTAL; // what remains after the last call, when the driver told
     SQLLEN lastInd = SQL_NO_TOTAL;  // the last call's indicator
@@ -432,10 +535,7 @@ void TUniCursor::ReadLongValue(size_t index) {
         return;
     }
     if (utf8) {
-        QString wide;
-        if (!FExactValues || !FProvider->ExactValueText(value, wide))
-            wide = QString::fromUtf8(value);
-        FLongRow.AppendCell(wide.utf16(), qint64(wide.size()) * qint64(sizeof(char16_t)));
+        AppendText(value.constData(), qint64(value.size()));
         return;
     }
     FLongRow.AppendCell(value.constData(), value.size());
@@ -472,7 +572,7 @@ void TUniCursor::Close() {
         return;
     const bool early = !FAtEnd;
     SQLFreeStmt(FStatement, SQL_CLOSE);
-    if (FBlockMode) {
+    if (FBlockMode || FRowBound) {
         // The statement outlives the cursor: no attribute may keep pointing into its buffers.
         SQLFreeStmt(FStatement, SQL_UNBIND);
         SQLSetStmtAttr(FStatement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);

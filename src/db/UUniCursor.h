@@ -36,6 +36,8 @@ public:
     // Appending one row: every cell of a row in column order.
     void AppendCell(const void* data, qint64 length);
     void AppendNull();
+    // A cell of text given as UTF-8, kept as UTF-16.
+    void AppendUtf8Cell(const char* data, qint64 length);
     // A cell written in parts: `BeginCell`, any number of `AppendToCell`, then `EndCell`.
     void BeginCell();
     void AppendToCell(const void* data, qint64 length);
@@ -55,7 +57,10 @@ private:
 // value is read whole with SQLGetData: a first part, then, when the driver tells the whole length, all
 // the rest in one call (drivers that convert the remaining value again for every part, as the SQLite
 // driver does for wide characters, would otherwise take time that grows with the square of the
-// value's length).
+// value's length). Where the driver reads a bound value again (`TUniProvider::RereadsBoundValues`),
+// such rows are fetched into bound buffers of a few hundred bytes a column instead, and only a value
+// that did not fit is read again with SQLGetData; a column whose values keep not fitting gets a larger
+// buffer, up to a limit.
 class TUniCursor {
 public:
     // `described`: the result's columns when the caller described them already (a statement that the
@@ -94,9 +99,13 @@ private:
     };
 
     void Bind();
+    void BindRow();
+    void BindRowColumn(size_t column, qint64 bytes);
     bool FetchBlock();
     void ReadLongRow();
+    void ReadBoundRow();
     void ReadLongValue(size_t column);
+    void AppendText(const char* utf8, qint64 length);
     void CheckBlock();
     void AtEnd();
 
@@ -108,6 +117,8 @@ private:
     bool FExactValues = false;
     std::vector<TBinding> FBindings;
     bool FBlockMode = true;
+    // Rows are fetched one at a time into bound buffers, values that did not fit read again.
+    bool FRowBound = false;
     qint64 FRowArraySize = 1;
     SQLULEN FRowsFetched = 0;
     std::vector<SQLUSMALLINT> FRowStatus;
@@ -118,6 +129,7 @@ private:
     std::optional<EUniError> FPendingError;
     TUniRowStore FLongRow;
     std::vector<char> FChunk; // the buffer of SQLGetData
+    QByteArray FValue;        // the value read by SQLGetData, kept for its capacity
     int FFurtherResultSets = 0;
 };
 

@@ -85,8 +85,10 @@ QString TUniField::Text() const {
         return NormalizeDecimalText(text);
     if (FInfo.DataType == ftFloat) {
         // Floating-point values that a driver gives as text ("1.0e+300") in the shortest form.
-        bool ok = false;
-        const double value = text.toDouble(&ok);
+        double value = 0;
+        bool ok = ReadPlainDouble(text, value);
+        if (!ok)
+            value = text.toDouble(&ok);
         return ok ? DoubleToText(value) : text;
     }
     if (FResult->TrimFixedChar && (FInfo.DataType == ftFixedChar || FInfo.DataType == ftFixedWideChar)) {

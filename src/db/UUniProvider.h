@@ -49,6 +49,11 @@ public:
     virtual TTextCoding TextCoding() const { return TTextCoding::Wide; }
     // Whether long text values are read as the driver's UTF-8 text rather than as UTF-16.
     virtual bool LongTextAsUtf8() const { return false; }
+    // Whether the driver reads a bound column of the current row again, whole and from its start, with
+    // SQLGetData after a fetch that cut its value to the bound buffer: rows whose values are read whole
+    // are then fetched into bound buffers in one call, and only the values that did not fit are asked
+    // for again.
+    virtual bool RereadsBoundValues() const { return false; }
     // A statement that returns the rows of the row-returning statement `sql` (with the ODBC parameter
     // markers it has) with every value exact where the driver's own rendering of a value would lose
     // some of it; `columns` describe the rows of `sql`, and the new statement's columns keep their

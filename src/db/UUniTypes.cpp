@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QTimeZone>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -15,35 +16,65 @@ QString ShortestText(T value) {
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string scientific(buffer, result.ptr);
-    const bool negative = scientific.front() == '-';
-    const size_t e = scientific.find('e');
-    const int exponent = std::stoi(scientific.substr(e + 1));
+    char scientific[64];
+    const char* end = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+    const bool negative = scientific[0] == '-';
+    const char* e = std::find(static_cast<const char*>(scientific), end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
     if (exponent < -4 || exponent >= 16)
-        return QString::fromStdString(scientific);
-    std::string digits;
-    for (size_t i = negative ? 1 : 0; i < e; ++i)
-        if (scientific[i] != '.')
-            digits += scientific[i];
-    std::string text;
+        return QString::fromLatin1(scientific, end - scientific);
+    // The digits without sign and point, then placed around the point the exponent gives.
+    char digits[32];
+    qsizetype count = 0;
+    for (const char* at = scientific + (negative ? 1 : 0); at < e; ++at)
+        if (*at != '.')
+            digits[count++] = *at;
+    char text[64];
+    qsizetype n = 0;
+    if (negative)
+        text[n++] = '-';
     if (exponent >= 0) {
-        const size_t whole = size_t(exponent) + 1;
-        if (digits.size() <= whole)
-            text = digits + std::string(whole - digits.size(), '0');
-        else
-            text = digits.substr(0, whole) + '.' + digits.substr(whole);
+        const qsizetype whole = exponent + 1;
+        for (qsizetype i = 0; i < qMax(whole, count); ++i) {
+            if (i == whole)
+                text[n++] = '.';
+            text[n++] = i < count ? digits[i] : '0';
+        }
     } else {
-        text = "0." + std::string(size_t(-exponent - 1), '0') + digits;
+        text[n++] = '0';
+        text[n++] = '.';
+        for (int i = 0; i < -exponent - 1; ++i)
+            text[n++] = '0';
+        for (qsizetype i = 0; i < count; ++i)
+            text[n++] = digits[i];
     }
-    return QString::fromStdString(negative ? '-' + text : text);
+    return QString::fromLatin1(text, n);
 }
 } // namespace
 
 QString DoubleToText(double value) { return ShortestText(value); }
 
 QString SingleToText(float value) { return ShortestText(value); }
+
+bool ReadPlainDouble(const QString& text, double& value) {
+    char bytes[64];
+    qsizetype n = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-' || u == u'+' || u == u'e' || u == u'E') ||
+            n >= qsizetype(sizeof bytes))
+            return false;
+        bytes[n++] = char(u);
+    }
+    const char* first = bytes;
+    if (n > 0 && *first == '+')
+        ++first;
+    if (first == bytes + n)
+        return false;
+    const auto result = std::from_chars(first, bytes + n, value);
+    return result.ec == std::errc() && result.ptr == bytes + n;
+}
 
 bool ReadSingle(const QString& text, float& value) {
     QByteArray bytes = text.trimmed().toLatin1();

@@ -49,6 +49,10 @@ struct TUniColumnInfo {
 // for the special values. `SingleToText` is the same for floats.
 QString DoubleToText(double value);
 QString SingleToText(float value);
+// The double of a number text of digits, signs, a point and an exponent, read without allocating and
+// rounded correctly, as the C locale reads it; false for any other text, or one it cannot read whole,
+// which the caller then gives to the C locale itself.
+bool ReadPlainDouble(const QString& text, double& value);
 // Reads decimal text ("3.4028235E+38", "-0.1", "1e5", "INF") as the nearest float, rounding once: the
 // shortest text of the largest float names a number just above it as a double, yet means the float.
 // False for text that is no number or lies beyond the float range after rounding.

@@ -14,31 +14,6 @@
 
 #include <QLocale>
 
-#include <charconv>
-
-namespace {
-// The double of a number text of digits, signs, a point and an exponent, read without allocating and
-// rounded correctly, as the C locale reads it; false for any other text, or one it cannot read whole,
-// which the caller then gives to the C locale itself.
-bool ReadPlainDouble(const QString& text, double& value) {
-    char bytes[64];
-    qsizetype n = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-' || u == u'+' || u == u'e' || u == u'E') ||
-            n >= qsizetype(sizeof bytes))
-            return false;
-        bytes[n++] = char(u);
-    }
-    const char* first = bytes;
-    if (n > 0 && *first == '+')
-        ++first;
-    if (first == bytes + n)
-        return false;
-    const auto result = std::from_chars(first, bytes + n, value);
-    return result.ec == std::errc() && result.ptr == bytes + n;
-}
-} // namespace
 
 void TDBWriteExecutor::Flush() {}
 

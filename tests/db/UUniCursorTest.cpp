@@ -42,7 +42,9 @@ BW_MSSQL_TEST_SUITE(MsSqlCursorTest);
 
 // Long values read as a first part and then the whole rest: lengths around the part size (64 KiB of
 // UTF-16 units, and of UTF-8 bytes for SQLite's text), characters of every plane across the part
-// boundary, binary values, NULL and empty values.
+// boundary, binary values, NULL and empty values. SQLite's rows come into bound buffers first: lengths
+// around their first size (256 bytes) and the largest (4096), values that fit a buffer only after it
+// grew, and values read again beyond it.
 TEST_P(CursorTest, LongValuesComeBackWhole) {
     Exec(QStringLiteral("create table l (id int, t %1, b %2)").arg(Pick("text", "nvarchar(max)"), Pick("blob", "varbinary(max)")));
     TUniQuery insert;
@@ -51,7 +53,8 @@ TEST_P(CursorTest, LongValuesComeBackWhole) {
     QStringList texts;
     QList<QByteArray> blobs;
     int id = 0;
-    for (const qsizetype length : {qsizetype(32767), qsizetype(32768), qsizetype(32769), qsizetype(65535),
+    for (const qsizetype length : {qsizetype(255), qsizetype(256), qsizetype(257), qsizetype(300), qsizetype(4095),
+                                   qsizetype(4096), qsizetype(4097), qsizetype(1000), qsizetype(32767), qsizetype(32768), qsizetype(32769), qsizetype(65535),
                                    qsizetype(65536), qsizetype(65537), qsizetype(300001)}) {
         for (const QString& pattern : {QStringLiteral("a"), QStringLiteral("ä😀中"), QStringLiteral("xy😀")}) {
             texts << Repeat(pattern, length);
