@@ -8,6 +8,7 @@
 #include "log/ULog.h"
 
 #include <algorithm>
+#include <bit>
 #include <future>
 #include <system_error>
 
@@ -16,6 +17,10 @@ namespace {
 // layer cuts parameter arrays.
 constexpr qint64 kMaxStatementBytes = 64LL * 1024 * 1024;
 constexpr int kMaxStatementRows = 1000;
+// How many of the last rows written again in a failed batch decide whether its rows go one by one
+// (`RefusalsDense`), and how many must have been written again before they do.
+constexpr int kRetryOutcomes = 16;
+constexpr int kRetrySampleRows = 8;
 
 // FreeTDS reports a connection that broke under a statement only as "Unknown error" (state HY000); the
 // connection's own error says what happened. A commit whose answer was lost is raised as it is:
@@ -665,6 +670,8 @@ void TBatchOperateExecutor::CountChanged(int rows, qint64 changed) {
 
 void TBatchOperateExecutor::RetryStoredRows(int rows, const std::vector<int>& committed) {
     WrittenRows += qint64(committed.size());
+    FRetryOutcomes = 0;
+    FRetryOutcomeCount = 0;
     // The rows of the batch that the server has not committed, in runs of neighbouring slots.
     int from = 0;
     while (from < rows) {
@@ -688,6 +695,19 @@ void TBatchOperateExecutor::RetryRows(int rows, int from, int count, bool knownT
         RetryRow(rows, from);
         return;
     }
+    // Where most of the rows written again last were refused, a statement of several rows would most
+    // likely fail too and cost a statement more than its rows one by one: the rows go one by one until
+    // refusals have become rare again (a batch of refused rows costs a statement a row, not two).
+    if (RefusalsDense()) {
+        for (int r = 0; r < count; ++r) {
+            if (!RefusalsDense()) {
+                RetryRows(rows, from + r, count - r, false);
+                return;
+            }
+            RetryRow(rows, from + r);
+        }
+        return;
+    }
     if (!knownToFail) {
         // The rows as one statement of literals: one statement is all or nothing on every database.
         qint64 bytes = 0;
@@ -705,6 +725,8 @@ void TBatchOperateExecutor::RetryRows(int rows, int from, int count, bool knownT
                 FRetryQuery->SetSQL(statement);
                 FRetryQuery->Execute();
                 CountChanged(count, FRetryQuery->RowsAffected());
+                for (int r = 0; r < std::min(count, kRetryOutcomes); ++r)
+                    NoteRetryOutcome(false);
                 return;
             } catch (const Exception& error) {
                 if (FRetryQuery->Connection()->IsDatabaseFailure(error))
@@ -724,6 +746,17 @@ void TBatchOperateExecutor::RetryRows(int rows, int from, int count, bool knownT
     RetryRows(rows, from + half, count - half, false);
 }
 
+void TBatchOperateExecutor::NoteRetryOutcome(bool refused) {
+    FRetryOutcomes = ((FRetryOutcomes << 1) | (refused ? 1u : 0u)) & ((1u << kRetryOutcomes) - 1);
+    FRetryOutcomeCount = std::min(FRetryOutcomeCount + 1, kRetryOutcomes);
+}
+
+bool TBatchOperateExecutor::RefusalsDense() const {
+    // More than 3 in 8 refused: beyond that, statements of several rows cost more than they save.
+    return FRetryOutcomeCount >= kRetrySampleRows &&
+           std::popcount(FRetryOutcomes) * 8 > FRetryOutcomeCount * 3;
+}
+
 void TBatchOperateExecutor::RetryRow(int rows, int slot) {
     const TRowValues& row = FRows[size_t(slot)];
     QString rowText;
@@ -734,6 +767,7 @@ void TBatchOperateExecutor::RetryRow(int rows, int slot) {
         FRetryQuery->SetSQL(statement);
         FRetryQuery->Execute();
         CountChanged(1, FRetryQuery->RowsAffected());
+        NoteRetryOutcome(false);
     } catch (const Exception& error) {
         if (FRetryQuery->Connection()->IsDatabaseFailure(error))
             throw EItemFailure(StatementErrorText(statement, error.Message()));
@@ -744,6 +778,7 @@ void TBatchOperateExecutor::RetryRow(int rows, int slot) {
             values.chop(1);
         BadLines += QStringLiteral("\r\n") + values;
         ++FailedCount;
+        NoteRetryOutcome(true);
         const int number = CurrentRow - rows + 2 + slot;
         // The entry names the statement once, after the database's message.
         RecordError(number, error.Message(), statement);

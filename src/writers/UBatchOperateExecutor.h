@@ -117,14 +117,19 @@ private:
     // array indexes `committed`, which the server has written already: the rows in halves, each half
     // as one all-or-nothing statement and a failing half split again, down to single rows, which are
     // refused one by one (numbered, recorded and kept for the bad file as they would be row by row;
-    // `ThrowIfRefused` reports them). Raises `EItemFailure` when a statement fails for the database
-    // itself rather than for its rows.
+    // `ThrowIfRefused` reports them); while more than 3 in 8 of the last rows written again were
+    // refused, rows go one by one. Raises `EItemFailure` when a statement fails for the database itself
+    // rather than for its rows.
     void RetryStoredRows(int rows, const std::vector<int>& committed);
     // The `count` stored rows from slot `from` of a failed batch of `rows` rows; `knownToFail`: they
     // failed together already, so they are split at once.
     void RetryRows(int rows, int from, int count, bool knownToFail);
     // The stored row of slot `slot` alone; a refusal is counted and recorded.
     void RetryRow(int rows, int slot);
+    // Notes a row written again (`refused` or not) among the last outcomes of the retry.
+    void NoteRetryOutcome(bool refused);
+    // Whether more than 3 in 8 of the last rows written again (at least 8) were refused.
+    bool RefusalsDense() const;
     // Counts `rows` rows executed of which the database said `changed` changed a row (-1: it did not
     // say): `WrittenRows` and `UnchangedRows`.
     void CountChanged(int rows, qint64 changed);
@@ -164,6 +169,10 @@ private:
     int FStoredCount = 0;
     // The numbers of the rows refused in the retry in progress, each after a blank.
     QString FFailedList;
+    // The outcomes of the last rows of the batch in retry written again (a bit a row, set for a refused
+    // row, the latest lowest) and how many of them there are.
+    unsigned FRetryOutcomes = 0;
+    int FRetryOutcomeCount = 0;
     bool FRowStarted = false;
     // The columns the row in progress has set (a value or NULL).
     std::vector<bool> FSet;

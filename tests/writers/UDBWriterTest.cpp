@@ -2,6 +2,7 @@
 
 #include "core/UExceptions.h"
 #include "db/UDBHelper.h"
+#include "log/ULogCapture.h"
 #include "writers/UBadFileCreator.h"
 #include "writers/UBatchOperateExecutor.h"
 #include "writers/UDBWriteExecutor.h"
@@ -180,6 +181,40 @@ TEST_P(WriterTest, RefusedRowsInArraysAreRetriedRowByRow) {
     EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("\"900\",\"name 900 äö😀\",\"-1\",\"900.25\",")));
     EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral(",")) || lines.at(1).endsWith(QStringLiteral("\"")));
     EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("\"2250\",")));
+}
+
+// A batch in which most rows are refused (a load run again into a table that holds most of its rows
+// already): while most of the last rows written again were refused, rows go one by one instead of in
+// halves, which would cost a failing statement of several rows for nearly every row. Every good row
+// arrives once and every refused row is reported.
+TEST_P(WriterTest, ABatchOfMostlyRefusedRowsIsWrittenAgainRowByRow) {
+    QList<int> bad;
+    for (int id = 1; id <= 200; ++id)
+        if (id % 4 != 0)
+            bad << id;
+    FillSource(200, bad);
+    MakeDest();
+    auto table = DestStruct(QStringLiteral("dest"), QStringLiteral("Append"));
+    auto writer = NewWriter(table.get());
+    auto reader = NewReader(QStringLiteral("select id, name, qty, amount, note from src order by id"));
+    reader->TableName = QStringLiteral("src");
+    int groupsRefused = 0;
+    TCopyResult result;
+    {
+        const TLogCapture capture([&groupsRefused](TLogger&, TLogLevel, const QString& text) {
+            if (text.contains(QStringLiteral("refused together")))
+                ++groupsRefused;
+        });
+        result = CopyRows(*reader, *writer);
+    }
+    EXPECT_EQ(result.Rows, 200);
+    EXPECT_EQ(result.ErrorCount, 150);
+    QList<int> good;
+    for (int id = 4; id <= 200; id += 4)
+        good << id;
+    EXPECT_EQ(DestIds(), good);
+    // In halves, nearly each of the 199 groups of the batch's tree would be refused together.
+    EXPECT_LT(groupsRefused, 20);
 }
 
 // The error list, bad lines and failed count of a failed array.
