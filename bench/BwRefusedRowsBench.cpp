@@ -2,7 +2,8 @@
 // without refused rows: SQLite to SQLite, the batch executor (Append), a destination whose primary key
 // already holds k of the source's keys, spread evenly over the rows, so that the destination refuses k
 // rows. A failed batch is written again in halves, so k refused rows should cost about k times log2 of
-// the batch size statements, not a statement for every row after the first refused one.
+// the batch size statements, not a statement for every row after the first refused one. Last, every
+// row refused: a statement a row, not also the failing groups of several rows above it.
 //
 // Usage: BwRefusedRowsBench [rows] (default 100000)
 
@@ -125,6 +126,15 @@ int main(int argc, char** argv) {
             std::printf("%4d refused rows: %.3f s, %d counted refused, ratio to the clean copy %.2f\n", refused,
                         run.Seconds, run.Refused, clean > 0 ? run.Seconds / clean : 0.0);
         }
+        // A load run again into a table that holds every row already: each row costs one statement of
+        // its own, not the failing groups of several rows above it too.
+        dest->ExecSQL(QStringLiteral("delete from dest"));
+        dest->ExecSQL(QStringLiteral("insert into dest (id, name) with recursive n(i) as (select 1 union all select "
+                                     "i + 1 from n where i < %1) select i, 'there' from n")
+                          .arg(rows));
+        const TRun all = Copy(*source, *dest);
+        std::printf("every row refused: %.3f s, %d counted refused, ratio to the clean copy %.2f\n", all.Seconds,
+                    all.Refused, clean > 0 ? all.Seconds / clean : 0.0);
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
