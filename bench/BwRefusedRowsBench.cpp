@@ -129,12 +129,13 @@ int main(int argc, char** argv) {
         // A load run again into a table that holds every row already: each row costs one statement of
         // its own, not the failing groups of several rows above it too.
         dest->ExecSQL(QStringLiteral("delete from dest"));
-        dest->ExecSQL(QStringLiteral("insert into dest (id, name) with recursive n(i) as (select 1 union all select "
-                                     "i + 1 from n where i < %1) select i, 'there' from n")
-                          .arg(rows));
+        dest->ExecSQL(
+            QStringLiteral("insert into dest (id, name) with recursive n(i) as (select 1 union all select "
+                           "i + 1 from n where i < %1) select i, 'there' from n")
+                .arg(rows));
         const TRun all = Copy(*source, *dest);
-        std::printf("every row refused: %.3f s, %d counted refused, ratio to the clean copy %.2f\n", all.Seconds,
-                    all.Refused, clean > 0 ? all.Seconds / clean : 0.0);
+        std::printf("every row refused: %.3f s, %d counted refused, ratio to the clean copy %.2f\n",
+                    all.Seconds, all.Refused, clean > 0 ? all.Seconds / clean : 0.0);
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

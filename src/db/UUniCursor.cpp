@@ -275,7 +275,8 @@ void TUniCursor::Bind() {
 }
 
 void TUniCursor::BindRow() {
-    SQLSetStmtAttr(FStatement, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)), 0);
+    SQLSetStmtAttr(FStatement, SQL_ATTR_ROW_BIND_TYPE,
+                   reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)), 0);
     SQLSetStmtAttr(FStatement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
     FBindings.resize(FColumns.size());
     for (size_t i = 0; i < FColumns.size(); ++i) {
@@ -430,7 +431,8 @@ void TUniCursor::ReadBoundRow() {
         }
         const qint64 fixed = FixedSize(c.Kind);
         if (fixed > 0) {
-            FLongRow.AppendCell(b.Buffer.data(), IsDateTimeValueKind(c.Kind) ? qBound<qint64>(0, qint64(ind), fixed) : fixed);
+            FLongRow.AppendCell(b.Buffer.data(),
+                                IsDateTimeValueKind(c.Kind) ? qBound<qint64>(0, qint64(ind), fixed) : fixed);
             continue;
         }
         const bool text = c.Kind == TUniValueKind::Text;

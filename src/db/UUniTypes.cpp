@@ -17,7 +17,8 @@ QString ShortestText(T value) {
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     char scientific[64];
-    const char* end = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+    const char* end =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
     const bool negative = scientific[0] == '-';
     const char* e = std::find(static_cast<const char*>(scientific), end, 'e');
     int exponent = 0;

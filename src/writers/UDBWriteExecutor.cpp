@@ -14,7 +14,6 @@
 
 #include <QLocale>
 
-
 void TDBWriteExecutor::Flush() {}
 
 void TDBWriteExecutor::BeginRow() {}

@@ -53,9 +53,10 @@ TEST_P(CursorTest, LongValuesComeBackWhole) {
     QStringList texts;
     QList<QByteArray> blobs;
     int id = 0;
-    for (const qsizetype length : {qsizetype(255), qsizetype(256), qsizetype(257), qsizetype(300), qsizetype(4095),
-                                   qsizetype(4096), qsizetype(4097), qsizetype(1000), qsizetype(32767), qsizetype(32768), qsizetype(32769), qsizetype(65535),
-                                   qsizetype(65536), qsizetype(65537), qsizetype(300001)}) {
+    for (const qsizetype length :
+         {qsizetype(255), qsizetype(256), qsizetype(257), qsizetype(300), qsizetype(4095), qsizetype(4096),
+          qsizetype(4097), qsizetype(1000), qsizetype(32767), qsizetype(32768), qsizetype(32769),
+          qsizetype(65535), qsizetype(65536), qsizetype(65537), qsizetype(300001)}) {
         for (const QString& pattern : {QStringLiteral("a"), QStringLiteral("ä😀中"), QStringLiteral("xy😀")}) {
             texts << Repeat(pattern, length);
             QByteArray bytes(length, '\0');
