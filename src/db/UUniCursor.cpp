@@ -536,11 +536,13 @@ void TUniCursor::ReadLongValue(size_t index) {
         FLongRow.AppendNull();
         return;
     }
-    if (utf8) {
+    if (utf8)
         AppendText(value.constData(), qint64(value.size()));
-        return;
-    }
-    FLongRow.AppendCell(value.constData(), value.size());
+    else
+        FLongRow.AppendCell(value.constData(), value.size());
+    // The buffer is kept for the next value unless a large one made it large.
+    if (value.capacity() > kLongChunkBytes)
+        value = QByteArray();
 }
 
 TUniCell TUniCursor::Cell(int column) const {

@@ -129,7 +129,7 @@ private:
     std::optional<EUniError> FPendingError;
     TUniRowStore FLongRow;
     std::vector<char> FChunk; // the buffer of SQLGetData
-    QByteArray FValue;        // the value read by SQLGetData, kept for its capacity
+    QByteArray FValue;        // the value read by SQLGetData, kept for its capacity up to 64 KiB
     int FFurtherResultSets = 0;
 };
 
