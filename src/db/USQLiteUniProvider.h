@@ -15,7 +15,9 @@
 //   whole, one row at a time, unless the connection's specific option "TrustDeclaredTypes" is "True":
 //   then declared types and sizes are taken as limits and rows are fetched in blocks, and a value
 //   longer than its declared size raises an error rather than being cut.
-// - It cannot read unbound columns of a block of rows (no SQL_GD_BLOCK).
+// - It cannot read unbound columns of a block of rows (no SQL_GD_BLOCK). With one row a fetch, a bound
+//   column whose value the fetch cut to the buffer is read again whole, from its start, by SQLGetData
+//   (see `RereadsBoundValues`).
 // - Parameter arrays stop at the first failing row and leave the row status array untouched (every
 //   row reads as a success), and the processed-rows count does not say which row failed: arrays run
 //   row by row here, so the failing row is known.
