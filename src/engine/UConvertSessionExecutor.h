@@ -42,13 +42,13 @@ struct TConvertItemResult {
 // A many-tables session whose misc options ask for more than one table at a time (`Parallel`) copies
 // up to that many items at once, each on a pair of connections of its own (`TItemWorker`: the first
 // is the run's own pair, the others log on) and a thread of its own, while the calling thread hands on
-// what the items report and leaves its connections to the first worker until every worker has ended. Items that must keep their
-// order (`TNToNItemMapOptions::RunDependencies`) wait for each other. Each item's lines (the
-// outputer's and every logger's) are held back and written together when it ends, in the order the
-// items end; the totals and the summary are those of a run of one item after the other. `Stop`, the
-// `BeforeItem` hook and the converter's `ProcessMessages` hook act on every item in progress: they are
-// called on the calling thread while the items copy. A session that writes an SQL file, that is of
-// another kind, or that has one item copies one item at a time.
+// what the items report and leaves its connections to the first worker until every worker has ended.
+// Items that must keep their order (`TNToNItemMapOptions::RunDependencies`) wait for each other.
+// Each item's lines (the outputer's and every logger's) are held back and written together when it
+// ends, in the order the items end; the totals and the summary are those of a run of one item after
+// the other. `Stop`, the `BeforeItem` hook and the converter's `ProcessMessages` hook act on every
+// item in progress: they are called on the calling thread while the items copy. A session that writes
+// an SQL file, that is of another kind, or that has one item copies one item at a time.
 //
 // A run from the command line:
 //
