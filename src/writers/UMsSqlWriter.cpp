@@ -42,7 +42,9 @@ QStringList TMsSqlWriter::IdentitySqls(const QString& schema, const QString& tab
                 s + QStringLiteral("' ") + QStringLiteral("and o.name='") + t + QStringLiteral("'"),
             QStringLiteral("select COLUMN_NAME from INFORMATION_SCHEMA.COLUMNS where TABLE_SCHEMA = '") + s +
                 QStringLiteral("' ") + QStringLiteral("and TABLE_NAME='") + t + QStringLiteral("' ") +
-                QStringLiteral("and COLUMNPROPERTY(object_id(TABLE_NAME), COLUMN_NAME, 'IsIdentity') = 1 ")};
+                QStringLiteral(
+                    "and COLUMNPROPERTY(object_id(QUOTENAME(TABLE_SCHEMA) + '.' + QUOTENAME(TABLE_NAME)), "
+                    "COLUMN_NAME, 'IsIdentity') = 1 ")};
 }
 
 QString TMsSqlWriter::IdentitySeedSql(const QString& qualifiedTable) {

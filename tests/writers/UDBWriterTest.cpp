@@ -833,6 +833,15 @@ TEST_P(MsSqlWriterTest, IdentityInsertFollowsTheTableItselfWhateverItsName) {
         EXPECT_EQ(DestRows(QStringLiteral("select id from ") + qualified + QStringLiteral(" order by id")),
                   (QStringList{"10", "20", "30"}));
     }
+    // Each catalogue statement alone finds the table's own identity column, not that of a table of the
+    // same name in the login's default schema: either may be all there is when the other fails.
+    for (const QString& sql : TMsSqlWriter::IdentitySqls(QStringLiteral("other"), QStringLiteral("keyed"))) {
+        const QStringList names = DestRows(sql);
+        EXPECT_EQ(QSet<QString>(names.begin(), names.end()), QSet<QString>{QStringLiteral("id")})
+            << sql.toStdString();
+    }
+    for (const QString& sql : TMsSqlWriter::IdentitySqls(QStringLiteral("other"), QStringLiteral("plain")))
+        EXPECT_EQ(DestRows(sql), QStringList()) << sql.toStdString();
 }
 
 // SQL Server: a destination that would be written a timestamp (row version) column ends the item
