@@ -5,6 +5,7 @@
 #include "db/UUniQuery.h"
 #include "platform/UConfigSettings.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -61,6 +62,14 @@ void ExecOnMaster(const QString& sql) {
 void CreateMsSqlDatabase(const QString& name) { ExecOnMaster(QStringLiteral("create database ") + name); }
 
 void DropMsSqlDatabase(const QString& name) {
+    const QString deferred = qEnvironmentVariable("BW_TEST_DATABASES_TO_DROP");
+    if (!deferred.isEmpty() && ServerLacks(TServerGap::CatalogueReadsBesideADrop)) {
+        // One short write in append mode: test programs running side by side add their lines whole.
+        QFile list(deferred);
+        if (list.open(QIODevice::WriteOnly | QIODevice::Append) &&
+            list.write((name + QLatin1Char('\n')).toUtf8()) > 0)
+            return;
+    }
     // Connections of the test that are still open would keep the database; SINGLE_USER closes them on
     // SQL Server. A server that does not have it (the local test server) drops a database nobody uses.
     try {
@@ -71,6 +80,43 @@ void DropMsSqlDatabase(const QString& name) {
     } catch (const std::exception&) {
     }
     ExecOnMaster(QStringLiteral("drop database ") + name);
+}
+
+QStringList DropDeferredMsSqlDatabases() {
+    const QString deferred = qEnvironmentVariable("BW_TEST_DATABASES_TO_DROP");
+    QFile list(deferred);
+    if (deferred.isEmpty() || !list.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (!line.trimmed().isEmpty() && !names.contains(QString::fromUtf8(line.trimmed())))
+            names << QString::fromUtf8(line.trimmed());
+    list.close();
+    QStringList failures;
+    QStringList kept;
+    if (!names.isEmpty()) {
+        TUniConnection master;
+        ApplyMsSqlEnvironment(master);
+        master.Connect();
+        const QStringList existing = QueryRows(master, QStringLiteral("select name from sys.databases"));
+        master.Disconnect();
+        for (const QString& name : names) {
+            if (!existing.contains(name, Qt::CaseInsensitive))
+                continue;
+            try {
+                ExecOnMaster(QStringLiteral("drop database ") + name);
+            } catch (const std::exception& error) {
+                failures << name + QStringLiteral(": ") + QString::fromUtf8(error.what());
+                kept << name;
+            }
+        }
+    }
+    if (kept.isEmpty()) {
+        QFile::remove(deferred);
+    } else if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        list.write((kept.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    return failures;
 }
 
 bool ServerLacks(TServerGap) {

@@ -25,8 +25,14 @@ void ApplyMsSqlEnvironment(TUniConnection& connection);
 // Creates and drops a database on that server; `NewMsSqlDatabaseName` gives `prefix` + "_" + a random
 // hexadecimal number.
 void CreateMsSqlDatabase(const QString& name);
+// Under the test run (ctest), on a server that has the gap `CatalogueReadsBesideADrop`, the drop is
+// left to the end of the run: the name goes into the file named by BW_TEST_DATABASES_TO_DROP, and
+// `DropDeferredMsSqlDatabases` drops every database listed there once no test runs any more.
 void DropMsSqlDatabase(const QString& name);
 QString NewMsSqlDatabaseName(const QString& prefix);
+// Drops the databases listed in BW_TEST_DATABASES_TO_DROP that still exist; the list keeps the ones
+// that could not be dropped, which are returned with their errors.
+QStringList DropDeferredMsSqlDatabases();
 
 // The places where the local T-SQL test server (Babelfish for PostgreSQL) cannot do what SQL Server
 // does. The product follows SQL Server; a test skips just the one assertion that meets such a gap, by
@@ -56,6 +62,9 @@ enum class TServerGap {
     // sys.indexes tells a clustered index (and a clustered primary key) as CLUSTERED; the test server
     // reports every index NONCLUSTERED.
     ClusteredIndexes,
+    // Dropping a database leaves the catalogue reads of other connections alone; on the test server a
+    // catalogue view read at that moment can fail ("schema "x_dbo" does not exist").
+    CatalogueReadsBesideADrop,
 };
 
 // True when the SQL Server tests run against the local test server and it has `gap`.
