@@ -35,21 +35,26 @@ constexpr int kRetrySampleRows = 8;
     throw error;
 }
 
+// Adds a statement's count of rows changed to `total`; -1 (the database did not say) in either stays.
+void AddChanged(qint64& total, qint64 changed) { total = total < 0 || changed < 0 ? -1 : total + changed; }
+
+// Runs statements of literals directly, one after the other: each is run once, and preparing it would
+// cost the server a second pass over its text. The rows changed, or -1 when the database did not say.
+qint64 ExecEach(TUniConnection& connection, const std::vector<QString>& statements) {
+    qint64 changed = 0;
+    for (const QString& sql : statements)
+        AddChanged(changed, connection.ExecSQL(sql));
+    return changed;
+}
+
 // Runs a batch's statements in a transaction of their own: all of them, or none when one fails. The
 // rows changed, or -1 when the database did not say.
 qint64 RunStatements(TUniConnection& connection, const std::vector<QString>& statements) {
     qint64 changed = 0;
-    bool known = true;
     try {
         connection.StartTransaction();
         try {
-            for (const QString& sql : statements) {
-                const qint64 n = connection.ExecSQL(sql);
-                if (n < 0)
-                    known = false;
-                else
-                    changed += n;
-            }
+            changed = ExecEach(connection, statements);
         } catch (...) {
             try {
                 connection.Rollback();
@@ -62,11 +67,9 @@ qint64 RunStatements(TUniConnection& connection, const std::vector<QString>& sta
     } catch (const EUniError& error) {
         RethrowStatementError(connection, error);
     }
-    return known ? changed : -1;
+    return changed;
 }
-} // namespace
 
-namespace {
 thread_local bool GOverlapOnThisThread = true;
 } // namespace
 
@@ -466,23 +469,13 @@ std::vector<QString> TBatchOperateExecutor::LiteralStatements(int rows) {
 
 qint64 TBatchOperateExecutor::ExecuteRowStatements(int rows) {
     qint64 changed = 0;
-    bool known = true;
     const bool literal = Road == TDBHelper::TBatchInsertRoad::LiteralRows;
     const std::vector<QString> statements = literal ? LiteralStatements(rows) : std::vector<QString>();
     // The statements of one batch stand or fall together; a failure leaves none of its rows written.
     try {
         FQuery->ExecuteAtomically([&] {
-            const auto count = [&](qint64 n) {
-                if (n < 0)
-                    known = false;
-                else
-                    changed += n;
-            };
             if (literal) {
-                // Run directly: a statement of literals is run once, and preparing it would cost the
-                // server a second pass over its text.
-                for (const QString& sql : statements)
-                    count(FQuery->Connection()->ExecSQL(sql));
+                changed = ExecEach(*FQuery->Connection(), statements);
                 return;
             }
             for (int from = 0; from < rows;) {
@@ -490,14 +483,14 @@ qint64 TBatchOperateExecutor::ExecuteRowStatements(int rows) {
                 const int n = StatementRowsFrom(from, rows, bytes);
                 TUniQuery& statement = BindRowsStatement(from, n);
                 statement.Execute();
-                count(statement.RowsAffected());
+                AddChanged(changed, statement.RowsAffected());
                 from += n;
             }
         });
     } catch (const EUniError& error) {
         RethrowStatementError(*FQuery->Connection(), error);
     }
-    return known ? changed : -1;
+    return changed;
 }
 
 TUniQuery& TBatchOperateExecutor::BindRowsStatement(int from, int count) {

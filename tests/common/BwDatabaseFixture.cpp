@@ -88,9 +88,11 @@ QStringList DropDeferredMsSqlDatabases() {
     if (deferred.isEmpty() || !list.open(QIODevice::ReadOnly))
         return {};
     QStringList names;
-    for (const QByteArray& line : list.readAll().split('\n'))
-        if (!line.trimmed().isEmpty() && !names.contains(QString::fromUtf8(line.trimmed())))
-            names << QString::fromUtf8(line.trimmed());
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QString name = QString::fromUtf8(line.trimmed());
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
     list.close();
     QStringList failures;
     QStringList kept;
