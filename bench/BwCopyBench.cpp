@@ -12,8 +12,9 @@
 // The table: 10 columns (integers, a decimal, a float, a date, a date-time, short and long texts).
 // Usage: BwCopyBench [rows [one-by-one rows [SQL Server rows [SQL Server one-by-one rows [shape rows]]]]]
 //   (default 1000000, 1000000, 100000, 10000, 10000)
-// BW_PROFILE_ONLY=reader (the reader alone) or any other value (the batch executor alone) runs only that
-// copy of each database after the reference, for a profiler.
+// BW_PROFILE_ONLY=reader (the reader alone), plain (the plain programs alone, every row) or any other
+// value (the batch executor alone) runs only that copy of each database after the reference, for a
+// profiler.
 // With BRINDLEWICK_MSSQL set (an ODBC connection string to a server where a database may be created),
 // the same runs from SQL Server to SQL Server follow, with plain ODBC reference programs (no Qt, none of
 // our classes) in the same run: prepared multi-row and literal multi-row inserts, and a prepared
@@ -535,6 +536,11 @@ void RunAll(const TDatabase& db, int rows, int oneByOneRows, bool otherRoads = t
         malloc_trim(0);
         return run;
     };
+    if (qgetenv("BW_PROFILE_ONLY") == "plain") {
+        for (const auto& [road, label] : db.PlainRoads)
+            Report(label, plainRun(road, rows), referenceRate);
+        return;
+    }
     if (qEnvironmentVariableIsSet("BW_PROFILE_ONLY") && qgetenv("BW_PROFILE_ONLY") != "reader") {
         const TRun r = copyWith(QStringLiteral("batch_operate"), rows);
         Report("batch executor", r, referenceRate);
